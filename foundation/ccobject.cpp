@@ -1,0 +1,6 @@
+#include "ccobject.h"
+
+CcObject::~CcObject()
+{
+    m_self = nullptr;
+}
