@@ -2,8 +2,10 @@
 #include "ccsharedopen.h"
 #include "ccthread.h"
 #include "lockfiletestdir.h"
+#include "tempmachine.h"
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -182,6 +184,51 @@ TEST_F(LockFile, ReleaseLeavesAnotherHoldersFile)
         std::fclose(other);
         ::unlink(lck_.c_str());
     }
+}
+
+TEST(LockFileOnMachine, DrivePathsMapIntoTheMachine)
+{
+    TempMachine machine;
+    ASSERT_TRUE(machine.Ok());
+    const char* lock = "C:\\WINDOWS\\kvqfpm.lck";
+    ASSERT_EQ(LockFileAcquire(lock, 0), 1);
+    EXPECT_TRUE(Exists(machine.Host(lock)));
+    EXPECT_EQ(LockFileRelease("c:\\windows\\KVQFPM.LCK"), 1);
+    EXPECT_FALSE(Exists(machine.Host(lock)));
+}
+
+// A holder in another process blocks until it dies; what it leaves behind
+// blocks nobody.
+TEST_F(LockFile, KilledHolderInAnotherProcess)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        char ok = LockFileAcquire(db_.c_str(), 0) == 1 ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    auto start = Clock::now();
+    EXPECT_EQ(LockFileAcquire(db_.c_str(), 0), 0);
+    EXPECT_LT(MsSince(start), 80);
+    EXPECT_EQ(LockFileAcquire(db_.c_str(), 250), 0);
+    EXPECT_GE(MsSince(start), 250);
+
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_TRUE(Exists(lck_));  // left behind, unheld
+    EXPECT_EQ(LockFileAcquire(db_.c_str(), 0), 1);
+    EXPECT_EQ(LockFileRelease(db_.c_str()), 1);
+    EXPECT_FALSE(Exists(lck_));
 }
 
 // Several processes, two threads each, claim one lock file over and over; a
