@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "otherfs.h"
 #include "platfile.h"
 #include "platsysinfo.h"
 #include "tempmachine.h"
@@ -100,13 +101,10 @@ TEST_F(DriveSize, OnlyTheSizedDriveIsLimited)
 
 TEST_F(DriveSize, CopyAcrossFileSystemsIsLimitedToo)
 {
-    struct stat shm, here;
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(machine.Root().c_str(), &here) != 0 ||
-        shm.st_dev == here.st_dev)
+    std::string dir;
+    if (!MakeOtherFileSystemDir(machine.Root(), dir))
         GTEST_SKIP() << "no second file system at /dev/shm";
-    char dir[] = "/dev/shm/kvq-size.XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    std::string src = std::string(dir) + "/big";
+    std::string src = dir + "/big";
     int fd = plat::Open(src.c_str(), plat::kOpenWrite | plat::kOpenCreate);
     ASSERT_GE(fd, 0);
     std::string data(3000, 'd');
@@ -123,7 +121,7 @@ TEST_F(DriveSize, CopyAcrossFileSystemsIsLimitedToo)
     ASSERT_EQ(plat::GetDriveSpace('C', total, free), 0);
     EXPECT_EQ(free, 2000u);                             // no half copy left behind
     ::unlink(src.c_str());
-    ::rmdir(dir);
+    ::rmdir(dir.c_str());
 }
 
 TEST_F(DriveSize, SpaceFollowsTheSizeOrTheHost)
