@@ -3,6 +3,7 @@
 #include "ccblanks.h"
 #include "ccbounded.h"
 #include "cchexdigit.h"
+#include "ccstring.h"
 
 #include <cstring>
 #include <new>
@@ -54,16 +55,38 @@ size_t EscapeInto(char* buf, size_t size, const unsigned char* in, size_t count,
     return taken;
 }
 
-// Decodes "%XX" in place, and '+' to a blank when asked. Reads a digit only
-// after the one before it proved to be a digit, so never past the terminator.
-char* DecodeInPlace(char* text, bool plusIsBlank)
+enum class Escapes {
+    Strict,  // "%XX" only with two digits; any other '%' is kept
+    Lenient, // the two bytes after '%' are always taken, as far as they are digits
+};
+
+// Decodes one escape at in (a '%'); false when it is kept as it is. Reads a
+// byte only after the one before it proved not to be the terminator.
+bool DecodeEscape(const char* in, Escapes mode, unsigned char* byte)
+{
+    if (mode == Escapes::Strict)
+        return CcDecodeHexPair(in[1], in[1] != '\0' ? in[2] : '\0', byte) == 1;
+    if (in[1] == '\0' || in[2] == '\0')
+        return false;
+    int value = 0;
+    if (CcIsHexDigit(static_cast<unsigned char>(in[1]))) {
+        value = CcHexDigitValue(in[1]);
+        if (CcIsHexDigit(static_cast<unsigned char>(in[2])))
+            value = value * 16 + CcHexDigitValue(in[2]);
+    }
+    *byte = static_cast<unsigned char>(value);
+    return true;
+}
+
+// Decodes in place; the result is never longer than the text.
+char* DecodeInPlace(char* text, bool plusIsBlank, Escapes mode)
 {
     if (text == nullptr)
         return nullptr;
     char* out = text;
     for (const char* in = text; *in != '\0'; ++in) {
         unsigned char byte = 0;
-        if (*in == '%' && CcDecodeHexPair(in[1], in[1] != '\0' ? in[2] : '\0', &byte)) {
+        if (*in == '%' && DecodeEscape(in, mode, &byte)) {
             *out++ = static_cast<char>(byte);
             in += 2;
         } else if (*in == '+' && plusIsBlank) {
@@ -74,6 +97,16 @@ char* DecodeInPlace(char* text, bool plusIsBlank)
     }
     *out = '\0';
     return text;
+}
+
+int32_t DecodeString(CcString& text, bool plusIsBlank, Escapes mode)
+{
+    char* buf = text.GetPointer();
+    if (buf == nullptr)
+        return 0;
+    DecodeInPlace(buf, plusIsBlank, mode);
+    // Shortening in place: cut the length to what the decoder left.
+    return text.SetAt('\0', static_cast<uint32_t>(strlen(buf)));
 }
 
 } // namespace
@@ -92,12 +125,22 @@ char* CcUrlEncode(char* buf, const char* text, size_t size)
 
 char* CcUrlDecode(char* text)
 {
-    return DecodeInPlace(text, true);
+    return DecodeInPlace(text, true, Escapes::Strict);
+}
+
+int32_t CcUrlDecode(CcString& text)
+{
+    return DecodeString(text, true, Escapes::Lenient);
 }
 
 char* CcPercentDecode(char* text)
 {
-    return DecodeInPlace(text, false);
+    return DecodeInPlace(text, false, Escapes::Strict);
+}
+
+int32_t CcPercentDecode(CcString& text)
+{
+    return DecodeString(text, false, Escapes::Strict);
 }
 
 char* CcEscapeControlBytes(char* buf, size_t size, const void* bytes, size_t count)

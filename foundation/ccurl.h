@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+class CcString;
 
 // Percent-encodes the URL-encoding set (blank, "&^<>{}!@#$%+*()[]/\", tab,
 // '"', '\'', '|', '~', bytes below 0x20 and of 0x80 and above) as "%XX".
@@ -14,8 +17,15 @@ char* CcUrlEncode(char* buf, const char* text, size_t size);
 // byte; any other '%' is kept. The text, or null for null.
 char* CcUrlDecode(char* text);
 
-// As CcUrlDecode, but '+' stays '+'.
+// The string form: the two characters after a '%' are read as a hexadecimal
+// number as far as they are digits (0 when neither is) and always consumed;
+// a '%' with fewer than two characters after it is kept. A decoded 0 byte
+// ends the text. 0.
+int32_t CcUrlDecode(CcString& text);
+
+// As the in-place CcUrlDecode, but '+' stays '+'.
 char* CcPercentDecode(char* text);
+int32_t CcPercentDecode(CcString& text);
 
 // Copies count bytes, writing bytes below 0x20, 0x7F, bytes of 0x80 and above
 // and '%' as "%XX"; an escape needs more than 3 bytes of room left. The buffer

@@ -107,3 +107,35 @@ TEST(AppendBounded, RefusesNullAndSizeZero)
     EXPECT_EQ(AppendBounded(nullptr, "cd", 2, 10), nullptr);
     EXPECT_STREQ(g.bytes, "ab");
 }
+
+TEST(FormatToBuffer, GivesTheWholeLengthOrMinusOneWithTheBoundedPrefix)
+{
+    const struct {
+        size_t size;
+        int32_t rc;
+        const char* expect;
+    } cases[] = {
+        {32, 10, "port=8000!"},
+        {11, 10, "port=8000!"},  // exactly fills
+        {10, -1, "port=8000"},   // one short: never a truncated length
+        {6, -1, "port="},
+        {1, -1, ""},
+    };
+    for (const auto& c : cases) {
+        Guarded g;
+        EXPECT_EQ(FormatToBuffer(g.bytes, c.size, "%s=%d!", "port", 8000), c.rc) << c.size;
+        EXPECT_STREQ(g.bytes, c.expect) << c.size;
+        EXPECT_TRUE(g.UntouchedFrom(c.size));
+    }
+}
+
+TEST(FormatToBuffer, RefusesNullSizeZeroAndEngineFailures)
+{
+    Guarded g;
+    EXPECT_EQ(FormatToBuffer(g.bytes, 0, "x"), -1);
+    EXPECT_EQ(FormatToBuffer(nullptr, 8, "x"), -1);
+    EXPECT_EQ(FormatToBuffer(g.bytes, 8, nullptr), -1);
+    EXPECT_TRUE(g.UntouchedFrom(0));
+    EXPECT_EQ(FormatToBuffer(g.bytes, sizeof g.bytes, "a%*db", 3, 4), -1); // '*' is refused
+    EXPECT_STREQ(g.bytes, "a");
+}

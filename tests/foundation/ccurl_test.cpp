@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "ccstring.h"
 #include "ccurl.h"
 
 namespace {
@@ -138,4 +139,34 @@ TEST(CcMakeUrl, StaysInsideTheBufferAndAcceptsItsOwnText)
     EXPECT_STREQ(small, "http://");
     EXPECT_EQ(CcMakeUrl(small, nullptr, sizeof small), nullptr);
     EXPECT_EQ(CcMakeUrl(small, "x", 0), nullptr);
+}
+
+TEST(CcUrlDecodeString, ReadsAsManyDigitsAsThereAreAndNeverPassesTheEnd)
+{
+    const DecodeCase cases[] = {
+        {"a+b%20c", "a b c"},
+        {"%4z!", "\x04!"},         // one digit read, both characters consumed
+        {"abc%", "abc%"},          // fewer than two characters after '%'
+        {"ab%4", "ab%4"},
+        {"x%zzy", "x"},            // neither a digit: a 0 byte ends the text
+        {"%C3%A9", "\xC3\xA9"},
+        {"", ""},
+    };
+    for (const DecodeCase& c : cases) {
+        CcString s(c.in.c_str());
+        EXPECT_EQ(CcUrlDecode(s), 0) << c.in;
+        EXPECT_EQ(std::string(s.GetBuffer()), c.expect) << c.in;
+        EXPECT_EQ(s.Length(), c.expect.size()) << c.in;
+    }
+    CcString empty;
+    EXPECT_EQ(CcUrlDecode(empty), 0);
+    EXPECT_EQ(empty.GetPointer(), nullptr);
+}
+
+TEST(CcPercentDecodeString, KeepsPlusAndIncompleteEscapes)
+{
+    CcString s("a+b%2Bc%4");
+    EXPECT_EQ(CcPercentDecode(s), 0);
+    EXPECT_STREQ(s.GetBuffer(), "a+b+c%4");
+    EXPECT_EQ(s.Length(), 7u);
 }
