@@ -41,6 +41,16 @@ void CcHashKey::Free()
     m_length = 0;
 }
 
+int32_t CStringKeyLength(const char* key)
+{
+    return key == nullptr ? 0 : static_cast<int32_t>(std::strlen(key));
+}
+
+int32_t CStringKeyLengthWithNul(const char* key)
+{
+    return key == nullptr ? 0 : CStringKeyLength(key) + 1;
+}
+
 uint32_t HashBytes(const char* bytes, int32_t length)
 {
     if (bytes == nullptr)

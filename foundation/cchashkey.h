@@ -31,6 +31,10 @@ private:
     int32_t m_length;
 };
 
+// Key lengths of C-string keys, 0 for null: without and with the NUL.
+int32_t CStringKeyLength(const char* key);
+int32_t CStringKeyLengthWithNul(const char* key);
+
 // ELF hash of the bytes; 0 for null.
 uint32_t HashBytes(const char* bytes, int32_t length);
 bool KeysEqual(const char* a, int32_t lengthA, const char* b, int32_t lengthB);
