@@ -48,25 +48,32 @@ int CloseKeepErrno(int fd)
     return -1;
 }
 
-int ChangeMode(const char* path, mode_t set, mode_t clear)
+// Maps path and hands the host path to call: its result, or -1 with errno.
+template <typename Call>
+int OnHost(const char* path, Call call)
 {
     std::string host;
     if (ToHostPath(path, host) != 0)
         return -1;
-    struct stat st;
-    if (::stat(host.c_str(), &st) != 0)
-        return -1;
-    mode_t mode = ((st.st_mode & 07777) | set) & ~clear;
-    return ::chmod(host.c_str(), mode);
+    return call(host.c_str());
+}
+
+int ChangeMode(const char* path, mode_t set, mode_t clear)
+{
+    return OnHost(path, [set, clear](const char* h) {
+        struct stat st;
+        if (::stat(h, &st) != 0)
+            return -1;
+        return ::chmod(h, ((st.st_mode & 07777) | set) & ~clear);
+    });
 }
 
 } // namespace
 
 int Stat(const char* path, FileInfo& out)
 {
-    std::string host;
     struct stat st;
-    if (ToHostPath(path, host) != 0 || ::stat(host.c_str(), &st) != 0)
+    if (OnHost(path, [&st](const char* h) { return ::stat(h, &st); }) != 0)
         return -1;
     Fill(st, out);
     return 0;
@@ -74,9 +81,8 @@ int Stat(const char* path, FileInfo& out)
 
 int LStat(const char* path, FileInfo& out)
 {
-    std::string host;
     struct stat st;
-    if (ToHostPath(path, host) != 0 || ::lstat(host.c_str(), &st) != 0)
+    if (OnHost(path, [&st](const char* h) { return ::lstat(h, &st); }) != 0)
         return -1;
     Fill(st, out);
     return 0;
@@ -154,26 +160,17 @@ int Close(int fd)
 
 int MakeDir(const char* path)
 {
-    std::string host;
-    if (ToHostPath(path, host) != 0)
-        return -1;
-    return ::mkdir(host.c_str(), 0777);
+    return OnHost(path, [](const char* h) { return ::mkdir(h, 0777); });
 }
 
 int RemoveDir(const char* path)
 {
-    std::string host;
-    if (ToHostPath(path, host) != 0)
-        return -1;
-    return ::rmdir(host.c_str());
+    return OnHost(path, [](const char* h) { return ::rmdir(h); });
 }
 
 int Remove(const char* path)
 {
-    std::string host;
-    if (ToHostPath(path, host) != 0)
-        return -1;
-    return ::unlink(host.c_str());
+    return OnHost(path, [](const char* h) { return ::unlink(h); });
 }
 
 int SetWritable(const char* path, bool writable)
@@ -189,9 +186,6 @@ int SetExecutable(const char* path, bool executable)
 
 int SetTimes(const char* path, const FileTime* access, const FileTime* modify)
 {
-    std::string host;
-    if (ToHostPath(path, host) != 0)
-        return -1;
     struct timespec ts[2];
     const FileTime* in[2] = {access, modify};
     for (int i = 0; i < 2; ++i) {
@@ -203,7 +197,7 @@ int SetTimes(const char* path, const FileTime* access, const FileTime* modify)
             ts[i].tv_nsec = UTIME_NOW;
         }
     }
-    return ::utimensat(AT_FDCWD, host.c_str(), ts, 0);
+    return OnHost(path, [&ts](const char* h) { return ::utimensat(AT_FDCWD, h, ts, 0); });
 }
 
 int ReadLink(const char* path, std::string& target)
@@ -242,15 +236,14 @@ int Sync(int fd)
 
 int SyncDir(const char* path)
 {
-    std::string host;
-    if (ToHostPath(path, host) != 0)
-        return -1;
-    int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (::fsync(fd) != 0)
-        return CloseKeepErrno(fd);
-    return ::close(fd);
+    return OnHost(path, [](const char* h) {
+        int fd = ::open(h, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        if (::fsync(fd) != 0)
+            return CloseKeepErrno(fd);
+        return ::close(fd);
+    });
 }
 
 } // namespace plat

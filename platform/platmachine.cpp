@@ -20,6 +20,19 @@ const char* const kFamilyNames[] = {"NT", "9x", "Win32s"};
 const char* const kDriveTypeNames[] = {"unknown", "none",  "removable", "fixed",
                                        "remote",  "cdrom", "ramdisk"};
 
+// The enum value whose name (case-insensitive) is text.
+template <typename Enum, size_t N>
+bool ParseName(const char* const (&names)[N], const std::string& text, Enum& out)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (strcasecmp(text.c_str(), names[i]) == 0) {
+            out = static_cast<Enum>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string HostComputerName()
 {
     char buf[256] = {};
@@ -218,13 +231,7 @@ const char* FamilyName(WindowsFamily family)
 
 bool ParseFamily(const std::string& text, WindowsFamily& out)
 {
-    for (int i = 0; i < 3; ++i) {
-        if (strcasecmp(text.c_str(), kFamilyNames[i]) == 0) {
-            out = static_cast<WindowsFamily>(i);
-            return true;
-        }
-    }
-    return false;
+    return ParseName(kFamilyNames, text, out);
 }
 
 const char* DriveTypeName(DriveType type)
@@ -234,13 +241,7 @@ const char* DriveTypeName(DriveType type)
 
 bool ParseDriveType(const std::string& text, DriveType& out)
 {
-    for (int i = 0; i < 7; ++i) {
-        if (strcasecmp(text.c_str(), kDriveTypeNames[i]) == 0) {
-            out = static_cast<DriveType>(i);
-            return true;
-        }
-    }
-    return false;
+    return ParseName(kDriveTypeNames, text, out);
 }
 
 int SeedMachine(const std::string& hostRoot)

@@ -140,6 +140,14 @@ FILE* FOpen(const char* path, const char* mode, Share share, unsigned extraFlags
     int fd = Open(path, flags | (extraFlags & kOpenNoFollow), share);
     if (fd < 0)
         return nullptr;
+    // fopen of a directory fails on Windows; reading one here would only
+    // fail later, at the first read.
+    FileInfo info;
+    if (FStat(fd, info) == 0 && info.isDir) {
+        ::close(fd);
+        errno = EISDIR;
+        return nullptr;
+    }
     FILE* f = StreamFromFd(fd, mode);
     if (!f) {
         int e = errno;

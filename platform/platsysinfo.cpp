@@ -9,6 +9,21 @@
 
 namespace plat {
 
+namespace {
+
+// out = pick(settings) from the current machine.
+template <typename T, typename Pick>
+int FromSettings(T& out, Pick pick)
+{
+    MachineSettings s;
+    if (CurrentSettings(s) != 0)
+        return -1;
+    out = pick(s);
+    return 0;
+}
+
+} // namespace
+
 int GetWindowsVersion(WindowsVersion& out)
 {
     MachineSettings s;
@@ -24,29 +39,17 @@ int GetWindowsVersion(WindowsVersion& out)
 
 int GetComputerName(std::string& out)
 {
-    MachineSettings s;
-    if (CurrentSettings(s) != 0)
-        return -1;
-    out = s.computerName;
-    return 0;
+    return FromSettings(out, [](const MachineSettings& s) { return s.computerName; });
 }
 
 int IsAdministrator(bool& out)
 {
-    MachineSettings s;
-    if (CurrentSettings(s) != 0)
-        return -1;
-    out = s.administrator;
-    return 0;
+    return FromSettings(out, [](const MachineSettings& s) { return s.administrator; });
 }
 
 int GetUserLocale(std::string& out)
 {
-    MachineSettings s;
-    if (CurrentSettings(s) != 0)
-        return -1;
-    out = s.userLocale;
-    return 0;
+    return FromSettings(out, [](const MachineSettings& s) { return s.userLocale; });
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platdir.h"
+#include "otherfs.h"
 #include "platfile.h"
 #include "tempmachine.h"
 
@@ -113,6 +114,8 @@ TEST_F(PlatFile, StreamModes)
     }
     EXPECT_EQ(plat::FOpen("C:\\missing\\s.txt", "w"), nullptr);
     EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(plat::FOpen("C:\\WINDOWS", "r"), nullptr);
+    EXPECT_EQ(errno, EISDIR);
 }
 
 TEST_F(PlatFile, NoFollowRefusesALink)
@@ -289,14 +292,11 @@ TEST_F(PlatFile, RenameReplacesOrRefuses)
 
 TEST_F(PlatFile, RenameAcrossFileSystemsCopiesModeAndTimes)
 {
-    struct stat shm, here;
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(machine.Root().c_str(), &here) != 0 ||
-        shm.st_dev == here.st_dev)
+    std::string dir;
+    if (!MakeOtherFileSystemDir(machine.Root(), dir))
         GTEST_SKIP() << "no second file system at /dev/shm";
-    char dir[] = "/dev/shm/kvq-rename.XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    std::string src = std::string(dir) + "/src.bin";
-    std::string lnk = std::string(dir) + "/lnk";
+    std::string src = dir + "/src.bin";
+    std::string lnk = dir + "/lnk";
     Put(src.c_str(), std::string(100000, 'z'));
     ASSERT_EQ(plat::SetWritable(src.c_str(), false), 0);
     plat::FileTime when{1234567890, 0};
@@ -324,7 +324,7 @@ TEST_F(PlatFile, RenameAcrossFileSystemsCopiesModeAndTimes)
     ASSERT_EQ(plat::ListDir("C:\\", left), 0);
     for (const plat::DirEntry& e : left)
         EXPECT_EQ(e.name.find("kvqtmp"), std::string::npos) << e.name;
-    ::rmdir(dir);
+    ::rmdir(dir.c_str());
 }
 
 TEST_F(PlatFile, ModeAndTimes)
