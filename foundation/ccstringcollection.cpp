@@ -106,12 +106,12 @@ int32_t CcStringCollection::FindWith(const char* text, int (*compare)(const char
 
 int32_t CcStringCollection::Find(const char* text) const
 {
-    return FindWith(text, std::strcmp);
+    return FindWith(text, [](const char* a, const char* b) { return std::strcmp(a, b); });
 }
 
 int32_t CcStringCollection::FindNoCase(const char* text) const
 {
-    return FindWith(text, strcasecmp);
+    return FindWith(text, [](const char* a, const char* b) { return strcasecmp(a, b); });
 }
 
 int32_t CcStringCollection::RemoveDuplicates()

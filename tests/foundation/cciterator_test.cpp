@@ -42,7 +42,7 @@ TEST_F(IteratorTest, YieldsEachStoredPointerThenNull)
 }
 
 // The iterator stands on 11 (position 1). Only a removal of that element
-// moves it back; a removal before it makes it skip one, as specified.
+// moves it back; a removal before it makes it skip one element.
 TEST_F(IteratorTest, RemovalAdjustsOnlyAnIteratorOnTheRemovedElement)
 {
     struct Case { int32_t removed; int next; };
