@@ -1,0 +1,114 @@
+// Owned, growable byte string (ANSI or UTF-8 text), always NUL-terminated.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#include "ccobject.h"
+
+class CcWString;
+
+// Capacity that Reserve(n) allocates when it must grow: the smallest power of
+// two strictly above n + 1, at least 16; 0 when that overflows 32 bits.
+uint32_t CcStringCapacityFor(uint32_t n);
+
+// While nothing is owned the buffer points at one shared, read-only empty
+// text: GetBuffer() then gives "" and GetPointer() gives null. An owned
+// buffer's capacity is a power of two of at least 16 and exceeds the length.
+// Changing operations return 0 or -1; searches return an index or -1.
+class CcString : public CcObject {
+public:
+    CcString();
+    CcString(std::nullptr_t) : CcString() {}
+    CcString(const char* text);
+    CcString(const CcString& other);
+    CcString(const char16_t* text);
+    CcString(const CcWString& other);
+    ~CcString() override;
+
+    CcString& operator=(const CcString& other);
+    CcString& operator=(std::nullptr_t) { Free(); return *this; }
+    CcString& operator=(const char* text);
+    CcString& operator=(const char16_t* text);
+    CcString& operator=(const CcWString& other);
+
+    // Access. Returned pointers are borrowed until the next change.
+    const char* GetBuffer() const { return m_buffer; }
+    char* GetPointer() { return m_capacity != 0 ? m_buffer : nullptr; }
+    const char* GetPointer() const { return m_capacity != 0 ? m_buffer : nullptr; }
+    uint32_t Length() const { return m_length; }
+    uint32_t Capacity() const { return m_capacity; }
+    char GetAt(uint32_t position) const;
+    void Init();
+    void Free();
+    int32_t Reserve(uint32_t n);
+    // Exchanges the contents of two strings (no copy, no allocation).
+    void Swap(CcString& other);
+
+    // Setting the whole text.
+    int32_t Assign(const char* text);
+    int32_t AssignN(const char* text, uint32_t n);
+    int32_t AssignWide(const char16_t* text);
+    int32_t SetHex(const void* bytes, uint32_t n);
+    int32_t SetNumber(int32_t value, int32_t base);
+    int32_t Format(const char* format, ...);
+    int32_t FormatV(const char* format, va_list args);
+    int32_t SafeFormat(int32_t expectedCount, const char* format, ...);
+
+    // Adding and editing.
+    int32_t Append(const char* text);
+    int32_t AppendN(const char* text, uint32_t n);
+    int32_t SetAt(char c, uint32_t position);
+    int32_t DeleteFirst();
+    int32_t Reverse();
+    int32_t TrimRight();
+    int32_t TrimLeft();
+    int32_t MakeUpper();
+    int32_t MakeLower();
+    int32_t ReplaceChars(const char* set, char c);
+
+    // Searching.
+    int32_t Find(char c) const;
+    int32_t Find(const char* pattern) const;
+    int32_t FindOneOf(const char* set) const;
+    int32_t FindFirstNotOf(const char* set) const;
+    int32_t ReverseFind(char c) const;
+    CcString FromFirstOf(const char* set) const;
+
+    // Comparing and converting; the empty state counts as "".
+    int Compare(const char* text) const;
+    int CompareNoCase(const char* text) const;
+    int CompareN(const char* text, uint32_t n) const;
+    int CompareNoCaseN(const char* text, uint32_t n) const;
+    long ToLong(int base = 10) const;
+    unsigned long ToULong(int base = 10) const;
+    double ToDouble() const;
+    int32_t GetHex(void* bytes, uint32_t n) const;
+    int32_t CopyTo(char* buffer, uint32_t size) const;
+
+    // Substrings; each result owns a buffer.
+    CcString Left(uint32_t n) const;
+    CcString Right(uint32_t n) const;
+    CcString Mid(uint32_t start, uint32_t count) const;
+    // Next token of the calling thread's tokenizer: starts on this string's
+    // own buffer (which it cuts), or continues when this string is empty.
+    CcString Tokenize(const char* delimiters, char** context);
+
+private:
+    // Offset of a pointer into the owned buffer, or -1 when it points elsewhere.
+    int64_t OwnOffset(const char* text) const;
+    int32_t AppendBytes(const char* text, size_t len, uint64_t reserve);
+
+    uint32_t m_capacity;
+    uint32_t m_length;
+    char* m_buffer;
+};
+
+// Adds nothing to CcString.
+class CcPlainString : public CcString {
+public:
+    CcPlainString() = default;
+    CcPlainString(const char* text) : CcString(text) {}
+    ~CcPlainString() override;
+};
