@@ -63,7 +63,8 @@ int Open(const char* path, unsigned flags, Share share = Share::None, unsigned p
 // FileNo()); fclose closes it.
 FILE* FOpen(const char* path, const char* mode, Share share = Share::None,
             unsigned extraFlags = 0);
-// A layer stream over an open descriptor, which the stream then owns.
+// A layer stream over an open descriptor, which the stream then owns (on
+// failure, null, and the descriptor stays the caller's).
 FILE* StreamFromFd(int fd, const char* mode);
 // The descriptor under a stream of the layer or an ordinary one; -1 if none.
 int FileNo(FILE* stream);

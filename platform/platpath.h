@@ -17,6 +17,8 @@ namespace plat {
 // 0, or -1 with errno (EINVAL for a UNC path or a null pointer; the machine
 // root's error when a drive path cannot be mapped).
 int ToHostPath(const char* winPath, std::string& hostPath);
+// The same against a given machine root instead of the current one.
+int ToHostPathIn(const std::string& machineRoot, const char* winPath, std::string& hostPath);
 std::string ToWindowsPath(const std::string& hostPath);
 
 // _splitpath: drive is "X:" or empty; dir runs through the last '\' or '/';

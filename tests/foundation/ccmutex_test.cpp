@@ -6,6 +6,29 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+// A static constructor elsewhere may take a process mutex before main runs.
+struct TakesMutexBeforeMain {
+    bool usable;
+    TakesMutexBeforeMain()
+    {
+        CcMutex& m = CcLibInitMutex();
+        m.Lock();
+        m.Lock();
+        m.Unlock();
+        m.Unlock();
+        usable = m.CreationError() == 0;
+    }
+} g_beforeMain;
+
+}  // namespace
+
+TEST(CcMutex, ProcessMutexUsableBeforeMain)
+{
+    EXPECT_TRUE(g_beforeMain.usable);
+}
+
 TEST(CcMutex, OwnerMayLockAgainAndReleasesAsOften)
 {
     CcMutex m;

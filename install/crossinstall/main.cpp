@@ -1,0 +1,66 @@
+// Entry of the setup program: parse the command line, choose the operation
+// and the interface, run it, tear down.
+#include <cstdio>
+
+#include "cmdline.h"
+#include "ccstringlist.h"
+#include "runmode.h"
+
+namespace {
+
+const char* OperationName(int op)
+{
+    switch (op) {
+    case OP_UNINSTALL: return "uninstall";
+    case OP_HELP: return "help";
+    default: return "install";
+    }
+}
+
+const char* InterfaceName(int mode)
+{
+    switch (mode) {
+    case IF_SILENT: return "silent";
+    case IF_TEXT: return "text";
+    case IF_BUNDLE: return "bundle";
+    default: return "wizard";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CcDynStringList allowed;
+    CcDynStringList valueTaking;
+    allowed.Split("s;t;r;l;c;d;m;p;u;f;n;b;h;a;selfx", ";");
+    valueTaking.Split("l;d;m;p;u;a;selfx", ";");
+    CmdLine* cmdLine = new CmdLine(argc, argv, allowed, valueTaking);
+
+    int operation = OP_HELP;
+    int mode = IF_WIZARD;
+    int result = 0;
+    if (cmdLine->HasError()) {
+        result = 101;
+    } else {
+        operation = GetOperation(cmdLine);
+        mode = GetInterfaceMode(cmdLine);
+    }
+    if (operation == OP_UNINSTALL && mode == IF_BUNDLE)
+        result = 118;  // a bundle run never uninstalls; no installer object is made
+
+    // The installer objects are not built yet: report the choice and stop.
+    std::printf("setup: operation %s, interface %s", OperationName(operation), InterfaceName(mode));
+    if (result != 0)
+        std::printf(", result %d", result);
+    std::printf("\n");
+    for (int i = 0; i < cmdLine->GetCount(); ++i) {
+        const char* arg = cmdLine->GetArg(i);
+        std::printf("  -%s%s%s\n", cmdLine->GetOption(i) ? cmdLine->GetOption(i) : "", arg ? " " : "", arg ? arg : "");
+    }
+    if (result != 101 && result != 118)
+        std::printf("setup: the installer engine is not built yet; nothing was changed\n");
+
+    delete cmdLine;
+    return 0;
+}
