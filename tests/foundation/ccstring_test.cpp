@@ -15,7 +15,7 @@ TEST(CcString, EmptyStateHasNoPointerButAnEmptyBuffer)
     EXPECT_EQ(s.Capacity(), 0u);
     EXPECT_EQ(s.GetAt(0), '\0');
 
-    CcString fromNull(static_cast<const char*>(nullptr));
+    CcString fromNull(nullptr);
     EXPECT_EQ(fromNull.GetPointer(), nullptr);
 
     // Copies and assignments always own a buffer, even of the empty state.
@@ -28,6 +28,9 @@ TEST(CcString, EmptyStateHasNoPointerButAnEmptyBuffer)
     EXPECT_EQ(assigned.Length(), 0u);
 
     assigned = static_cast<const char*>(nullptr);
+    EXPECT_EQ(assigned.GetPointer(), nullptr);
+    assigned = "y";
+    assigned = nullptr;
     EXPECT_EQ(assigned.GetPointer(), nullptr);
 }
 

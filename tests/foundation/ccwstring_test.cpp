@@ -14,7 +14,9 @@ TEST(CcWString, EmptyStateAndCopies)
     CcWString copy(w);
     ASSERT_NE(copy.GetPointer(), nullptr);
     EXPECT_EQ(copy.GetPointer()[0], u'\0');
-    EXPECT_EQ(CcWString(static_cast<const char16_t*>(nullptr)).GetPointer(), nullptr);
+    EXPECT_EQ(CcWString(nullptr).GetPointer(), nullptr);
+    copy = nullptr;
+    EXPECT_EQ(copy.GetPointer(), nullptr);
     EXPECT_EQ(CcWString(CcString()).GetPointer(), nullptr);
 }
 
