@@ -52,38 +52,22 @@ void CcMutex::Unlock()
         CcMutexUnlock(m_handle);
 }
 
-CcMutex& CcPopenMutex()
+namespace {
+
+enum ProcessMutexId { kPopen, kPopenSpare, kLibInit, kLockFileList, kTrace, kMarkupCounter, kCount };
+
+// Built together on first use, destroyed together at exit.
+CcMutex& ProcessMutex(ProcessMutexId id)
 {
-    static CcMutex m;
-    return m;
+    static CcMutex mutexes[kCount];
+    return mutexes[id];
 }
 
-CcMutex& CcPopenSpareMutex()
-{
-    static CcMutex m;
-    return m;
-}
+}  // namespace
 
-CcMutex& CcLibInitMutex()
-{
-    static CcMutex m;
-    return m;
-}
-
-CcMutex& CcLockFileListMutex()
-{
-    static CcMutex m;
-    return m;
-}
-
-CcMutex& CcTraceMutex()
-{
-    static CcMutex m;
-    return m;
-}
-
-CcMutex& CcMarkupCounterMutex()
-{
-    static CcMutex m;
-    return m;
-}
+CcMutex& CcPopenMutex() { return ProcessMutex(kPopen); }
+CcMutex& CcPopenSpareMutex() { return ProcessMutex(kPopenSpare); }
+CcMutex& CcLibInitMutex() { return ProcessMutex(kLibInit); }
+CcMutex& CcLockFileListMutex() { return ProcessMutex(kLockFileList); }
+CcMutex& CcTraceMutex() { return ProcessMutex(kTrace); }
+CcMutex& CcMarkupCounterMutex() { return ProcessMutex(kMarkupCounter); }

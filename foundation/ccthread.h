@@ -35,8 +35,10 @@ int WaitThreadExit(uint32_t* code, CcThreadHandle handle, uint32_t timeoutMs);
 int CcCloseHandle(CcThreadHandle handle);
 
 // Ends the calling thread with the code; the thread's objects on the stack
-// are destroyed on the way out. Returns -1 only when the caller is not a
-// thread started by CcStartThread (such a thread cannot be ended here).
+// are destroyed on the way out (the end unwinds the stack like an exception,
+// so the routine must not swallow it in a catch-all or pass it through a
+// noexcept function). Returns -1 only when the caller is not a thread started
+// by CcStartThread (such a thread cannot be ended here).
 int CcExitThread(uint32_t code);
 
 void CcYield();

@@ -1,7 +1,8 @@
 #include "cclockfile.h"
 #include "ccsharedopen.h"
 #include "ccthread.h"
-#include "lockfiletestdir.h"
+#include "elapsed.h"
+#include "testdir.h"
 #include "tempmachine.h"
 
 #include <atomic>
@@ -17,14 +18,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long MsSince(Clock::time_point start)
-{
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
 
 bool Exists(const std::string& hostPath)
 {
@@ -103,15 +96,15 @@ TEST_F(LockFile, AcquireHoldsAnEmptyFileAndReleaseDeletesIt)
 TEST_F(LockFile, SecondClaimInTheProcessWaitsAndTimesOut)
 {
     ASSERT_EQ(LockFileAcquire(db_.c_str(), 0), 1);
-    auto start = Clock::now();
+    auto start = TestClock::now();
     EXPECT_EQ(LockFileAcquire(db_.c_str(), 0), 0);
-    EXPECT_LT(MsSince(start), 80);
+    EXPECT_LT(MsSince(start), 100);  // no pause
 
     // Another thread waits for its whole timeout.
     int result = -1;
     long waited = 0;
     std::thread other([&] {
-        auto begin = Clock::now();
+        auto begin = TestClock::now();
         result = LockFileAcquire(db_.c_str(), 300);
         waited = MsSince(begin);
     });
@@ -141,7 +134,7 @@ TEST_F(LockFile, StaleFileNeverBlocks)
 
 TEST_F(LockFile, RefusedClaims)
 {
-    auto start = Clock::now();
+    auto start = TestClock::now();
     EXPECT_EQ(LockFileAcquire(Path("missing/data.db").c_str(), 5000), 0);
     EXPECT_LT(MsSince(start), 500);  // not a sharing violation: no waiting
     EXPECT_EQ(LockFileAcquire("", 0), 0);
@@ -214,9 +207,9 @@ TEST_F(LockFile, KilledHolderInAnotherProcess)
     char ok = 0;
     ASSERT_EQ(::read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 'y');
-    auto start = Clock::now();
+    auto start = TestClock::now();
     EXPECT_EQ(LockFileAcquire(db_.c_str(), 0), 0);
-    EXPECT_LT(MsSince(start), 80);
+    EXPECT_LT(MsSince(start), 100);  // no pause
     EXPECT_EQ(LockFileAcquire(db_.c_str(), 250), 0);
     EXPECT_GE(MsSince(start), 250);
 

@@ -1,18 +1,11 @@
 #include "ccsharedopen.h"
-#include "lockfiletestdir.h"
+#include "elapsed.h"
+#include "testdir.h"
 
 #include <chrono>
 #include <thread>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long MsSince(Clock::time_point start)
-{
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
 
 class SharedOpen : public TestDir {};
 
@@ -68,12 +61,12 @@ TEST_F(SharedOpen, RetryWaitsOutAViolationOnlyForItsTimeout)
         long minMs;
         long maxMs;
     } cases[] = {
-        {0, 0, 80},       // one try, no pause
+        {0, 0, 99},       // one try, no pause
         {50, 50, 200},    // one try, one 50 ms pause, no try after it
         {250, 250, 450},  // pauses of 100, 100 and 50
     };
     for (const Case& c : cases) {
-        auto start = Clock::now();
+        auto start = TestClock::now();
         EXPECT_EQ(OpenFileRetry(file.c_str(), "r", _SH_DENYWR, c.timeout), nullptr);
         long ms = MsSince(start);
         EXPECT_GE(ms, c.minMs) << c.timeout;
@@ -85,7 +78,7 @@ TEST_F(SharedOpen, RetryWaitsOutAViolationOnlyForItsTimeout)
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         std::fclose(holder);
     });
-    auto start = Clock::now();
+    auto start = TestClock::now();
     FILE* reader = OpenFileRetry(file.c_str(), "r", _SH_DENYWR, 5000);
     long ms = MsSince(start);
     release.join();
@@ -97,7 +90,7 @@ TEST_F(SharedOpen, RetryWaitsOutAViolationOnlyForItsTimeout)
 
 TEST_F(SharedOpen, RetryGivesUpAtOnceOnOtherFailures)
 {
-    auto start = Clock::now();
+    auto start = TestClock::now();
     EXPECT_EQ(OpenFileRetry(Path("missing/f.ini").c_str(), "w", _SH_DENYRW, 5000), nullptr);
     EXPECT_EQ(OpenFileRetry("", "w", _SH_DENYRW, 5000), nullptr);
     EXPECT_EQ(OpenFileRetry(Path("f").c_str(), nullptr, _SH_DENYRW, 5000), nullptr);

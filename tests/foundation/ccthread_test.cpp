@@ -1,5 +1,7 @@
 #include "ccthread.h"
 
+#include "elapsed.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,14 +9,6 @@
 #include <memory>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long ElapsedMs(Clock::time_point since)
-{
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-}
 
 uint32_t ReturnArgument(void* arg)
 {
@@ -64,9 +58,9 @@ TEST(CcThread, TimedWaitRunsOutThenEnds)
     CcThreadHandle h = nullptr;
     ASSERT_EQ(CcBeginThread(&h, WaitForFlag, &go, nullptr), 0);
     uint32_t code = 0;
-    auto start = Clock::now();
+    auto start = TestClock::now();
     EXPECT_EQ(WaitThreadExit(&code, h, 100), 1);
-    EXPECT_GE(ElapsedMs(start), 90);
+    EXPECT_GE(MsSince(start), 90);
     EXPECT_EQ(WaitThreadExit(&code, h, 0), 1);  // handle stays usable
     go = true;
     EXPECT_EQ(WaitThreadExit(&code, h, 5000), 0);
@@ -106,9 +100,9 @@ TEST(CcThread, SleepAndPriority)
     EXPECT_EQ(CcSleep(-1), -1);
     EXPECT_EQ(CcDelay(-5), -1);
     EXPECT_EQ(CcSleep(0), 0);
-    auto start = Clock::now();
+    auto start = TestClock::now();
     EXPECT_EQ(CcDelay(30), 0);
-    EXPECT_GE(ElapsedMs(start), 30);
+    EXPECT_GE(MsSince(start), 30);
     CcYield();
 
     std::atomic<bool> go{false};

@@ -1,0 +1,44 @@
+#include "cclockedhashiterator.h"
+
+#include "cclockedhashtable.h"
+
+namespace {
+
+typedef CcScopedLock<CcLockable> Guard;
+
+} // namespace
+
+CcLockedHashIterator::CcLockedHashIterator(CcLockedHashTable* table, int32_t flags)
+    : CcLockedHashIterator(table, flags, false, nullptr)
+{
+}
+
+CcLockedHashIterator::CcLockedHashIterator(CcLockedHashTable* table, int32_t flags, bool sort,
+                                           CcHashKeyCompare compare)
+    : CcHashIterator(table, flags, Deferred()), m_lockedTable(table)
+{
+    if (table == nullptr) {
+        TakeSnapshot(); // records the missing table
+        return;
+    }
+    Guard guard(*table);
+    TakeSnapshot();
+    if (sort)
+        SortSnapshot(compare);
+}
+
+void* CcLockedHashIterator::Next()
+{
+    if (m_lockedTable == nullptr)
+        return nullptr;
+    Guard guard(*m_lockedTable);
+    return CcHashIterator::Next();
+}
+
+const char* CcLockedHashIterator::NextKey(int32_t* length)
+{
+    if (m_lockedTable == nullptr)
+        return nullptr;
+    Guard guard(*m_lockedTable);
+    return CcHashIterator::NextKey(length);
+}
