@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ccmessagecatalog.h"
 #include "ccstring.h"
@@ -42,6 +45,32 @@ TEST_F(MessageCatalogTest, FindsTextsByKeyInSectionInstall)
     EXPECT_STREQ(Lookup("sid_greeting", kUnknown, kStrings, "INSTALL"),
                  "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln");
     EXPECT_STREQ(Lookup("SID_ONLY_HERE", kUnknown, kStrings, "other"), "elsewhere");
+
+    // Editors may save string files with a byte-order mark.
+    const char* marked = "C:\\dist\\setup_en.loc";
+    WriteFile(marked, "\xEF\xBB\xBF[install]\r\nSID_GREETING=Hello\r\n");
+    EXPECT_STREQ(Lookup("SID_GREETING", kUnknown, marked), "Hello");
+}
+
+TEST_F(MessageCatalogTest, ThreadsLookUpAtTheSameTime)
+{
+    const char* second = "C:\\dist\\setup_en.loc";
+    WriteFile(second, "[install]\nSID_GREETING=Hello\n");
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i) {
+                const bool first = (i + t) % 2 == 0;
+                const char* text = Lookup("SID_GREETING", kUnknown, first ? kStrings : second);
+                if (std::string(text) != (first ? "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln" : "Hello"))
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(MessageCatalogTest, MissingTextsGiveTheDefaultPointer)
