@@ -2,12 +2,6 @@
 
 #include "cclockedhashtable.h"
 
-namespace {
-
-typedef CcScopedLock<CcLockable> Guard;
-
-} // namespace
-
 CcLockedHashIterator::CcLockedHashIterator(CcLockedHashTable* table, int32_t flags)
     : CcLockedHashIterator(table, flags, false, nullptr)
 {
@@ -21,7 +15,7 @@ CcLockedHashIterator::CcLockedHashIterator(CcLockedHashTable* table, int32_t fla
         TakeSnapshot(); // records the missing table
         return;
     }
-    Guard guard(*table);
+    CcLockedHashTable::Guard guard(*table);
     TakeSnapshot();
     if (sort)
         SortSnapshot(compare);
@@ -31,7 +25,7 @@ void* CcLockedHashIterator::Next()
 {
     if (m_lockedTable == nullptr)
         return nullptr;
-    Guard guard(*m_lockedTable);
+    CcLockedHashTable::Guard guard(*m_lockedTable);
     return CcHashIterator::Next();
 }
 
@@ -39,6 +33,6 @@ const char* CcLockedHashIterator::NextKey(int32_t* length)
 {
     if (m_lockedTable == nullptr)
         return nullptr;
-    Guard guard(*m_lockedTable);
+    CcLockedHashTable::Guard guard(*m_lockedTable);
     return CcHashIterator::NextKey(length);
 }
