@@ -1,0 +1,237 @@
+// Installation: the installer engine. One object per run holds the install
+// log, the paths, the settings, the package lists of install.ini, the result
+// texts and the flags of the command line and of a previous installation.
+// Its virtual operations are the user-interface hooks; the base answers every
+// question without asking, which is the silent run.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "ccpath.h"
+#include "ccstring.h"
+#include "ccstringlist.h"
+#include "fpmresult.h"
+
+class CcProgress;
+class CmdLine;
+
+class Installation {
+public:
+    explicit Installation(CmdLine* cmdLine);
+
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    // The hooks, in slot order. The log file stays open past the destructor.
+    virtual ~Installation();
+    virtual void OfferReboot(CmdLine* cmdLine);
+    virtual int Print(const char* sid, int layout);
+    virtual int QueryUpgrade(CmdLine* cmdLine);
+    virtual int QueryBackup();
+    virtual int ConfirmDependencyRemoval(CcDynStringList* packages, CmdLine* cmdLine);
+    virtual int InstallPackage(CcDynStringList* files, int reserved, FPMResultList* results,
+                               CcProgress* progress, const char* displayName);
+    virtual int EnterSettings(CmdLine* cmdLine);
+    virtual int RunInstall(CmdLine* cmdLine);
+    virtual int ShowSummary();
+    virtual int ShowFlaggedTargetDir();
+    virtual int QueryContinue(int code);
+    virtual int QueryUninstallType(CmdLine* cmdLine);
+    virtual int SmartRemove(const char* name, FPMResultList* results, CcProgress* progress,
+                            const char* displayName);
+    virtual int ForcedSmartRemove(const char* name, FPMResultList* results, CcProgress* progress,
+                                  const char* displayName);
+    virtual int RunUninstall(CmdLine* cmdLine);
+    virtual int CompleteUninstallWarning();
+
+    // Construction and set-up.
+    void Init(CmdLine* cmdLine);
+    void SetSourceDirectory();
+    void SelectLanguage(CmdLine* cmdLine);
+    int SetCommonFilesDirectory();
+
+    // Help text and the console wait of the help and text runs.
+    void PrintHelp(CmdLine* cmdLine);
+    void WaitForEnter();
+    // Index of the first entry named option (any case), else -1.
+    static int FindInCmdLine(CmdLine* cmdLine, const char* option);
+
+    // Strings, result codes and the install log.
+    void GetString(CcString* out, const char* sid, const char* locFile);
+    void SetResultMessage(int code);
+    void SetFPMErrorMessage(int fpmCode);
+    const char* GetResultMessage() const;
+    const char* GetFPMErrorMessage() const;
+    int OpenLog();
+    FILE* GetLogFile() const { return m_logFile; }
+    const char* GetLogPath() const { return m_logPath.FullPath(); }
+
+    // install.ini: package lists, rules and the files written beside the product.
+    int ReadPackageLists();
+    int VerifyFileLists(CcDynStringList* entries, int optional);
+    void ReadTargetDirFlag();
+    int WriteUpgradeIni();
+    void ApplyMoveRules(CcPath* previousDir);
+    void ApplyRemoveRules(CcPath* previousDir);
+    void ApplySettingsRules(CcPath* previousDir);
+
+    // System checks, language, working copy, machine name, port and drive.
+    int CheckWindowsVersion();
+    int HasAdminRights();
+    int SetLanguage(const char* code);
+    void GetOsLanguage();
+    void NormalizeLocaleName(CcString& name);
+    void LanguageNameToCode(const char* name);
+    int ValidateLanguageCode(const char* code);
+    void SelectLanguageFiles();
+    void CopyInstallIniToTemp();
+    void SetInstallIniPath(const char* path);
+    void ReadVersion();
+    void ReadProgramGroupName();
+    void SetLicensePath();
+    void SetReadmePath();
+    void SetProgress(CcProgress* progress);
+    int SetMachineName(const char* name);
+    void SetPort(int port);
+    int CheckPort(int requested);
+    int FindFreePort(uint16_t first);
+    int RetrievePreviousPort();
+    void WritePortNumber();
+    int CheckTargetDrive(const char* path);
+    Installation& SetTargetDirFlag(int flag);
+    void SetPreviousTargetDirectory(const char* path);
+    Installation& SetStandardUninstall(int flag);
+
+    // File trees.
+    void ListDirectory(CcPath* dir, CcDynStringList* list, const char* prefix);
+    int IsDirectoryEmpty(CcPath* dir);
+    void DeleteTree(const char* dir, CcDynStringList* keep);
+    int CopyTree(const char* src, const char* dst, CcProgress* progress);
+
+    // Steps of the install, upgrade and uninstall runs.
+    int CheckSystemRequirements();
+    int CheckPermissions();
+    int DeterminePreviousInstall(CmdLine* cmdLine);
+    int SetTargetDirectory(CmdLine* cmdLine);
+    void SetMachineNameFromCmdLine(CmdLine* cmdLine);
+    int SetPortFromCmdLine(CmdLine* cmdLine);
+    // Sets the previous port from the previous installation's files; 100.
+    int ReadPreviousPort();
+    void FinishInstall();
+    void RollBack(int code);
+    int ResolveConflicts(FPMResultList* results, CmdLine* cmdLine);
+    void ServiceCommand(const char* serviceSwitch, CcPath* dir);
+    int ServiceExecutableExists(const char* dir);
+    int IsNotDriveRoot(CcPath* dir);
+    int RemoveInstalledFiles();
+    int NoPackagesLeft();
+    // Non-zero when the restart was started.
+    int Reboot();
+
+    // Accessors; paths as their full path text.
+    int GetPort() const { return m_port; }
+    int GetPreviousPort() const { return m_previousPort; }
+    const char* GetLocFilePath() const { return m_locFilePath.FullPath(); }
+    const char* GetLicensePath() const { return m_licensePath.FullPath(); }
+    const char* GetReadmePath() const { return m_readmePath.FullPath(); }
+    const char* GetLanguage() const { return m_language.GetBuffer(); }
+    const char* GetLicenseFileName() const { return m_licenseFileName.GetBuffer(); }
+    const char* GetReadmeFileName() const { return m_readmeFileName.GetBuffer(); }
+    const char* GetHttpdIniPath() const { return m_httpdIniPath.FullPath(); }
+    const char* GetInstallIniPath() const { return m_installIniPath.FullPath(); }
+    const char* GetMachineName() const { return m_machineName.GetBuffer(); }
+    const char* GetTargetDirectory() const { return m_targetDirectory.FullPath(); }
+    const char* GetPreviousTargetDirectory() const { return m_previousTargetDirectory.FullPath(); }
+    const char* GetSourceDirectory() const { return m_sourceDirectory.FullPath(); }
+    const char* GetProgramGroupName() const { return m_programGroupName.GetBuffer(); }
+    const char* GetPreviousVersion() const { return m_previousVersion.GetBuffer(); }
+    const char* GetVersion() const { return m_version.GetBuffer(); }
+    const char* GetOsName() const { return m_osName.GetBuffer(); }
+    // Built from the machine name and the port on the first call, then kept.
+    const char* GetUrl();
+    int GetPreviousMajor() const { return m_previousMajor; }
+    int GetPreviousMinor() const { return m_previousMinor; }
+    int GetPreviousBuild() const { return m_previousBuild; }
+    CcDynStringList* GetPreFPMVersions() { return &m_preFPMVersions; }
+    int PortChanged() const { return m_portMoved; }
+    int IsWellKnownPort() const { return m_wellKnownPort; }
+    int IsTargetDirFlagged() const { return m_targetDirFlagged; }
+    int IsUpgradeImpossible() const { return m_previous20; }
+    int MustUseFPMRoot() const { return m_mustUseFPMRoot; }
+    int KeepSettings() const { return m_keepSettings; }
+    int IsStandardUninstall() const { return m_standardUninstall; }
+    int IsUninstallRun() const { return m_uninstallRun; }
+    int IsSilent() const { return m_silent; }
+    int IsForced() const { return m_force; }
+    int GetFPMUpgrade() const { return m_bFPMUpgrade; }
+    int IsUpgrade() const { return m_upgrade; }
+    CcDynStringList* GetPackages() { return &m_packages; }
+    CcDynStringList* GetPackageNames() { return &m_packageNames; }
+    CcDynStringList* GetFilesList() { return &m_filesList; }
+    CcDynStringList* GetOptionalFilesList() { return &m_optionalFilesList; }
+    CcDynStringList* GetUninstallPackages() { return &m_uninstallPackages; }
+    FPMResultList* GetPluginList() { return &m_pluginList; }
+    CcProgress* GetProgress() const { return m_progress; }
+    const char* GetCommonFilesDirectory() const { return m_commonFilesDirectory.FullPath(); }
+
+    // One formatted write to the install log, flushed; nothing while it is
+    // closed. Paths and other outside texts go in as "%s" arguments.
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+protected:
+    FILE* m_logFile;
+    int m_previousMajor;
+    int m_previousMinor;
+    int m_previousBuild;
+    int m_port;
+    int m_previousPort;
+    int m_silent;
+    int m_upgrade;
+    int m_keepSettings;
+    int m_standardUninstall;
+    int m_force;
+    int m_bFPMUpgrade;
+    int m_mustUseFPMRoot;
+    int m_portMoved;
+    int m_wellKnownPort;
+    int m_targetDirFlagged;
+    int m_previous20;
+    int m_uninstallRun;
+
+    CcPath m_targetDirectory;
+    CcPath m_previousTargetDirectory;
+    CcPath m_sourceDirectory;  // with its trailing separator
+    CcPath m_logPath;
+    CcPath m_locFilePath;
+    CcPath m_licensePath;
+    CcPath m_readmePath;
+    CcPath m_installIniPath;   // the working copy
+    CcPath m_upgradeDirectory;
+    CcPath m_upgradeIniPath;
+    CcPath m_httpdIniPath;
+
+    CcString m_osName;
+    CcString m_resultMessage;
+    CcString m_fpmMessage;
+    CcString m_version;
+    CcString m_previousVersion;
+    CcString m_programGroupName;
+    CcString m_language;
+    CcString m_readmeFileName;
+    CcString m_url;
+    CcString m_licenseFileName;
+    CcString m_machineName;
+
+    // The first four share the order of the keys of [packages].
+    CcDynStringList m_packages;
+    CcDynStringList m_packageNames;
+    CcDynStringList m_filesList;          // one ";"-joined required entry per package
+    CcDynStringList m_optionalFilesList;  // one ";"-joined optional entry per package
+    CcDynStringList m_preFPMVersions;
+    CcDynStringList m_uninstallPackages;
+
+    FPMResultList m_pluginList;
+    CcProgress* m_progress;  // not owned
+    CcPath m_commonFilesDirectory;
+};
