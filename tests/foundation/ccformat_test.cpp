@@ -78,7 +78,7 @@ int32_t RunCase(CcString& s, const FormatCase& c)
     return -2;
 }
 
-// 126 flag bytes make a 128-byte spec; one fewer stays within the limit.
+// 126 flag bytes make a 128-byte conversion; one fewer stays within the limit.
 const std::string kSpec127 = "%" + std::string(124, '0') + "1d";
 const std::string kSpec128 = "%" + std::string(125, '0') + "1d";
 
@@ -202,7 +202,7 @@ TEST(CcFormat, NullArguments)
 TEST(CcFormat, SpecSizeEstimate)
 {
     struct Case {
-        const char* spec;
+        const char* conv;
         int32_t base;
         const char* text;
         int32_t size;
@@ -220,7 +220,7 @@ TEST(CcFormat, SpecSizeEstimate)
         {"%99999999999d", 128, nullptr, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CcFormatSpecSize(c.spec, c.base, c.text), c.size) << c.spec;
+        EXPECT_EQ(CcFormatSpecSize(c.conv, c.base, c.text), c.size) << c.conv;
     EXPECT_EQ(CcStrNLen("abcdef", 4), 4u);
     EXPECT_EQ(CcStrNLen("ab", 4), 2u);
     EXPECT_EQ(CcStrNLen(nullptr, 4), 0u);
