@@ -1,6 +1,7 @@
 #include "platfile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -156,6 +157,36 @@ ssize_t Read(int fd, void* data, size_t n)
 int Close(int fd)
 {
     return ::close(fd);
+}
+
+int SetFileSize(int fd, uint64_t size)
+{
+    if (size > static_cast<uint64_t>(INT64_MAX)) {
+        errno = EINVAL;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    uint64_t old = static_cast<uint64_t>(st.st_size);
+    if (size > old) {
+        // The drive check measures from the position: put it at the end.
+        off_t pos = ::lseek(fd, 0, SEEK_CUR);
+        if (pos < 0 || ::lseek(fd, st.st_size, SEEK_SET) < 0)
+            return -1;
+        int room = CheckDriveRoom(fd, static_cast<size_t>(size - old));
+        int e = errno;
+        ::lseek(fd, pos, SEEK_SET);
+        if (room != 0) {
+            errno = e;
+            return -1;
+        }
+    }
+    int rc;
+    do
+        rc = ::ftruncate(fd, static_cast<off_t>(size));
+    while (rc != 0 && errno == EINTR);
+    return rc;
 }
 
 int MakeDir(const char* path)

@@ -73,6 +73,9 @@ int FileNo(FILE* stream);
 ssize_t Write(int fd, const void* data, size_t n);
 ssize_t Read(int fd, void* data, size_t n);
 int Close(int fd);
+// Cuts or extends the file to size bytes (zeros added); growth fails with
+// ENOSPC as a write would. The position stays. 0, or -1 with errno.
+int SetFileSize(int fd, uint64_t size);
 
 int MakeDir(const char* path);
 int RemoveDir(const char* path);
