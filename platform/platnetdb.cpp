@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "platclock.h"
 #include "platnet.h"
 #include "platnetaddr.h"
 #include "platsysinfo.h"
@@ -168,14 +168,6 @@ const ws::ProtoEnt* ProtoAnswer(bool found, protoent* result)
     return &w;
 }
 
-uint32_t SystemTicks()
-{
-    timespec ts;
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
-    return static_cast<uint32_t>(ms);
-}
-
 } // namespace
 
 const ws::HostEnt* NetHostByName(const char* name)
@@ -275,7 +267,7 @@ void SetNetResolverOverride(NetResolver* resolver)
 uint32_t NetTickCount()
 {
     NetClockFn clock = g_clock.load();
-    return clock ? clock() : SystemTicks();
+    return clock ? clock() : TickCount();
 }
 
 void SetNetClockOverride(NetClockFn clock)
