@@ -1,30 +1,18 @@
 #include "ccfilestate.h"
 
 #include <cstring>
-#include <string>
 
+#include "ccpath.h"
 #include "platfile.h"
 
 int CcFileExists(const char* path)
 {
-    if (path == nullptr)
-        return 0;
-    std::string text(path);
-    while (!text.empty() && (text.back() == '\\' || text.back() == '/'))
-        text.pop_back();
-    plat::FileInfo info;
-    return !text.empty() && plat::Stat(text.c_str(), info) == 0 ? 1 : 0;
+    return CcPath(path).Exists() ? 1 : 0;
 }
 
 int CcIsWritable(const char* path)
 {
-    if (path == nullptr || *path == '\0')
-        return 0;
-    FILE* f = plat::FOpen(path, "a");
-    if (f == nullptr)
-        return 0;
-    std::fclose(f);
-    return 1;
+    return CcPath(path).IsWritable() ? 1 : 0;
 }
 
 int CcMakeWritable(const char* path)

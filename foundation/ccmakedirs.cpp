@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cccopy.h"
+#include "ccpath.h"
 #include "ccsharedopen.h"
 #include "platfile.h"
 
@@ -16,12 +17,6 @@ bool Empty(const char* text)
 bool Creates(const char* mode)
 {
     return mode[0] == 'w' || mode[0] == 'a';
-}
-
-bool IsRegularFile(const char* path)
-{
-    plat::FileInfo info;
-    return plat::Stat(path, info) == 0 && info.isRegular;
 }
 
 } // namespace
@@ -41,7 +36,7 @@ FILE* CcFOpenMakeDirs(const char* path, const char* mode)
 {
     if (Empty(path) || Empty(mode))
         return nullptr;
-    FILE* f = IsRegularFile(path) ? plat::FOpen(path, mode) : nullptr;
+    FILE* f = CcPath(path).IsFile() ? plat::FOpen(path, mode) : nullptr;
     if (f == nullptr && Creates(mode)) {
         CcMakeParentDirs(path);
         f = plat::FOpen(path, mode);
