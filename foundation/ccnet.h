@@ -6,6 +6,7 @@
 #include "ccnetdnscache.h"
 #include "ccnetenum.h"
 #include "ccnetfdset.h"
+#include "ccnetinit.h"
 #include "ccnetiflist.h"
 #include "ccnetlibs.h"
 #include "ccnetlookup.h"
