@@ -1,0 +1,107 @@
+// The package lists of install.ini and the check that their files exist.
+#include "installation.h"
+
+#include <QtCore/QByteArrayAlgorithms>
+
+#include "ccprofile.h"
+#include "installini.h"
+
+using namespace installini;
+
+namespace {
+
+bool IsNoFiles(const char* entry)
+{
+    // An entry past the end of the list (emptied after a package without
+    // optional files) counts as none.
+    return entry == nullptr || qstricmp(entry, kNoFiles) == 0;
+}
+
+bool IsAbsolute(const char* piece)
+{
+    return piece[0] == '\\' || piece[0] == '/' || (piece[0] != '\0' && piece[1] == ':');
+}
+
+} // namespace
+
+int Installation::ReadPackageLists()
+{
+    const char* ini = m_installIniPath.FullPath();
+    m_packages.RemoveAll();
+    m_packageNames.RemoveAll();
+    m_filesList.RemoveAll();
+    m_optionalFilesList.RemoveAll();
+
+    Log("Reading install.ini to retrieve package list...\n");
+    CcIniReadList(kPackages, nullptr, kNoPackages, m_packages, ini);
+    if (m_packages.Count() == 0 || (m_packages.Count() == 1 && qstricmp(m_packages.GetAt(0), kNoPackages) == 0))
+        return 128;
+
+    Log("Reading install.ini to retrieve install file lists...\n");
+    const int32_t count = m_packages.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        CcString value;
+        ReadString(m_packages.GetAt(i), kRequiredFiles, kNoFiles, value, ini);
+        m_filesList.Add(value.GetBuffer());
+        ReadString(m_packages.GetAt(i), kName, kNoName, value, ini);
+        m_packageNames.Add(value.GetBuffer());
+    }
+
+    int result = 100;
+    if (m_filesList.Count() == 0 || IsNoFiles(m_filesList.GetAt(0)) || !VerifyFileLists(&m_filesList, 0))
+        result = 102;
+
+    for (int32_t i = 0; i < count; ++i) {
+        CcString value;
+        ReadString(m_packages.GetAt(i), kOptionalFiles, kNoFiles, value, ini);
+        m_optionalFilesList.Add(value.GetBuffer());
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (!IsNoFiles(m_optionalFilesList.GetAt(i))) {
+            VerifyFileLists(&m_optionalFilesList, 1);
+        } else {
+            Log("%s had no optional install files.\n", m_packages.GetAt(i));
+            m_optionalFilesList.RemoveAll();
+        }
+    }
+    if (result != 100)
+        return result;
+
+    Log("The installer will attempt to install the following:\n");
+    for (int32_t i = 0; i < count; ++i) {
+        Log("%s with required file(s):\n\t%s\n", m_packages.GetAt(i), m_filesList.GetAt(i));
+        const char* optional = m_optionalFilesList.GetAt(i);
+        if (m_optionalFilesList.Count() > 0 && optional != nullptr)
+            Log("and optional file(s):\n\t%s\n", optional);
+    }
+    return result;
+}
+
+int Installation::VerifyFileLists(CcDynStringList* entries, int optional)
+{
+    if (entries == nullptr)
+        return 1;
+    int result = 1;
+    CcDynStringList pieces;  // every piece of the entries so far
+    for (int32_t e = 0; e < entries->Count(); ++e) {
+        const char* entry = entries->GetAt(e);
+        Log("Verifying file list: %s.\n", entry);
+        pieces.Split(entry, ";");
+        for (int32_t i = 0; i < pieces.Count(); ++i) {
+            // The packages are installed from the source directory, so that
+            // is where their files must be, wherever setup was started.
+            const char* piece = pieces.GetAt(i);
+            CcPath path;
+            if (!IsAbsolute(piece))
+                path = m_sourceDirectory;
+            path.Append(piece);
+            if (*piece != '\0' && path.Exists())
+                continue;
+            Log("%s was not found.\n", path.FullPath());
+            result = 0;
+            if (!optional)
+                return 0;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,145 @@
+// upgrade.ini and the upgrade rules of install.ini: what is moved out of,
+// removed from or cleared in the previous installation.
+#include "installation.h"
+
+#include <QtCore/QByteArrayAlgorithms>
+
+#include "ccmakedirs.h"
+#include "ccprofile.h"
+#include "installini.h"
+#include "ruleentry.h"
+#include "treepath.h"
+
+using namespace installini;
+
+namespace {
+
+// The list under key in the rule section of the previous version; empty when
+// there is no rule section or no list.
+void ReadRuleList(const char* ini, const char* previousVersion, const char* key, CcDynStringList& list)
+{
+    list.RemoveAll();
+    CcString section;
+    ReadString(kUpgradeRules, previousVersion, kNoRule, section, ini);
+    if (qstricmp(section.GetBuffer(), kNoRule) == 0)
+        return;
+    CcIniReadList(section.GetBuffer(), key, kNoFiles, list, ini);
+    if (list.Count() == 1 && qstricmp(list.GetAt(0), kNoFiles) == 0)
+        list.RemoveAll();
+}
+
+// Entries come from the distribution's install.ini: one that could reach
+// outside the previous directory is refused with a log line.
+bool IsUsableEntry(Installation& installation, const char* entry)
+{
+    if (IsContainedEntry(entry))
+        return true;
+    installation.Log("The upgrade rule entry %s does not name a path inside the previous installation.  "
+                     "Skipping ...\n", entry);
+    return false;
+}
+
+bool EndsWithSeparator(const CcString& text)
+{
+    char last = text.Length() > 0 ? text.GetBuffer()[text.Length() - 1] : '\0';
+    return last == '/' || last == '\\';
+}
+
+} // namespace
+
+int Installation::WriteUpgradeIni()
+{
+    m_upgradeDirectory = m_targetDirectory;
+    m_upgradeDirectory.Append(kUpgradeDir);
+    m_upgradeDirectory.Append("");
+    m_upgradeDirectory.MakeDirs();
+    m_upgradeIniPath = m_upgradeDirectory;
+    m_upgradeIniPath.Append(kUpgradeFile);
+
+    const char* ini = m_upgradeIniPath.FullPath();
+    CcIniWriteString(kUpgradeSection, kUpgradeVersion, m_previousVersion.GetBuffer(), ini);
+    if (m_previousMajor != -1)
+        CcIniWriteInt(kUpgradeSection, kUpgradeMajor, m_previousMajor, ini);
+    if (m_previousMinor != -1)
+        CcIniWriteInt(kUpgradeSection, kUpgradeMinor, m_previousMinor, ini);
+    if (m_previousBuild != -1)
+        CcIniWriteInt(kUpgradeSection, kUpgradeBuild, m_previousBuild, ini);
+    return 100;
+}
+
+void Installation::ApplyMoveRules(CcPath* previousDir)
+{
+    CcDynStringList list;
+    if (previousDir != nullptr)
+        ReadRuleList(m_installIniPath.FullPath(), m_previousVersion.GetBuffer(), kMoveRule, list);
+    // The list grows while it is walked: a directory adds its entries.
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        CcString entry(list.GetAt(i));
+        if (!IsUsableEntry(*this, entry.GetBuffer()))
+            continue;
+        CcPath source = JoinEntry(previousDir->FullPath(), entry.GetBuffer());
+        CcPath destination = JoinEntry(m_upgradeDirectory.FullPath(), entry.GetBuffer());
+        plat::FileInfo info;
+        if (LStatEntry(source, info) == 0 && info.isDir) {
+            destination.MakeDirs();
+            // Children join their directory's entry with one separator.
+            if (!EndsWithSeparator(entry))
+                entry.Append("/");
+            ListDirectory(&source, &list, entry.GetBuffer());
+            continue;
+        }
+        CcMakeParentDirs(destination.FullPath());
+        if (plat::Rename(source.FullPath(), destination.FullPath(), false) != 0) {
+            Log("The file move %s to %s failed.  Continuing ...\n", source.FullPath(), destination.FullPath());
+            continue;
+        }
+        CcString key;
+        key.Format("file%d", static_cast<int>(i));
+        CcIniWriteString(kMovedFiles, key.GetBuffer(), destination.FullPath(), m_upgradeIniPath.FullPath());
+        Log("The file move %s to %s succeeded.  Continuing ...\n", source.FullPath(), destination.FullPath());
+    }
+}
+
+void Installation::ApplyRemoveRules(CcPath* previousDir)
+{
+    CcDynStringList list;
+    if (previousDir != nullptr)
+        ReadRuleList(m_installIniPath.FullPath(), m_previousVersion.GetBuffer(), kRemoveRule, list);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const char* entry = list.GetAt(i);
+        if (!IsUsableEntry(*this, entry))
+            continue;
+        CcPath path = JoinEntry(previousDir->FullPath(), entry);
+        plat::FileInfo info;
+        if (LStatEntry(path, info) != 0)
+            continue;
+        MakeEntryWritable(path, info);
+        if (info.isDir) {
+            DeleteTree(path.FullPath(), nullptr);
+            plat::RemoveDir(path.FullPath());
+        } else {
+            plat::Remove(path.FullPath());
+        }
+    }
+}
+
+void Installation::ApplySettingsRules(CcPath* previousDir)
+{
+    CcDynStringList list;
+    if (previousDir != nullptr)
+        ReadRuleList(m_installIniPath.FullPath(), m_previousVersion.GetBuffer(), kSettingsRule, list);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const char* entry = list.GetAt(i);
+        if (!IsUsableEntry(*this, entry))
+            continue;
+        CcPath path = JoinEntry(previousDir->FullPath(), entry);
+        plat::FileInfo info;
+        if (LStatEntry(path, info) != 0)
+            continue;
+        MakeEntryWritable(path, info);
+        if (!info.isDir)
+            plat::Remove(path.FullPath());
+        else if (IsDirectoryEmpty(&path))
+            plat::RemoveDir(path.FullPath());
+    }
+}
