@@ -177,7 +177,7 @@ bool NextLine(const std::string& text, size_t& pos, size_t& lineNo, std::string&
         ++lineNo;
         line += part;
         bool valueLine = !line.empty() && (line[0] == '"' || line[0] == '@');
-        if (!valueLine || line.empty() || line.back() != '\\' || pos >= text.size())
+        if (!valueLine || line.back() != '\\' || pos >= text.size())
             return true;
         line.pop_back();
     }
@@ -263,15 +263,15 @@ bool ParseRegFile(const std::string& text, const char* rootName, RegNode& root, 
     root = RegNode();
     size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     size_t lineNo = 0;
-    bool signed_ = false;
+    bool sawSignature = false;
     RegNode* key = nullptr;
     std::string line;
     while (NextLine(text, pos, lineNo, line)) {
         if (line.empty() || line[0] == ';')
             continue;
         bool ok;
-        if (!signed_)
-            ok = signed_ = line == kSignature;
+        if (!sawSignature)
+            ok = sawSignature = line == kSignature;
         else if (line[0] == '[' && line.back() == ']' && line.size() > 2)
             ok = (key = ParseHeader(line, rootName, root)) != nullptr;
         else if (line[0] == '"' || line[0] == '@')
@@ -284,7 +284,7 @@ bool ParseRegFile(const std::string& text, const char* rootName, RegNode& root, 
             return false;
         }
     }
-    if (!signed_) {
+    if (!sawSignature) {
         if (badLine)
             *badLine = lineNo + 1;
         return false;

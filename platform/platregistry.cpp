@@ -50,6 +50,16 @@ RegStatus FindKey(const RegKey& key, const std::string& sub, RegNode& tree, RegN
     return node ? RegStatus::Ok : RegStatus::NotFound;
 }
 
+// Reads key's hive and hands its node to read.
+template <typename Read>
+RegStatus ReadKey(const RegKey& key, Read read)
+{
+    RegNode tree;
+    RegNode* node = nullptr;
+    RegStatus st = FindKey(key, std::string(), tree, node);
+    return st == RegStatus::Ok ? read(*node) : st;
+}
+
 // Writes below HKEY_LOCAL_MACHINE need the administrator rights of machine.ini.
 RegStatus CheckWrite(RegRoot root)
 {
@@ -174,27 +184,21 @@ RegStatus RegKey::QueryValue(const std::string& name, RegType* type, void* data,
 {
     if (data && !size)
         return RegStatus::InvalidArgument;
-    RegNode tree;
-    RegNode* node = nullptr;
-    RegStatus st = FindKey(*this, std::string(), tree, node);
-    if (st != RegStatus::Ok)
-        return st;
-    const RegValue* v = node->FindValue(name);
-    return v ? FillData(*v, type, data, size) : RegStatus::NotFound;
+    return ReadKey(*this, [&](RegNode& node) {
+        const RegValue* v = node.FindValue(name);
+        return v ? FillData(*v, type, data, size) : RegStatus::NotFound;
+    });
 }
 
 RegStatus RegKey::GetValue(const std::string& name, RegValue& out) const
 {
-    RegNode tree;
-    RegNode* node = nullptr;
-    RegStatus st = FindKey(*this, std::string(), tree, node);
-    if (st != RegStatus::Ok)
-        return st;
-    const RegValue* v = node->FindValue(name);
-    if (!v)
-        return RegStatus::NotFound;
-    out = *v;
-    return RegStatus::Ok;
+    return ReadKey(*this, [&](RegNode& node) {
+        const RegValue* v = node.FindValue(name);
+        if (!v)
+            return RegStatus::NotFound;
+        out = *v;
+        return RegStatus::Ok;
+    });
 }
 
 RegStatus RegKey::SetValue(const std::string& name, RegType type, const void* data, size_t size) const
@@ -238,15 +242,12 @@ RegStatus RegKey::EnumKey(size_t index, char* name, size_t* nameLen) const
 
 RegStatus RegKey::EnumKey(size_t index, std::string& name) const
 {
-    RegNode tree;
-    RegNode* node = nullptr;
-    RegStatus st = FindKey(*this, std::string(), tree, node);
-    if (st != RegStatus::Ok)
-        return st;
-    if (index >= node->subkeys.size())
-        return RegStatus::NoMoreItems;
-    name = node->subkeys[index].name;
-    return RegStatus::Ok;
+    return ReadKey(*this, [&](RegNode& node) {
+        if (index >= node.subkeys.size())
+            return RegStatus::NoMoreItems;
+        name = node.subkeys[index].name;
+        return RegStatus::Ok;
+    });
 }
 
 RegStatus RegKey::EnumValue(size_t index, char* name, size_t* nameLen, RegType* type, void* data,
@@ -266,16 +267,13 @@ RegStatus RegKey::EnumValue(size_t index, char* name, size_t* nameLen, RegType* 
 
 RegStatus RegKey::EnumValue(size_t index, std::string& name, RegValue& value) const
 {
-    RegNode tree;
-    RegNode* node = nullptr;
-    RegStatus st = FindKey(*this, std::string(), tree, node);
-    if (st != RegStatus::Ok)
-        return st;
-    if (index >= node->values.size())
-        return RegStatus::NoMoreItems;
-    name = node->values[index].first;
-    value = node->values[index].second;
-    return RegStatus::Ok;
+    return ReadKey(*this, [&](RegNode& node) {
+        if (index >= node.values.size())
+            return RegStatus::NoMoreItems;
+        name = node.values[index].first;
+        value = node.values[index].second;
+        return RegStatus::Ok;
+    });
 }
 
 } // namespace plat

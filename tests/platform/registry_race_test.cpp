@@ -1,11 +1,10 @@
 // Writers in several processes and threads changing one hive at once.
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
+#include "forkgate.h"
 #include "platdir.h"
 #include "platregistry.h"
 #include "tempmachine.h"
@@ -75,28 +74,7 @@ std::vector<std::string> Leftovers(const std::string& root)
 TEST(RegistryRace, WritersInSeveralProcessesLoseNoUpdate)
 {
     TempMachine machine;
-    int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
-    std::vector<pid_t> kids;
-    for (int w = 0; w < kWriters; ++w) {
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            char c;
-            ::close(gate[1]);
-            ssize_t n = ::read(gate[0], &c, 1);   // all start when the gate closes
-            (void)n;
-            ::_exit(Write(w) ? 0 : 1);
-        }
-        kids.push_back(pid);
-    }
-    ::close(gate[0]);
-    ::close(gate[1]);
-    for (pid_t pid : kids) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    RunTogetherInProcesses(kWriters, Write);
     ExpectEveryUpdate(kWriters);
     EXPECT_TRUE(Leftovers(machine.Root()).empty());
 }

@@ -1,0 +1,133 @@
+// Construction, Init and the small members of the installer object.
+#include "installation.h"
+
+#include <QtCore/QByteArrayAlgorithms>
+
+#include <cstdarg>
+
+#include "ccprofile.h"
+#include "cmdline.h"
+#include "installassert.h"
+
+namespace {
+
+// Versions installed before the package manager existed.
+const char* const kPreFPMVersions = "2.0;3.0;4.0;4.1;5.0;5.1;5.4;5.5;5.6";
+
+}  // namespace
+
+Installation::Installation(CmdLine* cmdLine)
+    : m_logFile(nullptr),
+      m_previousMajor(-1),
+      m_previousMinor(-1),
+      m_previousBuild(-1),
+      m_port(8000),
+      m_previousPort(-1),
+      m_silent(0),
+      m_upgrade(0),
+      m_keepSettings(1),
+      m_standardUninstall(1),
+      m_force(0),
+      m_bFPMUpgrade(0),
+      m_mustUseFPMRoot(0),
+      m_portMoved(0),
+      m_wellKnownPort(0),
+      m_targetDirFlagged(0),
+      m_previous20(0),
+      m_uninstallRun(0),
+      m_progress(nullptr)
+{
+    m_preFPMVersions.Split(kPreFPMVersions, ";");
+    Init(cmdLine);
+}
+
+// The log stays open: a run writes to it until the process ends.
+Installation::~Installation() = default;
+
+void Installation::Init(CmdLine* cmdLine)
+{
+    SetSourceDirectory();
+    OpenLog();
+    CopyInstallIniToTemp();
+    ReadVersion();
+    SelectLanguage(cmdLine);
+    ReadTargetDirFlag();
+    SetLicensePath();
+
+    int append = FindInCmdLine(cmdLine, "a");
+    if (append >= 0) {
+        CcString files;
+        CcIniReadString("qvx", "required_install_files", "__no_files__", files, GetInstallIniPath());
+        files.Append(";");
+        files.Append(cmdLine->GetArg(append));
+        CcIniWriteString("qvx", "required_install_files", files.GetBuffer(), GetInstallIniPath());
+    }
+
+    if (FindInCmdLine(cmdLine, "s") >= 0)
+        m_silent = 1;
+    if (FindInCmdLine(cmdLine, "f") >= 0)
+        m_force = 1;
+    if (FindInCmdLine(cmdLine, "n") >= 0)
+        m_keepSettings = 0;
+    if (FindInCmdLine(cmdLine, "r") >= 0)
+        m_uninstallRun = 1;
+    else
+        SetCommonFilesDirectory();
+}
+
+void Installation::SetSourceDirectory()
+{
+    m_sourceDirectory.SetToModuleDir(nullptr);
+}
+
+void Installation::SelectLanguage(CmdLine* cmdLine)
+{
+    int accepted = 0;
+    if (FindInCmdLine(cmdLine, "t") >= 0) {
+        accepted = SetLanguage("en");
+    } else {
+        for (int i = 0; i < cmdLine->GetCount(); ++i) {
+            if (qstricmp(cmdLine->GetOption(i), "l") != 0)
+                continue;
+            const char* code = cmdLine->GetArg(i);
+            INSTALL_ASSERT(code != nullptr, "ptrC->GetArg(i) != NULL");
+            accepted = SetLanguage(code ? code : "");
+            if (!accepted)
+                Log("Non-fatal error;%s is an invalid locale;", code ? code : "");
+            break;
+        }
+    }
+    if (!accepted) {
+        Log("Using OS locale.\n");
+        SetLanguage(nullptr);
+    }
+    SelectLanguageFiles();
+}
+
+int Installation::FindInCmdLine(CmdLine* cmdLine, const char* option)
+{
+    for (int i = 0; i < cmdLine->GetCount(); ++i) {
+        if (qstricmp(cmdLine->GetOption(i), option) == 0)
+            return i;
+    }
+    return -1;
+}
+
+const char* Installation::GetUrl()
+{
+    // Built once: a later port or name change does not alter the text.
+    if (m_url.Length() == 0)
+        m_url.Format("http://%s:%d/", GetMachineName(), m_port);
+    return m_url.GetBuffer();
+}
+
+void Installation::Log(const char* format, ...)
+{
+    if (!m_logFile)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(m_logFile, format, args);
+    va_end(args);
+    std::fflush(m_logFile);
+}

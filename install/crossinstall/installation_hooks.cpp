@@ -1,0 +1,82 @@
+// The base answers of the user-interface hooks: the silent run, which asks
+// nothing and takes the command line's word.
+#include "installation.h"
+
+#include <QtCore/QByteArrayAlgorithms>
+
+#include "cmdline.h"
+
+void Installation::OfferReboot(CmdLine* cmdLine)
+{
+    if (FindInCmdLine(cmdLine, "f") < 0) {
+        Log("To remove remaining files a reboot is required.\n");
+        return;
+    }
+    Log("Rebooting system to complete uninstall.\n");
+    if (!Reboot())
+        Log("Uninstall failed to reboot system.\n");
+}
+
+int Installation::Print(const char* /*sid*/, int layout)
+{
+    return layout;
+}
+
+int Installation::QueryUpgrade(CmdLine* cmdLine)
+{
+    return FindInCmdLine(cmdLine, "n") >= 0 ? 0 : 1;
+}
+
+int Installation::QueryBackup()
+{
+    return 1;
+}
+
+int Installation::ConfirmDependencyRemoval(CcDynStringList* /*packages*/, CmdLine* cmdLine)
+{
+    return FindInCmdLine(cmdLine, "f") >= 0 ? 1 : 0;
+}
+
+int Installation::ShowSummary()
+{
+    SetReadmePath();
+    Log("Installation Summary:\n");
+    Log("Machine name: %s  Port number: %d\nInstall directory: %s\n", GetMachineName(), m_port,
+        GetTargetDirectory());
+    return 100;
+}
+
+int Installation::ShowFlaggedTargetDir()
+{
+    return 129;
+}
+
+int Installation::QueryContinue(int /*code*/)
+{
+    return 100;
+}
+
+int Installation::QueryUninstallType(CmdLine* cmdLine)
+{
+    int r = FindInCmdLine(cmdLine, "r");
+    const char* value = r >= 0 ? cmdLine->GetArg(r) : nullptr;
+    if (value && qstricmp(value, "all") == 0) {
+        Log("Performing complete uninstall...\n");
+        return 0;
+    }
+    Log("Performing standard uninstall...\n");
+    return 1;
+}
+
+int Installation::CompleteUninstallWarning()
+{
+    Log("The following plug-ins were installed by fpm:\n");
+    // The package manager's query of selectable packages is not built yet.
+    Log("Querying the selectable packages is not available yet;Failure\n");
+    for (int32_t i = 0; i < m_pluginList.Count(); ++i) {
+        const FPMResult* row = m_pluginList.GetAt(i);
+        if (row)
+            Log("%s\n", row->description.GetBuffer());
+    }
+    return m_force ? 117 : 120;
+}

@@ -1,0 +1,69 @@
+// The install log: a new file in the machine's temporary directory for
+// every run, opened for appending and kept open to the end of the process.
+#include "installation.h"
+
+#include <ctime>
+
+#include "ccfilestate.h"
+#include "cctempname.h"
+#include "cctime.h"
+#include "installassert.h"
+#include "platfile.h"
+
+namespace {
+
+const char* const kLogName = "qvxinstall.log";
+
+// The log name sits in a shared directory: whatever lies under it is removed
+// first. A link or any other non-regular entry goes as it is, never followed
+// (no chmod through a link); a read-only regular file is made writable so it
+// can go.
+void RemoveOldLog(const char* path)
+{
+    plat::FileInfo info;
+    if (plat::LStat(path, info) != 0)
+        return;
+    if (info.isRegular && !info.writable)
+        CcMakeWritable(path);
+    plat::Remove(path);
+}
+
+}  // namespace
+
+int Installation::OpenLog()
+{
+    char temp[2048] = {};
+    CcTempFileName(temp, nullptr, nullptr, sizeof temp);
+    CcPath tempName(temp);
+
+    // The drive, then the directory without its leading separator: a drive
+    // path stays where it was ("C:WINDOWS\TEMP\"). Without a drive the
+    // separator is kept, so the log never becomes relative to the current
+    // directory.
+    CcString logPath(tempName.Drive());
+    const char* dir = tempName.Directory();
+    if (logPath.Length() > 0 && (*dir == '\\' || *dir == '/'))
+        ++dir;
+    logPath.Append(dir);
+    logPath.Append(kLogName);
+    m_logPath = logPath;
+
+    RemoveOldLog(GetLogPath());
+    INSTALL_ASSERT(m_logPath.Length() > 0, "ccpLogFile.Length() > 0");
+
+    // Created anew, never through a link planted after the removal.
+    m_logFile = plat::FOpen(GetLogPath(), "ax", plat::Share::None, plat::kOpenNoFollow);
+    if (!m_logFile)
+        return -1;
+
+    time_t now = std::time(nullptr);
+    struct tm local = {};
+    CcLocalTime(&now, &local);
+    if (local.tm_min > 9)
+        Log("%d/%d/%d %d:%d\n", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour,
+            local.tm_min);
+    else
+        Log("%d/%d/%d %d:0%d\n", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900,
+            local.tm_hour, local.tm_min);
+    return 0;
+}
