@@ -63,6 +63,12 @@ protected:
         CcPath previous(kPrevious);
         (installation.*step)(&previous);
     }
+    void ApplyAll(TestInstallation& installation)
+    {
+        Apply(installation, &Installation::ApplyMoveRules);
+        Apply(installation, &Installation::ApplyRemoveRules);
+        Apply(installation, &Installation::ApplySettingsRules);
+    }
 };
 
 TEST_F(UpgradeRules, UpgradeIniRecordsTheKnownVersionParts)
@@ -100,9 +106,7 @@ TEST_F(UpgradeRules, EntriesOutsideThePreviousDirectoryAreRefused)
     TestInstallation& installation =
         StageRules("move=" + outside + "\nremove=" + outside + ";../outside/\nsettings=" + outside + "\n");
     size_t mark = Mark();
-    Apply(installation, &Installation::ApplyMoveRules);
-    Apply(installation, &Installation::ApplyRemoveRules);
-    Apply(installation, &Installation::ApplySettingsRules);
+    ApplyAll(installation);
 
     EXPECT_EQ(GetFile("C:\\outside\\precious.txt"), "x");
     EXPECT_TRUE(Exists("C:\\prev\\data.db"));
@@ -154,9 +158,7 @@ TEST_F(UpgradeRules, NoRuleForThePreviousVersionChangesNothing)
     TestInstallation& installation = StageRules("move=conf\nremove=old\nsettings=settings.ini\n");
     installation.SetPrevious("5.6", 5, 6, -1);
     size_t mark = Mark();
-    Apply(installation, &Installation::ApplyMoveRules);
-    Apply(installation, &Installation::ApplyRemoveRules);
-    Apply(installation, &Installation::ApplySettingsRules);
+    ApplyAll(installation);
     EXPECT_TRUE(Exists("C:\\prev\\conf\\a.txt"));
     EXPECT_TRUE(Exists("C:\\prev\\old"));
     EXPECT_TRUE(Exists("C:\\prev\\settings.ini"));
