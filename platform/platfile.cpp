@@ -1,0 +1,249 @@
+#include "platfile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platdrive.h"
+#include "platio.h"
+#include "platpath.h"
+
+namespace plat {
+
+namespace {
+
+FileTime ToFileTime(const struct timespec& ts)
+{
+    FileTime t;
+    t.sec = ts.tv_sec;
+    t.nsec = static_cast<int32_t>(ts.tv_nsec);
+    return t;
+}
+
+void Fill(const struct stat& st, FileInfo& out)
+{
+    out = FileInfo();
+    out.isDir = S_ISDIR(st.st_mode);
+    out.isRegular = S_ISREG(st.st_mode);
+    out.isLink = S_ISLNK(st.st_mode);
+    out.writable = (st.st_mode & S_IWUSR) != 0;
+    out.executable = (st.st_mode & S_IXUSR) != 0;
+    out.size = static_cast<uint64_t>(st.st_size);
+    out.accessTime = ToFileTime(st.st_atim);
+    out.modifyTime = ToFileTime(st.st_mtim);
+    out.changeTime = ToFileTime(st.st_ctim);
+    out.device = static_cast<uint64_t>(st.st_dev);
+    out.inode = static_cast<uint64_t>(st.st_ino);
+    out.links = static_cast<uint64_t>(st.st_nlink);
+}
+
+// Keeps errno of the failure across the clean-up close.
+int CloseKeepErrno(int fd)
+{
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return -1;
+}
+
+// Maps path and hands the host path to call: its result, or -1 with errno.
+template <typename Call>
+int OnHost(const char* path, Call call)
+{
+    std::string host;
+    if (ToHostPath(path, host) != 0)
+        return -1;
+    return call(host.c_str());
+}
+
+int ChangeMode(const char* path, mode_t set, mode_t clear)
+{
+    return OnHost(path, [set, clear](const char* h) {
+        struct stat st;
+        if (::stat(h, &st) != 0)
+            return -1;
+        return ::chmod(h, ((st.st_mode & 07777) | set) & ~clear);
+    });
+}
+
+} // namespace
+
+int Stat(const char* path, FileInfo& out)
+{
+    struct stat st;
+    if (OnHost(path, [&st](const char* h) { return ::stat(h, &st); }) != 0)
+        return -1;
+    Fill(st, out);
+    return 0;
+}
+
+int LStat(const char* path, FileInfo& out)
+{
+    struct stat st;
+    if (OnHost(path, [&st](const char* h) { return ::lstat(h, &st); }) != 0)
+        return -1;
+    Fill(st, out);
+    return 0;
+}
+
+int FStat(int fd, FileInfo& out)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    Fill(st, out);
+    return 0;
+}
+
+int Open(const char* path, unsigned flags, Share share, unsigned perm)
+{
+    std::string host;
+    if (ToHostPath(path, host) != 0)
+        return -1;
+    int oflags = O_CLOEXEC;
+    bool writing = (flags & kOpenWrite) != 0;
+    if (writing)
+        oflags |= (flags & kOpenRead) ? O_RDWR : O_WRONLY;
+    else
+        oflags |= O_RDONLY;
+    if (flags & kOpenCreate)
+        oflags |= O_CREAT;
+    if (flags & kOpenExclusive)
+        oflags |= O_EXCL;
+    if (flags & kOpenAppend)
+        oflags |= O_APPEND;
+    if (flags & kOpenNoFollow)
+        oflags |= O_NOFOLLOW;
+    // Never O_TRUNC here: a writer that waits for a share lock must not
+    // empty the file under the holder.
+    int fd;
+    do
+        fd = ::open(host.c_str(), oflags, static_cast<mode_t>(perm));
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    if (share != Share::None) {
+        int op = (share == Share::DenyAll ? LOCK_EX : LOCK_SH) | LOCK_NB;
+        int rc;
+        do
+            rc = ::flock(fd, op);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            if (errno == EWOULDBLOCK)
+                errno = kErrSharingViolation;
+            return CloseKeepErrno(fd);
+        }
+    }
+    if ((flags & kOpenTruncate) && writing && ::ftruncate(fd, 0) != 0)
+        return CloseKeepErrno(fd);
+    return fd;
+}
+
+ssize_t Write(int fd, const void* data, size_t n)
+{
+    if (CheckDriveRoom(fd, n) != 0)
+        return -1;
+    return WriteAllRaw(fd, data, n);
+}
+
+ssize_t Read(int fd, void* data, size_t n)
+{
+    return ReadRetry(fd, data, n);
+}
+
+int Close(int fd)
+{
+    return ::close(fd);
+}
+
+int MakeDir(const char* path)
+{
+    return OnHost(path, [](const char* h) { return ::mkdir(h, 0777); });
+}
+
+int RemoveDir(const char* path)
+{
+    return OnHost(path, [](const char* h) { return ::rmdir(h); });
+}
+
+int Remove(const char* path)
+{
+    return OnHost(path, [](const char* h) { return ::unlink(h); });
+}
+
+int SetWritable(const char* path, bool writable)
+{
+    return writable ? ChangeMode(path, S_IWUSR, 0) : ChangeMode(path, 0, S_IWUSR | S_IWGRP | S_IWOTH);
+}
+
+int SetExecutable(const char* path, bool executable)
+{
+    return executable ? ChangeMode(path, S_IXUSR | S_IXGRP | S_IXOTH, 0)
+                      : ChangeMode(path, 0, S_IXUSR | S_IXGRP | S_IXOTH);
+}
+
+int SetTimes(const char* path, const FileTime* access, const FileTime* modify)
+{
+    struct timespec ts[2];
+    const FileTime* in[2] = {access, modify};
+    for (int i = 0; i < 2; ++i) {
+        if (in[i]) {
+            ts[i].tv_sec = static_cast<time_t>(in[i]->sec);
+            ts[i].tv_nsec = in[i]->nsec;
+        } else {
+            ts[i].tv_sec = 0;
+            ts[i].tv_nsec = UTIME_NOW;
+        }
+    }
+    return OnHost(path, [&ts](const char* h) { return ::utimensat(AT_FDCWD, h, ts, 0); });
+}
+
+int ReadLink(const char* path, std::string& target)
+{
+    std::string host;
+    if (ToHostPath(path, host) != 0)
+        return -1;
+    std::string buf(256, '\0');
+    for (;;) {
+        ssize_t n = ::readlink(host.c_str(), &buf[0], buf.size());
+        if (n < 0)
+            return -1;
+        if (static_cast<size_t>(n) < buf.size()) {
+            buf.resize(static_cast<size_t>(n));
+            break;
+        }
+        buf.resize(buf.size() * 2);
+    }
+    target = ToWindowsPath(buf);
+    return 0;
+}
+
+int Symlink(const char* target, const char* linkPath)
+{
+    std::string hostTarget;
+    std::string hostLink;
+    if (ToHostPath(target, hostTarget) != 0 || ToHostPath(linkPath, hostLink) != 0)
+        return -1;
+    return ::symlink(hostTarget.c_str(), hostLink.c_str());
+}
+
+int Sync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int SyncDir(const char* path)
+{
+    return OnHost(path, [](const char* h) {
+        int fd = ::open(h, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        if (::fsync(fd) != 0)
+            return CloseKeepErrno(fd);
+        return ::close(fd);
+    });
+}
+
+} // namespace plat

@@ -1,0 +1,156 @@
+#include "platio.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+std::string TempSibling(const std::string& hostPath)
+{
+    static std::atomic<unsigned> counter{0};
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".kvqtmp.%ld.%u", static_cast<long>(getpid()),
+                  counter.fetch_add(1));
+    return hostPath + suffix;
+}
+
+ssize_t WriteAllRaw(int fd, const void* data, size_t n)
+{
+    const char* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < n) {
+        ssize_t w = ::write(fd, p + done, n - done);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        done += static_cast<size_t>(w);
+    }
+    return static_cast<ssize_t>(n);
+}
+
+ssize_t ReadRetry(int fd, void* data, size_t n)
+{
+    for (;;) {
+        ssize_t r = ::read(fd, data, n);
+        if (r >= 0 || errno != EINTR)
+            return r;
+    }
+}
+
+int ReadWholeFile(const std::string& hostPath, std::string& out)
+{
+    out.clear();
+    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char buf[4096];
+    for (;;) {
+        ssize_t r = ReadRetry(fd, buf, sizeof buf);
+        if (r < 0) {
+            int e = errno;
+            ::close(fd);
+            errno = e;
+            return -1;
+        }
+        if (r == 0)
+            break;
+        out.append(buf, static_cast<size_t>(r));
+    }
+    ::close(fd);
+    return 0;
+}
+
+namespace {
+
+// Writes content to a fresh temporary file; its name in tmp.
+int WriteTemp(const std::string& hostPath, const std::string& content, std::string& tmp)
+{
+    tmp = TempSibling(hostPath);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    if (WriteAllRaw(fd, content.data(), content.size()) < 0) {
+        int e = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        errno = e;
+        return -1;
+    }
+    if (::close(fd) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        errno = e;
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int ReplaceFile(const std::string& hostPath, const std::string& content)
+{
+    std::string tmp;
+    if (WriteTemp(hostPath, content, tmp) != 0)
+        return -1;
+    if (::rename(tmp.c_str(), hostPath.c_str()) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        errno = e;
+        return -1;
+    }
+    return 0;
+}
+
+int CreateFileOnce(const std::string& hostPath, const std::string& content)
+{
+    struct stat st;
+    if (::lstat(hostPath.c_str(), &st) == 0)
+        return 0;
+    std::string tmp;
+    if (WriteTemp(hostPath, content, tmp) != 0)
+        return -1;
+    int rc = ::link(tmp.c_str(), hostPath.c_str());
+    int e = errno;
+    if (rc != 0 && e != EEXIST) {
+        // File systems without hard links: rename, but never over a file.
+        rc = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, hostPath.c_str(), RENAME_NOREPLACE);
+        e = errno;
+    }
+    ::unlink(tmp.c_str());
+    if (rc != 0 && e != EEXIST) {
+        errno = e;
+        return -1;
+    }
+    return 0;
+}
+
+int MakeHostDirs(const std::string& hostPath)
+{
+    if (hostPath.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    for (size_t pos = 1; pos <= hostPath.size(); ++pos) {
+        if (pos != hostPath.size() && hostPath[pos] != '/')
+            continue;
+        std::string part = hostPath.substr(0, pos);
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return -1;
+    }
+    struct stat st;
+    if (::stat(hostPath.c_str(), &st) != 0)
+        return -1;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace plat

@@ -1,0 +1,28 @@
+// platio.h - host-path helpers inside the platform layer (not for callers
+// above it): whole-file reads, atomic replacement and no-overwrite creation
+// of small files, directory chains, and EINTR-safe descriptor loops.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace plat {
+
+// 0, or -1 with errno.
+int ReadWholeFile(const std::string& hostPath, std::string& out);
+// Writes a temporary file beside hostPath, then renames it over hostPath.
+int ReplaceFile(const std::string& hostPath, const std::string& content);
+// Writes a temporary file and links it to hostPath only when nothing is
+// there; an existing file is left alone and counts as success.
+int CreateFileOnce(const std::string& hostPath, const std::string& content);
+// mkdir -p; an existing directory counts as success.
+int MakeHostDirs(const std::string& hostPath);
+
+// Loops over short writes and EINTR: n, or -1 with errno. No drive check.
+ssize_t WriteAllRaw(int fd, const void* data, size_t n);
+ssize_t ReadRetry(int fd, void* data, size_t n);
+
+// A unique name beside hostPath for a temporary file.
+std::string TempSibling(const std::string& hostPath);
+
+} // namespace plat

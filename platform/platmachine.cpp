@@ -1,0 +1,311 @@
+#include "platmachine.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <pwd.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platini.h"
+#include "platio.h"
+
+namespace plat {
+
+namespace {
+
+const char* const kFamilyNames[] = {"NT", "9x", "Win32s"};
+const char* const kDriveTypeNames[] = {"unknown", "none",  "removable", "fixed",
+                                       "remote",  "cdrom", "ramdisk"};
+
+// The enum value whose name (case-insensitive) is text.
+template <typename Enum, size_t N>
+bool ParseName(const char* const (&names)[N], const std::string& text, Enum& out)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (strcasecmp(text.c_str(), names[i]) == 0) {
+            out = static_cast<Enum>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string HostComputerName()
+{
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0 || buf[0] == '\0')
+        return "localhost";
+    std::string name(buf);
+    size_t dot = name.find('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name;
+}
+
+std::string DefaultIniText()
+{
+    namespace k = ini;
+    std::string t;
+    t += "; The Windows machine this program believes it runs on.\n";
+    t += std::string("[") + k::kVersion + "]\n";
+    t += std::string(k::kMajor) + "=5\n";
+    t += std::string(k::kMinor) + "=1\n";
+    t += std::string(k::kBuild) + "=2600\n";
+    t += std::string(k::kFamily) + "=NT\n";
+    t += std::string(k::kServicePack) + "=Service Pack 3\n";
+    t += std::string(k::kQueryFails) + "=no\n\n";
+    t += std::string("[") + k::kSystem + "]\n";
+    t += std::string(k::kComputerName) + "=" + HostComputerName() + "\n";
+    t += std::string(k::kAdministrator) + "=yes\n";
+    t += std::string(k::kUserLocale) + "=" + WindowsLocaleFromLang(std::getenv("LANG")) + "\n\n";
+    t += std::string("; Drive letter = unknown, none, removable, fixed, remote, cdrom or ramdisk.\n");
+    t += std::string("[") + k::kDrives + "]\n";
+    t += "C=fixed\n\n";
+    t += "; Drive letter = size in bytes; writes past it fail as on a full disk.\n";
+    t += std::string("[") + k::kDriveSizes + "]\n";
+    return t;
+}
+
+bool ParseBool(const std::string& text, bool def)
+{
+    const char* s = text.c_str();
+    if (!strcasecmp(s, "yes") || !strcasecmp(s, "true") || !strcasecmp(s, "1") || !strcasecmp(s, "on"))
+        return true;
+    if (!strcasecmp(s, "no") || !strcasecmp(s, "false") || !strcasecmp(s, "0") || !strcasecmp(s, "off"))
+        return false;
+    return def;
+}
+
+int ParseInt(const std::string& text, int def)
+{
+    if (text.empty())
+        return def;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < INT_MIN || v > INT_MAX)
+        return def;
+    return static_cast<int>(v);
+}
+
+// A single drive letter as the upper-case character, or 0.
+char DriveLetter(const std::string& key)
+{
+    if (key.size() != 1)
+        return 0;
+    char c = key[0];
+    if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+    return (c >= 'A' && c <= 'Z') ? c : 0;
+}
+
+MachineSettings SettingsFromIni(const IniFile& f)
+{
+    namespace k = ini;
+    MachineSettings s;
+    WindowsVersion& v = s.version;
+    v.major = ParseInt(f.Get(k::kVersion, k::kMajor), v.major);
+    v.minor = ParseInt(f.Get(k::kVersion, k::kMinor), v.minor);
+    v.build = ParseInt(f.Get(k::kVersion, k::kBuild), v.build);
+    ParseFamily(f.Get(k::kVersion, k::kFamily), v.family);
+    if (f.Has(k::kVersion, k::kServicePack))
+        v.servicePack = f.Get(k::kVersion, k::kServicePack);
+    s.versionQueryFails = ParseBool(f.Get(k::kVersion, k::kQueryFails), false);
+    s.computerName = f.Get(k::kSystem, k::kComputerName);
+    if (s.computerName.empty())
+        s.computerName = HostComputerName();
+    s.administrator = ParseBool(f.Get(k::kSystem, k::kAdministrator), true);
+    std::string locale = f.Get(k::kSystem, k::kUserLocale);
+    if (!locale.empty())
+        s.userLocale = locale;
+    for (const std::string& key : f.Keys(k::kDrives)) {
+        DriveType t;
+        char letter = DriveLetter(key);
+        if (letter && ParseDriveType(f.Get(k::kDrives, key), t))
+            s.driveTypes[letter] = t;
+    }
+    for (const std::string& key : f.Keys(k::kDriveSizes)) {
+        char letter = DriveLetter(key);
+        std::string text = f.Get(k::kDriveSizes, key);
+        char* end = nullptr;
+        errno = 0;
+        unsigned long long size = std::strtoull(text.c_str(), &end, 10);
+        if (letter && !text.empty() && text[0] != '-' && errno == 0 && *end == '\0')
+            s.driveSizes[letter] = size;
+    }
+    return s;
+}
+
+// The KVQ_MACHINE text, or the default under the home directory.
+int RootText(std::string& out)
+{
+    const char* env = std::getenv("KVQ_MACHINE");
+    if (env && *env) {
+        out = env;
+        return 0;
+    }
+    const char* home = std::getenv("HOME");
+    std::string h = home ? home : "";
+    if (h.empty()) {
+        struct passwd pw;
+        struct passwd* res = nullptr;
+        char buf[4096];
+        if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &res) == 0 && res && res->pw_dir)
+            h = res->pw_dir;
+    }
+    if (h.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    out = h + "/.local/share/kvquorvane/machine";
+    return 0;
+}
+
+struct IniSignature {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    struct timespec mtime = {0, 0};
+    bool operator==(const IniSignature& o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+struct Cache {
+    std::mutex mutex;
+    std::string envText;      // the KVQ_MACHINE text the root was made from
+    std::string root;         // empty until resolved
+    IniSignature signature;
+    bool haveSettings = false;
+    MachineSettings settings;
+};
+
+Cache& TheCache()
+{
+    static Cache cache;
+    return cache;
+}
+
+std::string IniPath(const std::string& root)
+{
+    return root + "/" + ini::kFileName;
+}
+
+// Under the cache lock: make sure the root exists and is seeded; with st
+// filled from machine.ini.
+int EnsureRootLocked(Cache& c, struct stat& st)
+{
+    std::string text;
+    if (RootText(text) != 0)
+        return -1;
+    if (text == c.envText && !c.root.empty() && ::stat(IniPath(c.root).c_str(), &st) == 0)
+        return 0;
+    if (MakeHostDirs(text) != 0)
+        return -1;
+    char real[PATH_MAX];
+    if (!::realpath(text.c_str(), real))
+        return -1;
+    std::string root(real);
+    if (SeedMachine(root) != 0)
+        return -1;
+    if (::stat(IniPath(root).c_str(), &st) != 0)
+        return -1;
+    if (root != c.root)
+        c.haveSettings = false;
+    c.envText = text;
+    c.root = root;
+    return 0;
+}
+
+} // namespace
+
+const char* FamilyName(WindowsFamily family)
+{
+    return kFamilyNames[static_cast<int>(family)];
+}
+
+bool ParseFamily(const std::string& text, WindowsFamily& out)
+{
+    return ParseName(kFamilyNames, text, out);
+}
+
+const char* DriveTypeName(DriveType type)
+{
+    return kDriveTypeNames[static_cast<int>(type)];
+}
+
+bool ParseDriveType(const std::string& text, DriveType& out)
+{
+    return ParseName(kDriveTypeNames, text, out);
+}
+
+int SeedMachine(const std::string& hostRoot)
+{
+    const char* const dirs[] = {"registry", "drive_c/WINDOWS/system32", "drive_c/WINDOWS/TEMP",
+                                "drive_c/Program Files/Common Files"};
+    for (const char* d : dirs)
+        if (MakeHostDirs(hostRoot + "/" + d) != 0)
+            return -1;
+    return CreateFileOnce(IniPath(hostRoot), DefaultIniText());
+}
+
+int MachineRoot(std::string& hostRoot)
+{
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    struct stat st;
+    if (EnsureRootLocked(c, st) != 0)
+        return -1;
+    hostRoot = c.root;
+    return 0;
+}
+
+int CurrentSettings(MachineSettings& out)
+{
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    struct stat st;
+    if (EnsureRootLocked(c, st) != 0)
+        return -1;
+    IniSignature sig;
+    sig.dev = st.st_dev;
+    sig.ino = st.st_ino;
+    sig.size = st.st_size;
+    sig.mtime = st.st_mtim;
+    if (!c.haveSettings || !(sig == c.signature)) {
+        IniFile f;
+        if (f.Load(IniPath(c.root)) != 0)
+            return -1;
+        c.settings = SettingsFromIni(f);
+        c.signature = sig;
+        c.haveSettings = true;
+    }
+    out = c.settings;
+    return 0;
+}
+
+int SetMachineValue(const std::string& hostRoot, const char* section, const char* key,
+                    const char* value)
+{
+    if (!section || !key) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (SeedMachine(hostRoot) != 0)
+        return -1;
+    IniFile f;
+    if (f.Load(IniPath(hostRoot)) != 0)
+        return -1;
+    if (value)
+        f.Set(section, key, value);
+    else
+        f.Remove(section, key);
+    return f.Save(IniPath(hostRoot));
+}
+
+} // namespace plat
