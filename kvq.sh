@@ -37,7 +37,6 @@ run_tests() {
 main_job() {
   build default
   local bin="$top/build/default/install/crossinstall/setup"
-  local machine
   machine=$(mktemp -d "${TMPDIR:-/tmp}/kvq-machine.XXXXXX")
   trap 'rm -rf "$machine"' EXIT
   export KVQ_MACHINE="$machine"

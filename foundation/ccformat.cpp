@@ -50,59 +50,59 @@ int32_t LeadingNumber(const char* text)
     return isdigit(static_cast<unsigned char>(*text)) ? CcParseInt(text) : 0;
 }
 
-// One conversion spec, from '%' through its letter, as written and as
+// One conversion, from '%' through its letter, as written and as
 // rebuilt for the C library.
-struct Spec {
+struct Conversion {
     char text[kMaxSpec];
     char forLibrary[kMaxSpec + 2];
     char letter;
     bool wide;  // a 64-bit integer argument
 };
 
-void BuildSpec(Spec& spec, const char* start, size_t len)
+void BuildConversion(Conversion& conv, const char* start, size_t len)
 {
-    memcpy(spec.text, start, len);
-    spec.text[len] = '\0';
-    spec.letter = spec.text[len - 1];
-    spec.wide = strchr(spec.text, 'L') != nullptr || strstr(spec.text, "ll") != nullptr;
-    bool integer = strchr("dioxXu", spec.letter) != nullptr;
+    memcpy(conv.text, start, len);
+    conv.text[len] = '\0';
+    conv.letter = conv.text[len - 1];
+    conv.wide = strchr(conv.text, 'L') != nullptr || strstr(conv.text, "ll") != nullptr;
+    bool integer = strchr("dioxXu", conv.letter) != nullptr;
     size_t out = 0;
     for (size_t i = 0; i + 1 < len; ++i) {
-        if (strchr(kSizeLetters, spec.text[i]) == nullptr)
-            spec.forLibrary[out++] = spec.text[i];
+        if (strchr(kSizeLetters, conv.text[i]) == nullptr)
+            conv.forLibrary[out++] = conv.text[i];
     }
     // %llc would mean a wide character to the C library: a 64-bit %c value
     // is fetched whole and printed as a plain character.
-    if (spec.wide && integer) {
-        spec.forLibrary[out++] = 'l';
-        spec.forLibrary[out++] = 'l';
+    if (conv.wide && integer) {
+        conv.forLibrary[out++] = 'l';
+        conv.forLibrary[out++] = 'l';
     }
-    spec.forLibrary[out++] = spec.letter;
-    spec.forLibrary[out] = '\0';
+    conv.forLibrary[out++] = conv.letter;
+    conv.forLibrary[out] = '\0';
 }
 
 // Formats one producing conversion into the scratch area, fetching its
 // argument. The number of bytes produced, or -1.
-int FormatOne(const Spec& spec, Scratch& scratch, va_list* args)
+int FormatOne(const Conversion& conv, Scratch& scratch, va_list* args)
 {
     const char* text = nullptr;
     int32_t base = 128;
-    if (spec.letter == 's') {
+    if (conv.letter == 's') {
         text = va_arg(*args, const char*);
         if (text == nullptr)
             text = "(null)";
         base = 0;
     }
-    int32_t estimate = CcFormatSpecSize(spec.text, base, text);
+    int32_t estimate = CcFormatSpecSize(conv.text, base, text);
     if (estimate < 0 || !scratch.Ensure(static_cast<size_t>(estimate)))
         return -1;
     char* out = scratch.Data();
     size_t size = scratch.Size();
-    const char* fmt = spec.forLibrary;
+    const char* fmt = conv.forLibrary;
     int n;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    switch (spec.letter) {
+    switch (conv.letter) {
     case 's':
         n = snprintf(out, size, fmt, text);
         break;
@@ -114,10 +114,10 @@ int FormatOne(const Spec& spec, Scratch& scratch, va_list* args)
         break;
     case 'c':
         n = snprintf(out, size, fmt,
-                     spec.wide ? static_cast<int>(va_arg(*args, int64_t)) : va_arg(*args, int32_t));
+                     conv.wide ? static_cast<int>(va_arg(*args, int64_t)) : va_arg(*args, int32_t));
         break;
     default:
-        if (spec.wide)
+        if (conv.wide)
             n = snprintf(out, size, fmt, static_cast<long long>(va_arg(*args, int64_t)));
         else
             n = snprintf(out, size, fmt, va_arg(*args, int32_t));
@@ -141,7 +141,7 @@ bool FormatInto(CcString& out, int64_t limit, const char* format, va_list* args)
         const char* percent = strchr(p, '%');
         const char* letter = percent != nullptr ? strpbrk(percent + 1, kConversions) : nullptr;
         // A '%' without a conversion letter after it, and everything up to
-        // the next spec, is literal text.
+        // the next conversion, is literal text.
         size_t literal = letter != nullptr ? static_cast<size_t>(percent - p) : strlen(p);
         if (literal > 0) {
             size_t take = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(literal), room));
@@ -165,9 +165,9 @@ bool FormatInto(CcString& out, int64_t limit, const char* format, va_list* args)
         }
         if (len >= kMaxSpec)
             return false;
-        Spec spec;
-        BuildSpec(spec, percent, len);
-        int n = FormatOne(spec, scratch, args);
+        Conversion conv;
+        BuildConversion(conv, percent, len);
+        int n = FormatOne(conv, scratch, args);
         if (n < 0 || out.AppendN(scratch.Data(), static_cast<uint32_t>(n)) != 0)
             return false;
     }
@@ -199,16 +199,16 @@ int32_t CcFormatV(CcString* target, int32_t limit, const char* format, va_list a
     return ok ? result : -1;
 }
 
-int32_t CcFormatSpecSize(const char* spec, int32_t base, const char* text)
+int32_t CcFormatSpecSize(const char* conv, int32_t base, const char* text)
 {
-    if (spec == nullptr)
+    if (conv == nullptr)
         return -1;
-    size_t len = strlen(spec);
-    if (len >= kMaxSpec || strchr(spec, '*') != nullptr)
+    size_t len = strlen(conv);
+    if (len >= kMaxSpec || strchr(conv, '*') != nullptr)
         return -1;
     char digits[kMaxSpec];
     for (size_t i = 0; i <= len; ++i) {
-        char c = spec[i];
+        char c = conv[i];
         bool keep = c == '\0' || c == '.' || isdigit(static_cast<unsigned char>(c));
         digits[i] = keep ? c : ' ';
     }
@@ -225,7 +225,7 @@ int32_t CcFormatSpecSize(const char* spec, int32_t base, const char* text)
     int64_t size = static_cast<int64_t>(base) + 2 + LeadingNumber(digits);
     if (precision > 0)
         size += precision;
-    if (strchr(spec, '#') != nullptr)
+    if (strchr(conv, '#') != nullptr)
         size += 128;
     if (text != nullptr)
         size += CcStrNLen(text, precision >= 0 ? static_cast<uint32_t>(precision) : UINT32_MAX);

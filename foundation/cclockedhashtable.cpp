@@ -1,11 +1,5 @@
 #include "cclockedhashtable.h"
 
-namespace {
-
-typedef CcScopedLock<CcLockable> Guard;
-
-} // namespace
-
 CcLockedHashTable& CcLockedHashTable::operator=(const CcLockedHashTable& other)
 {
     Guard guard(*this);

@@ -11,6 +11,8 @@
 // iterators. The mutex is destroyed before the table part.
 class CcLockedHashTable : public CcHashTable, public CcLockable {
 public:
+    typedef CcScopedLock<CcLockable> Guard;
+
     CcLockedHashTable(int32_t bucketCount, float maxLoad) : CcHashTable(bucketCount, maxLoad) {}
 
     CcLockedHashTable& operator=(const CcLockedHashTable& other);

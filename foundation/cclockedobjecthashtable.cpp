@@ -4,12 +4,6 @@
 
 #include "ccstring.h"
 
-namespace {
-
-typedef CcScopedLock<CcLockable> Guard;
-
-} // namespace
-
 CcLockedObjectHashTable::~CcLockedObjectHashTable()
 {
     // The base destructors would only see the base DeleteElement.
@@ -22,40 +16,30 @@ void CcLockedObjectHashTable::DeleteElement(void* value)
     delete static_cast<CcObject*>(value);
 }
 
-CcObject* CcLockedObjectHashTable::MakeString(const char* key, const char* text, int32_t* rc)
+int32_t CcLockedObjectHashTable::StoreString(const char* key, const char* text, bool replace)
 {
-    *rc = GetStatus();
-    if (*rc != CC_OK)
-        return nullptr;
-    if (key == nullptr) {
-        *rc = CC_ERR_ARGUMENT;
-        return nullptr;
-    }
+    Guard guard(*this);
+    if (GetStatus() != CC_OK)
+        return GetStatus();
+    // Checked before the string is made: a refused key would leak it.
+    if (key == nullptr)
+        return CC_ERR_ARGUMENT;
     CcObject* value = new (std::nothrow) CcString(text);
     if (value == nullptr)
-        *rc = SetStatus(CC_ERR_MEMORY);
-    return value;
+        return SetStatus(CC_ERR_MEMORY);
+    // A duplicate key on insert releases the new string through DeleteElement.
+    int32_t length = CStringKeyLengthWithNul(key);
+    return replace ? CcLockedHashTable::Set(value, key, length) : CcLockedHashTable::Insert(value, key, length);
 }
 
 int32_t CcLockedObjectHashTable::InsertString(const char* key, const char* text)
 {
-    Guard guard(*this);
-    int32_t rc;
-    CcObject* value = MakeString(key, text, &rc);
-    if (value == nullptr)
-        return rc;
-    // A duplicate key releases the new string through DeleteElement.
-    return CcLockedHashTable::Insert(value, key, CStringKeyLengthWithNul(key));
+    return StoreString(key, text, false);
 }
 
 int32_t CcLockedObjectHashTable::SetString(const char* key, const char* text)
 {
-    Guard guard(*this);
-    int32_t rc;
-    CcObject* value = MakeString(key, text, &rc);
-    if (value == nullptr)
-        return rc;
-    return CcLockedHashTable::Set(value, key, CStringKeyLengthWithNul(key));
+    return StoreString(key, text, true);
 }
 
 int32_t CcLockedObjectHashTable::Remove(const char* key)

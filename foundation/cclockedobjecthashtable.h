@@ -24,7 +24,6 @@ public:
     CcObject* Find(const char* key);
 
 private:
-    // The new string for InsertString and SetString, or null with the code
-    // to return: the status, 2 for a null key, 1 when it cannot be made.
-    CcObject* MakeString(const char* key, const char* text, int32_t* rc);
+    // Stores a new string made from the text, replacing or not.
+    int32_t StoreString(const char* key, const char* text, bool replace);
 };

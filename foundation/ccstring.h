@@ -20,6 +20,7 @@ uint32_t CcStringCapacityFor(uint32_t n);
 class CcString : public CcObject {
 public:
     CcString();
+    CcString(std::nullptr_t) : CcString() {}
     CcString(const char* text);
     CcString(const CcString& other);
     CcString(const char16_t* text);
@@ -27,6 +28,7 @@ public:
     ~CcString() override;
 
     CcString& operator=(const CcString& other);
+    CcString& operator=(std::nullptr_t) { Free(); return *this; }
     CcString& operator=(const char* text);
     CcString& operator=(const char16_t* text);
     CcString& operator=(const CcWString& other);

@@ -1,5 +1,7 @@
 #include "cctext.h"
 
+#include "cchexdigit.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -19,13 +21,8 @@ int Saturate(long value)
 // Value of a hexadecimal digit, or -1.
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    unsigned char u = static_cast<unsigned char>(c);
+    return CcIsHexDigit(u) ? CcHexDigitValue(u) : -1;
 }
 
 bool IsContinuation(unsigned char c)

@@ -1,6 +1,7 @@
 // The 16-bit twin of CcString: capacity and length count UTF-16 units.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ccobject.h"
@@ -13,6 +14,7 @@ class CcString;
 class CcWString : public CcObject {
 public:
     CcWString();
+    CcWString(std::nullptr_t) : CcWString() {}
     CcWString(const char16_t* text);
     CcWString(const CcWString& other);
     CcWString(const char* utf8);
@@ -20,6 +22,7 @@ public:
     ~CcWString() override;
 
     CcWString& operator=(const CcWString& other);
+    CcWString& operator=(std::nullptr_t) { Free(); return *this; }
     CcWString& operator=(const char16_t* text);
     CcWString& operator=(const char* utf8);
     CcWString& operator=(const CcString& other);

@@ -22,6 +22,11 @@ struct GrammarCase {
     int mode;
 };
 
+void PrintTo(const GrammarCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CmdLineGrammar : public ::testing::TestWithParam<GrammarCase> {};
 
 std::unique_ptr<CmdLine> MakeCmdLine(const std::vector<const char*>& args)

@@ -37,10 +37,17 @@ namespace {
 
 int g_value = 7;
 
-KeyLengthCase Case(const char* table, std::function<std::unique_ptr<CcHashTable>()> make, const char* bytes,
-                   int32_t length)
+// A case whose table of type T gets one key through insert.
+template <class T>
+KeyLengthCase Case(const char* table, void (*insert)(T&), const char* bytes, int32_t length)
 {
-    return KeyLengthCase{table, std::move(make), bytes, length};
+    return KeyLengthCase{table,
+                         [insert] {
+                             auto t = std::make_unique<T>(7, 0.75f);
+                             insert(*t);
+                             return std::unique_ptr<CcHashTable>(std::move(t));
+                         },
+                         bytes, length};
 }
 
 } // namespace
@@ -48,41 +55,14 @@ KeyLengthCase Case(const char* table, std::function<std::unique_ptr<CcHashTable>
 INSTANTIATE_TEST_SUITE_P(
     Variants, CStringKeyStorage,
     ::testing::Values(
-        Case("CcHashTable",
-             [] {
-                 auto t = std::make_unique<CcHashTable>(7, 0.75f);
-                 t->Insert(&g_value, "abc");
-                 return std::unique_ptr<CcHashTable>(std::move(t));
-             },
-             "abc", 3),
-        Case("CcStringHashTable",
-             [] {
-                 auto t = std::make_unique<CcStringHashTable>(7, 0.75f);
-                 t->Insert("abc", "v");
-                 return std::unique_ptr<CcHashTable>(std::move(t));
-             },
-             "abc", 4),
-        Case("CcNoCaseStringHashTable",
-             [] {
-                 auto t = std::make_unique<CcNoCaseStringHashTable>(7, 0.75f);
-                 t->Insert("ABC", "v");
-                 return std::unique_ptr<CcHashTable>(std::move(t));
-             },
-             "abc", 3),
-        Case("CcLockedHashTable",
-             [] {
-                 auto t = std::make_unique<CcLockedHashTable>(7, 0.75f);
-                 t->Insert(&g_value, "abc");
-                 return std::unique_ptr<CcHashTable>(std::move(t));
-             },
-             "abc", 3),
-        Case("CcLockedObjectHashTable",
-             [] {
-                 auto t = std::make_unique<CcLockedObjectHashTable>(7, 0.75f);
-                 t->InsertString("abc", "v");
-                 return std::unique_ptr<CcHashTable>(std::move(t));
-             },
-             "abc", 4)),
+        Case<CcHashTable>("CcHashTable", [](CcHashTable& t) { t.Insert(&g_value, "abc"); }, "abc", 3),
+        Case<CcStringHashTable>("CcStringHashTable", [](CcStringHashTable& t) { t.Insert("abc", "v"); }, "abc", 4),
+        Case<CcNoCaseStringHashTable>("CcNoCaseStringHashTable",
+                                      [](CcNoCaseStringHashTable& t) { t.Insert("ABC", "v"); }, "abc", 3),
+        Case<CcLockedHashTable>("CcLockedHashTable", [](CcLockedHashTable& t) { t.Insert(&g_value, "abc"); },
+                                "abc", 3),
+        Case<CcLockedObjectHashTable>("CcLockedObjectHashTable",
+                                      [](CcLockedObjectHashTable& t) { t.InsertString("abc", "v"); }, "abc", 4)),
     [](const ::testing::TestParamInfo<KeyLengthCase>& info) { return std::string(info.param.table); });
 
 TEST(CcStringHashTable, OwnsCopiesOfItsValues)

@@ -1,0 +1,127 @@
+#include "ccreplacefile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include "ccpath.h"
+#include "ccstring.h"
+#include "platfile.h"
+
+namespace {
+
+constexpr int kMaxLinks = 40;
+constexpr int kNameTries = 100;
+constexpr int32_t kFailed = CC_ERR_ARGUMENT;
+
+bool IsAbsolute(const char* path)
+{
+    return path[0] == '\\' || path[0] == '/' || (path[0] != '\0' && path[1] == ':');
+}
+
+// A name beside the target that nobody is likely to use.
+int32_t TempName(const char* target, CcString& name)
+{
+    static std::atomic<uint32_t> counter{0};
+    static const uint32_t seed = std::random_device{}();
+    uint32_t n = seed ^ (counter.fetch_add(1) * 2654435761u);
+    return name.Format("%s.%08x~", target, n) == 0 ? CC_OK : CC_ERR_MEMORY;
+}
+
+// Creates the new file exclusively, without following a link: its
+// descriptor, or -1.
+int CreateTemp(const char* target, CcString& name)
+{
+    for (int i = 0; i < kNameTries; ++i) {
+        if (TempName(target, name) != CC_OK)
+            return -1;
+        int fd = plat::Open(name.GetBuffer(),
+                            plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
+                                plat::kOpenNoFollow,
+                            plat::Share::DenyAll, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Writes, flushes to disk and closes the stream over fd; the stamp is taken
+// before the close. 0, or the writer's code, or kFailed.
+int32_t WriteAndClose(int fd, CcStreamWriter write, void* context, plat::FileInfo& info)
+{
+    FILE* stream = plat::StreamFromFd(fd, "w");
+    if (stream == nullptr) {
+        plat::Close(fd);
+        return kFailed;
+    }
+    int32_t rc = write(stream, context);
+    if (rc == CC_OK && (ferror(stream) || plat::SyncStream(stream) != 0 ||
+                        plat::FStat(fd, info) != 0))
+        rc = kFailed;
+    if (fclose(stream) != 0 && rc == CC_OK)
+        rc = kFailed;
+    return rc;
+}
+
+int32_t KeepPermissions(const char* temp, const plat::FileInfo& old, const plat::FileInfo& now)
+{
+    if (old.permissions != now.permissions && plat::SetPermissions(temp, old.permissions) != 0)
+        return kFailed;
+    return CC_OK;
+}
+
+} // namespace
+
+int32_t CcResolveLinks(const char* path, CcString& target)
+{
+    if (path == nullptr || target.Assign(path) != 0)
+        return path == nullptr ? kFailed : CC_ERR_MEMORY;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        plat::FileInfo info;
+        if (plat::LStat(target.GetBuffer(), info) != 0 || !info.isLink)
+            return CC_OK;
+        std::string link;
+        if (hops == kMaxLinks || plat::ReadLink(target.GetBuffer(), link) != 0)
+            return kFailed;
+        if (IsAbsolute(link.c_str())) {
+            if (target.Assign(link.c_str()) != 0)
+                return CC_ERR_MEMORY;
+        } else {
+            CcPath at(target.GetBuffer());
+            if (target.Format("%s%s", at.Parent(), link.c_str()) != 0)
+                return CC_ERR_MEMORY;
+        }
+    }
+    return kFailed;
+}
+
+int32_t CcReplaceFile(const char* path, CcStreamWriter write, void* context, CcFileStamp* written)
+{
+    if (path == nullptr || *path == '\0' || write == nullptr)
+        return CC_ERR_ARGUMENT;
+    CcString target;
+    int32_t rc = CcResolveLinks(path, target);
+    if (rc != CC_OK)
+        return rc;
+    plat::FileInfo old;
+    bool hadOld = plat::Stat(target.GetBuffer(), old) == 0;
+
+    CcString temp;
+    int fd = CreateTemp(target.GetBuffer(), temp);
+    if (fd < 0)
+        return kFailed;
+    plat::FileInfo info;
+    rc = WriteAndClose(fd, write, context, info);
+    if (rc == CC_OK && hadOld)
+        rc = KeepPermissions(temp.GetBuffer(), old, info);
+    if (rc == CC_OK && plat::Rename(temp.GetBuffer(), target.GetBuffer(), true) != 0)
+        rc = kFailed;
+    if (rc != CC_OK) {
+        plat::Remove(temp.GetBuffer());
+        return rc;
+    }
+    if (written != nullptr)
+        *written = CcFileStamp::FromInfo(info);
+    return CC_OK;
+}
