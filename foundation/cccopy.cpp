@@ -25,6 +25,19 @@ const char* OpenMode(int mode, bool writing)
     }
 }
 
+// Opens the source with writing denied to others, hands it to copy and
+// closes it again.
+template <typename Copy>
+int32_t FromSourceFile(const char* srcPath, int mode, Copy copy)
+{
+    FILE* src = OpenFileCreatingDirs(srcPath, OpenMode(mode, false), _SH_DENYWR, kOpenTimeoutMs);
+    if (src == nullptr)
+        return CC_ERR_SOURCE;
+    int32_t rc = copy(src);
+    std::fclose(src);
+    return rc;
+}
+
 } // namespace
 
 int32_t CcCopyStream(FILE* src, FILE* dst, int /*mode*/, uint64_t limit)
@@ -70,26 +83,16 @@ int32_t CcCopyStreamToFile(FILE* src, const char* dstPath, int mode, uint64_t li
 
 int32_t CcCopyFileToStream(const char* srcPath, FILE* dst, int mode, uint64_t limit)
 {
-    const char* openMode = OpenMode(mode, false);
-    if (Empty(srcPath) || dst == nullptr || openMode == nullptr)
+    if (Empty(srcPath) || dst == nullptr || OpenMode(mode, false) == nullptr)
         return CC_ERR_BAD_ARGUMENT;
-    FILE* src = OpenFileCreatingDirs(srcPath, openMode, _SH_DENYWR, kOpenTimeoutMs);
-    if (src == nullptr)
-        return CC_ERR_SOURCE;
-    int32_t rc = CcCopyStream(src, dst, mode, limit);
-    std::fclose(src);
-    return rc;
+    return FromSourceFile(srcPath, mode,
+                          [&](FILE* src) { return CcCopyStream(src, dst, mode, limit); });
 }
 
 int32_t CcCopyFile(const char* srcPath, const char* dstPath, int mode, uint64_t limit)
 {
-    const char* openMode = OpenMode(mode, false);
-    if (Empty(srcPath) || Empty(dstPath) || openMode == nullptr)
+    if (Empty(srcPath) || Empty(dstPath) || OpenMode(mode, false) == nullptr)
         return CC_ERR_BAD_ARGUMENT;
-    FILE* src = OpenFileCreatingDirs(srcPath, openMode, _SH_DENYWR, kOpenTimeoutMs);
-    if (src == nullptr)
-        return CC_ERR_SOURCE;
-    int32_t rc = CcCopyStreamToFile(src, dstPath, mode, limit);
-    std::fclose(src);
-    return rc;
+    return FromSourceFile(srcPath, mode,
+                          [&](FILE* src) { return CcCopyStreamToFile(src, dstPath, mode, limit); });
 }

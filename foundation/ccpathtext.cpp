@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ccpath.h"
 #include "ccstring.h"
 
 namespace {
@@ -44,7 +45,7 @@ char* CcToForwardSlashes(char* path)
 
 CcString& CcToBackSlashes(CcString& path)
 {
-    path.ReplaceChars("/", '\\');
+    CcPath::NormalizeSeparators(path);
     return path;
 }
 

@@ -18,7 +18,8 @@ TEST_F(CcOsInfo, DescribesTheMachinesVersion)
         const char* line;
     };
     const Case cases[] = {
-        {plat::WindowsFamily::NT, 4, 0, 1381, "Service Pack 6", "WinNT 4.00 Service Pack 6 (1381), Intel"},
+        {plat::WindowsFamily::NT, 4, 0, 1381, "Service Pack 6",
+         "WinNT 4.00 Service Pack 6 (1381), Intel"},
         {plat::WindowsFamily::NT, 5, 1, 2600, "", "WinNT 5.01 (2600), Intel"},
         {plat::WindowsFamily::NT, 6, 10, 0, "", "WinNT 6.10, Intel"},
         {plat::WindowsFamily::Win9x, 4, 0, 950, "B", "Win95 4.00 B (950), Intel"},

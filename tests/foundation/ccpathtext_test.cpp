@@ -31,7 +31,8 @@ TEST(CcPathText, CollapseBackslashes)
     EXPECT_EQ(CcCollapseBackslashes(dst, "", sizeof dst), 0);
     EXPECT_EQ(CcCollapseBackslashes(dst, nullptr, sizeof dst), 0);
     EXPECT_STREQ(dst, "keep");
-    ASSERT_EQ(CcCollapseBackslashes(dst, "a\\\\\\\\\\\\\\\\\\b", sizeof dst), 1);   // runs count once
+    // However long a run, it leaves one backslash.
+    ASSERT_EQ(CcCollapseBackslashes(dst, "a\\\\\\\\\\\\\\\\\\b", sizeof dst), 1);
     EXPECT_STREQ(dst, "a\\b");
 }
 
@@ -125,41 +126,30 @@ TEST(CcPathText, NormalizePath)
     EXPECT_STREQ(out, "C:\\abc");
 }
 
-TEST(CcSplitPath, SplitsAndRebuilds)
+// The rules themselves are the platform layer's; here the fixed fields.
+TEST(CcSplitPath, FillsAndReadsTheFixedBlock)
 {
-    struct Case {
-        const char* path;
-        const char* drive;
-        const char* dir;
-        const char* base;
-        const char* ext;
-    };
-    const Case cases[] = {
-        {"C:\\WINNT\\data.db", "C:", "\\WINNT\\", "data", ".db"},
-        {"C:\\dir.x\\name", "C:", "\\dir.x\\", "name", ""},
-        {"a/b/.db", "", "a/b/", "", ".db"},
-        {"file.tar.gz", "", "", "file.tar", ".gz"},
-        {"C:", "C:", "", "", ""},
-        {"", "", "", "", ""},
-    };
-    for (const Case& c : cases) {
-        CcSplitPathBlock block;
-        CcSplitPath(c.path, &block);
-        EXPECT_STREQ(block.drive, c.drive) << c.path;
-        EXPECT_STREQ(block.directory, c.dir) << c.path;
-        EXPECT_STREQ(block.baseName, c.base) << c.path;
-        EXPECT_STREQ(block.extension, c.ext) << c.path;
-        char rebuilt[CC_MAX_PATH];
-        CcMakePath(rebuilt, &block);
-        EXPECT_STREQ(rebuilt, c.path);
-    }
     CcSplitPathBlock block;
+    CcSplitPath("C:\\WINNT\\kvqfpm.db", &block);
+    EXPECT_STREQ(block.drive, "C:");
+    EXPECT_STREQ(block.directory, "\\WINNT\\");
+    EXPECT_STREQ(block.baseName, "kvqfpm");
+    EXPECT_STREQ(block.extension, ".db");
+    std::memcpy(block.extension, ".lck", 5);
+    char made[CC_MAX_PATH];
+    CcMakePath(made, &block);
+    EXPECT_STREQ(made, "C:\\WINNT\\kvqfpm.lck");
+
+    // A part longer than its field is cut; a null path leaves zeros.
+    std::string longName(300, 'n');
+    CcSplitPath(("C:\\" + longName + ".x").c_str(), &block);
+    EXPECT_EQ(std::strlen(block.baseName), sizeof block.baseName - 1);
     std::memset(&block, 'x', sizeof block);
     CcSplitPath(nullptr, &block);
-    EXPECT_STREQ(block.directory, "");
+    EXPECT_STREQ(block.drive, "");
+    EXPECT_STREQ(block.extension, "");
 
     CcSplitPathBlock parts = {"D", "dir", "name", "txt"};
-    char made[CC_MAX_PATH];
     CcMakePath(made, &parts);
     EXPECT_STREQ(made, "D:dir\\name.txt");
 }

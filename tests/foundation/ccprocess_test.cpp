@@ -1,28 +1,20 @@
 #include <chrono>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
 #include "cclockfile.h"
 #include "ccprocess.h"
 #include "machinefiles.h"
+#include "testchild.h"
 
 namespace {
 
 class CcProcess : public MachineFiles {
 protected:
-    // Copies the test child into the machine under a Windows path.
-    void InstallChild(const std::string& winPath)
-    {
-        std::filesystem::path to = machine.Host(winPath);
-        std::filesystem::create_directories(to.parent_path());
-        std::filesystem::copy_file(KVQ_TEST_CHILD, to,
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
     // The child's command line with its stdout in C:\out.txt.
     std::string Child(const std::string& rest)
     {
-        return std::string(KVQ_TEST_CHILD) + " -o " + machine.Host("C:\\out.txt") + " " + rest;
+        return std::string(TestChildPath()) + " -o " + machine.Host("C:\\out.txt") + " " + rest;
     }
     std::string Output() { return Get("C:\\out.txt"); }
 };
@@ -33,7 +25,7 @@ TEST_F(CcProcess, CommandLineWithQuotesAndSpaces)
     ASSERT_EQ(CcRunProcess(line.c_str(), 1), 0);
     EXPECT_EQ(Output(), "two  words\nplain\na \"quoted\" word\ntail\\\\\n\n");
 
-    InstallChild("C:\\Program Files\\KV Tools\\kvq tool.exe");
+    InstallTestChild(machine, "C:\\Program Files\\KV Tools\\kvq tool.exe");
     std::string out = machine.Host("C:\\out.txt");
     line = "\"C:\\Program Files\\KV Tools\\kvq tool.exe\" -o " + out + " args ok";
     ASSERT_EQ(CcRunProcess(line.c_str(), 1), 0);
@@ -45,7 +37,7 @@ TEST_F(CcProcess, CommandLineWithQuotesAndSpaces)
 
 TEST_F(CcProcess, Results)
 {
-    std::string child = KVQ_TEST_CHILD;
+    std::string child = TestChildPath();
     EXPECT_EQ(CcRunProcess((child + " exit 3").c_str(), 1), 3);
     EXPECT_EQ(CcRunProcess((child + " exit 0").c_str(), 1), 0);
     EXPECT_EQ(CcRunProcess((child + " signal").c_str(), 1), -1);
@@ -60,7 +52,7 @@ TEST_F(CcProcess, Results)
 
 TEST_F(CcProcess, OutputPastAPipeBufferDoesNotStallTheChild)
 {
-    std::string line = std::string(KVQ_TEST_CHILD) + " spew 200000";
+    std::string line = std::string(TestChildPath()) + " spew 200000";
     EXPECT_EQ(CcRunProcess(line.c_str(), 1), 0);
 }
 
@@ -69,7 +61,7 @@ TEST_F(CcProcess, AChildDoesNotInheritAHeldLockFile)
     const char* db = "C:\\WINDOWS\\kvqfpm.db";
     ASSERT_EQ(LockFileAcquire(db, 0), 1);
     // A child that outlives the lock, as a daemon started by a step command.
-    std::string line = std::string(KVQ_TEST_CHILD) + " sleep 3000";
+    std::string line = std::string(TestChildPath()) + " sleep 3000";
     ASSERT_EQ(CcRunProcess(line.c_str(), 0), 0);
     ASSERT_EQ(LockFileRelease(db), 1);
     EXPECT_EQ(LockFileAcquire(db, 0), 1);
@@ -78,7 +70,7 @@ TEST_F(CcProcess, AChildDoesNotInheritAHeldLockFile)
 
 TEST_F(CcProcess, WorkingDirectory)
 {
-    InstallChild("C:\\svc\\kvquorvexd.exe");
+    InstallTestChild(machine, "C:\\svc\\kvquorvexd.exe");
     EXPECT_EQ(CcRunProcessInDir(".\\kvquorvexd.exe exit 7", 1, "C:\\svc"), 7);
     EXPECT_EQ(CcRunProcessInDir("kvquorvexd exit 7", 1, "C:\\svc"), 7);
     EXPECT_EQ(CcRunProcess(".\\kvquorvexd.exe exit 7", 1), -1);
@@ -89,7 +81,7 @@ TEST_F(CcProcess, WorkingDirectory)
 
 TEST_F(CcProcess, POpen)
 {
-    std::string line = std::string(KVQ_TEST_CHILD) + " args hello";
+    std::string line = std::string(TestChildPath()) + " args hello";
     FILE* f = CcPOpen(line.c_str(), "r");
     ASSERT_NE(f, nullptr);
     char buf[32] = {};

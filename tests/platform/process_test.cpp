@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include "platdir.h"
 #include "platprocess.h"
 #include "tempmachine.h"
+#include "testchild.h"
 
 namespace {
 
@@ -55,14 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PlatProcess : public ::testing::Test {
 protected:
-    // Copies the test child into the machine under a Windows path.
-    void InstallChild(const std::string& winPath)
-    {
-        std::filesystem::path to = machine.Host(winPath);
-        std::filesystem::create_directories(to.parent_path());
-        std::filesystem::copy_file(KVQ_TEST_CHILD, to,
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
 
     // Runs argv and returns the child's output; the result in result.
     std::string Run(const Args& argv, plat::RunResult& result, const char* workDir = nullptr)
@@ -71,7 +63,8 @@ protected:
         plat::RunOptions opt;
         opt.output = &out;
         opt.workDir = workDir;
-        EXPECT_EQ(plat::RunProcess(argv, opt, &result), 0) << argv[0] << ": " << std::strerror(errno);
+        EXPECT_EQ(plat::RunProcess(argv, opt, &result), 0)
+            << argv[0] << ": " << std::strerror(errno);
         return out;
     }
 
@@ -89,7 +82,7 @@ protected:
 
 TEST_F(PlatProcess, ArgumentsReachTheChildAsSplit)
 {
-    std::string line = std::string(KVQ_TEST_CHILD) +
+    std::string line = std::string(TestChildPath()) +
                        R"( args "two words" back\slash a\\\"q "say ""hi""" "" end)";
     std::string out = Run(plat::SplitCommandLine(line.c_str()));
     EXPECT_EQ(out, "two words\nback\\slash\na\\\"q\nsay \"hi\"\n\nend\n");
@@ -98,10 +91,10 @@ TEST_F(PlatProcess, ArgumentsReachTheChildAsSplit)
 TEST_F(PlatProcess, ExitCodesAndSignals)
 {
     plat::RunResult result;
-    Run({KVQ_TEST_CHILD, "exit", "3"}, result);
+    Run({TestChildPath(), "exit", "3"}, result);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.exitCode, 3);
-    Run({KVQ_TEST_CHILD, "signal"}, result);
+    Run({TestChildPath(), "signal"}, result);
     EXPECT_FALSE(result.exited);
     EXPECT_EQ(result.signal, SIGTERM);
 }
@@ -109,22 +102,22 @@ TEST_F(PlatProcess, ExitCodesAndSignals)
 TEST_F(PlatProcess, LargeOutputNeverBlocksTheChild)
 {
     const long n = 300 * 1024;
-    std::string out = Run({KVQ_TEST_CHILD, "spew", std::to_string(n)});
+    std::string out = Run({TestChildPath(), "spew", std::to_string(n)});
     EXPECT_EQ(out.size(), static_cast<size_t>(2 * n));
     // Unread output is drained just the same.
     plat::RunResult result;
-    ASSERT_EQ(plat::RunProcess({KVQ_TEST_CHILD, "spew", std::to_string(n)}, plat::RunOptions(),
+    ASSERT_EQ(plat::RunProcess({TestChildPath(), "spew", std::to_string(n)}, plat::RunOptions(),
                                &result), 0);
     EXPECT_EQ(result.exitCode, 0);
 }
 
 TEST_F(PlatProcess, StdinIsEmptyAndNoDescriptorIsInherited)
 {
-    EXPECT_EQ(Run({KVQ_TEST_CHILD, "stdin"}), "0\n");
+    EXPECT_EQ(Run({TestChildPath(), "stdin"}), "0\n");
     // A descriptor someone opened without close-on-exec stays ours.
     int leak = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(leak, 3);
-    EXPECT_EQ(Run({KVQ_TEST_CHILD, "fds"}), "0\n1\n2\n");
+    EXPECT_EQ(Run({TestChildPath(), "fds"}), "0\n1\n2\n");
     ::close(leak);
 }
 
@@ -132,22 +125,24 @@ TEST_F(PlatProcess, WorkingDirectoryIsTheChildsAlone)
 {
     std::string before;
     ASSERT_EQ(plat::GetCurrentDir(before), 0);
-    EXPECT_EQ(Run({KVQ_TEST_CHILD, "cwd"}, "C:\\WINDOWS"), machine.Host("C:\\WINDOWS") + "\n");
+    EXPECT_EQ(Run({TestChildPath(), "cwd"}, "C:\\WINDOWS"), machine.Host("C:\\WINDOWS") + "\n");
     std::string after;
     ASSERT_EQ(plat::GetCurrentDir(after), 0);
     EXPECT_EQ(after, before);
     plat::RunResult result;
     errno = 0;
-    EXPECT_EQ(plat::RunProcess({KVQ_TEST_CHILD, "cwd"}, plat::RunOptions{"C:\\missing"}, &result), -1);
+    plat::RunOptions missing;
+    missing.workDir = "C:\\missing";
+    EXPECT_EQ(plat::RunProcess({TestChildPath(), "cwd"}, missing, &result), -1);
     EXPECT_EQ(errno, ENOENT);
 }
 
 TEST_F(PlatProcess, ProgramSearch)
 {
-    InstallChild("C:\\WINDOWS\\system32\\tool.exe");
-    InstallChild("C:\\WINDOWS\\wintool.exe");
-    InstallChild("C:\\work\\tool.exe");
-    InstallChild("C:\\Program Files\\spaced.exe");
+    InstallTestChild(machine, "C:\\WINDOWS\\system32\\tool.exe");
+    InstallTestChild(machine, "C:\\WINDOWS\\wintool.exe");
+    InstallTestChild(machine, "C:\\work\\tool.exe");
+    InstallTestChild(machine, "C:\\Program Files\\spaced.exe");
     // Not executable: the search passes over it.
     std::filesystem::path plain = machine.Host("C:\\WINDOWS\\system32\\plain.exe");
     std::FILE* f = std::fopen(plain.c_str(), "w");
@@ -197,12 +192,12 @@ TEST_F(PlatProcess, WithoutWaitReturnsAtOnce)
     auto start = std::chrono::steady_clock::now();
     plat::RunOptions opt;
     opt.wait = false;
-    ASSERT_EQ(plat::RunProcess({KVQ_TEST_CHILD, "sleep", "3000"}, opt, nullptr), 0);
+    ASSERT_EQ(plat::RunProcess({TestChildPath(), "sleep", "3000"}, opt, nullptr), 0);
     std::string file = machine.Host("C:\\nowait.txt");
-    ASSERT_EQ(plat::RunProcess({KVQ_TEST_CHILD, "-o", file, "args", "ran"}, opt, nullptr), 0);
+    ASSERT_EQ(plat::RunProcess({TestChildPath(), "-o", file, "args", "ran"}, opt, nullptr), 0);
     // A daemon the child leaves behind holding the output pipe does not
     // hold up the wait either.
-    Run({KVQ_TEST_CHILD, "daemon", "3000"});
+    Run({TestChildPath(), "daemon", "3000"});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
 
     std::string text;
@@ -220,7 +215,7 @@ TEST_F(PlatProcess, WithoutWaitReturnsAtOnce)
 
 TEST_F(PlatProcess, POpenReadsAndWrites)
 {
-    std::string line = std::string(KVQ_TEST_CHILD) + " args one \"two three\"";
+    std::string line = std::string(TestChildPath()) + " args one \"two three\"";
     FILE* r = plat::POpen(line.c_str(), "r");
     ASSERT_NE(r, nullptr);
     char buf[64] = {};
@@ -229,7 +224,7 @@ TEST_F(PlatProcess, POpenReadsAndWrites)
     EXPECT_EQ(plat::PClose(r), 0);
 
     std::string file = machine.Host("C:\\cat.txt");
-    line = std::string(KVQ_TEST_CHILD) + " -o " + file + " cat";
+    line = std::string(TestChildPath()) + " -o " + file + " cat";
     FILE* w = plat::POpen(line.c_str(), "wb");
     ASSERT_NE(w, nullptr);
     std::fputs("hello", w);
@@ -240,7 +235,7 @@ TEST_F(PlatProcess, POpenReadsAndWrites)
     std::fclose(f);
     EXPECT_EQ(text, "hello");
 
-    line = std::string(KVQ_TEST_CHILD) + " exit 5";
+    line = std::string(TestChildPath()) + " exit 5";
     FILE* e = plat::POpen(line.c_str(), "r");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(plat::PClose(e), 5);
