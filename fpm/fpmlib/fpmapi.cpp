@@ -68,6 +68,9 @@ int ListCall(const char* function, const CcDynStringList* items, Operation opera
     return rc;
 }
 
+constexpr bool kNameRequired = true;
+constexpr bool kNullMeansAll = false;  // or: the operation checks the name
+
 // The operations that come with the manager: the whole shape of the call,
 // refusing a null result pointer (or list) first, and FPM_ERR_UNSUPPORTED.
 int Unavailable(const char* function, const char* name, bool nameRequired, const void* out)
@@ -83,9 +86,6 @@ int UnavailableList(const char* function, const CcDynStringList* items, const vo
         return FPM_ERR_ARGUMENT;
     return ListCall(function, items, [function] { return NotAvailable(function); });
 }
-
-constexpr bool kNameRequired = true;
-constexpr bool kNullMeansAll = false;  // or: the operation checks the name
 
 } // namespace
 
