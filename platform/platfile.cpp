@@ -31,6 +31,7 @@ void Fill(const struct stat& st, FileInfo& out)
     out.isLink = S_ISLNK(st.st_mode);
     out.writable = (st.st_mode & S_IWUSR) != 0;
     out.executable = (st.st_mode & S_IXUSR) != 0;
+    out.permissions = static_cast<uint32_t>(st.st_mode & 0777);
     out.size = static_cast<uint64_t>(st.st_size);
     out.accessTime = ToFileTime(st.st_atim);
     out.modifyTime = ToFileTime(st.st_mtim);
@@ -213,6 +214,11 @@ int SetExecutable(const char* path, bool executable)
 {
     return executable ? ChangeMode(path, S_IXUSR | S_IXGRP | S_IXOTH, 0)
                       : ChangeMode(path, 0, S_IXUSR | S_IXGRP | S_IXOTH);
+}
+
+int SetPermissions(const char* path, uint32_t permissions)
+{
+    return ChangeMode(path, static_cast<mode_t>(permissions & 0777), static_cast<mode_t>(~permissions & 0777));
 }
 
 int SetTimes(const char* path, const FileTime* access, const FileTime* modify)

@@ -30,6 +30,7 @@ struct FileInfo {
     bool isLink = false;      // only from LStat
     bool writable = false;    // the owner-write bit (the read-only attribute cleared)
     bool executable = false;  // the owner-execute bit
+    uint32_t permissions = 0; // the 0777 bits, for copying a file's access as it is
     uint64_t size = 0;
     FileTime accessTime;
     FileTime modifyTime;
@@ -88,6 +89,8 @@ int Rename(const char* from, const char* to, bool replace = true);
 
 int SetWritable(const char* path, bool writable);
 int SetExecutable(const char* path, bool executable);
+// Sets the 0777 bits exactly (a replacement file takes over the old one's access).
+int SetPermissions(const char* path, uint32_t permissions);
 // Null means now.
 int SetTimes(const char* path, const FileTime* access, const FileTime* modify);
 

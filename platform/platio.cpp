@@ -69,13 +69,14 @@ int ReadWholeFile(const std::string& hostPath, std::string& out)
 namespace {
 
 // Writes content to a fresh temporary file; its name in tmp.
-int WriteTemp(const std::string& hostPath, const std::string& content, std::string& tmp)
+int WriteTemp(const std::string& hostPath, const std::string& content, std::string& tmp,
+              bool sync = false)
 {
     tmp = TempSibling(hostPath);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
-    if (WriteAllRaw(fd, content.data(), content.size()) < 0) {
+    if (WriteAllRaw(fd, content.data(), content.size()) < 0 || (sync && ::fsync(fd) != 0)) {
         int e = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -93,10 +94,10 @@ int WriteTemp(const std::string& hostPath, const std::string& content, std::stri
 
 } // namespace
 
-int ReplaceFile(const std::string& hostPath, const std::string& content)
+int ReplaceFile(const std::string& hostPath, const std::string& content, bool sync)
 {
     std::string tmp;
-    if (WriteTemp(hostPath, content, tmp) != 0)
+    if (WriteTemp(hostPath, content, tmp, sync) != 0)
         return -1;
     if (::rename(tmp.c_str(), hostPath.c_str()) != 0) {
         int e = errno;

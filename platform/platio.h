@@ -10,8 +10,10 @@ namespace plat {
 
 // 0, or -1 with errno.
 int ReadWholeFile(const std::string& hostPath, std::string& out);
-// Writes a temporary file beside hostPath, then renames it over hostPath.
-int ReplaceFile(const std::string& hostPath, const std::string& content);
+// Writes a temporary file beside hostPath, then renames it over hostPath;
+// with sync the file's data reaches the disk before the rename, so even a
+// power loss leaves the old or the new content whole.
+int ReplaceFile(const std::string& hostPath, const std::string& content, bool sync = false);
 // Writes a temporary file and links it to hostPath only when nothing is
 // there; an existing file is left alone and counts as success.
 int CreateFileOnce(const std::string& hostPath, const std::string& content);

@@ -11,6 +11,7 @@
 
 #include "platini.h"
 #include "platio.h"
+#include "platregistry.h"
 
 namespace plat {
 
@@ -246,11 +247,14 @@ bool ParseDriveType(const std::string& text, DriveType& out)
 
 int SeedMachine(const std::string& hostRoot)
 {
-    const char* const dirs[] = {"registry", "drive_c/WINDOWS/system32", "drive_c/WINDOWS/TEMP",
-                                "drive_c/Program Files/Common Files"};
+    const char* const dirs[] = {"drive_c/WINDOWS/system32", "drive_c/WINDOWS/TEMP",
+                                "drive_c/Program Files/Common Files",
+                                "drive_c/Documents and Settings/All Users/Start Menu/Programs"};
     for (const char* d : dirs)
         if (MakeHostDirs(hostRoot + "/" + d) != 0)
             return -1;
+    if (SeedRegistry(hostRoot) != 0)
+        return -1;
     return CreateFileOnce(IniPath(hostRoot), DefaultIniText());
 }
 

@@ -68,8 +68,9 @@ int MachineRoot(std::string& hostRoot);
 int CurrentSettings(MachineSettings& out);
 
 // Creates and seeds a machine root at the given host directory: machine.ini
-// with the defaults, registry/, drive_c with WINDOWS, WINDOWS/system32,
-// WINDOWS/TEMP and Program Files. Existing files are never overwritten, and
+// with the defaults, the registry hives in registry/, drive_c with WINDOWS,
+// WINDOWS/system32, WINDOWS/TEMP, Program Files and the all-users Start
+// Menu's Programs folder. Existing files are never overwritten, and
 // two processes may seed the same root at once. 0, or -1 with errno.
 int SeedMachine(const std::string& hostRoot);
 

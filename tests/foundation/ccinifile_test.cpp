@@ -227,10 +227,22 @@ TEST_F(CcIniFileTest, SaveWritesThroughASymbolicLinkAndKeepsPermissions)
     ASSERT_EQ(file.SetValue("s", "k", "2"), CC_OK);
     EXPECT_TRUE(S_ISLNK(StatOf("link.ini").st_mode));
     EXPECT_EQ(Get("real.ini"), "[s]\nk=2\n\n");
-    mode_t mode = StatOf("real.ini").st_mode;
-    EXPECT_EQ(mode & S_IWUSR, 0u);
-    EXPECT_NE(mode & S_IXUSR, 0u);
+    EXPECT_EQ(StatOf("real.ini").st_mode & 0777, 0555u);
     EXPECT_EQ(Entries(), (Names{"link.ini", "real.ini"}));
+}
+
+TEST_F(CcIniFileTest, SaveKeepsTheExactAccessBitsWhateverTheUmask)
+{
+    for (mode_t bits : {0600, 0640, 0644, 0700}) {
+        Put("mode.ini", "[s]\nk=1\n");
+        ASSERT_EQ(::chmod(Host("mode.ini").c_str(), bits), 0);
+        mode_t old = ::umask(0);
+        CcIniFile file;
+        ASSERT_EQ(file.Load(Win("mode.ini").c_str()), CC_OK);
+        ASSERT_EQ(file.SetValue("s", "k", "2"), CC_OK);
+        ::umask(old);
+        EXPECT_EQ(StatOf("mode.ini").st_mode & 0777, bits) << std::oct << bits;
+    }
 }
 
 TEST_F(CcIniFileTest, CacheKeysArePathsAsWritten)

@@ -2,9 +2,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "forkgate.h"
 #include "platdir.h"
 #include "platfile.h"
 #include "platini.h"
@@ -119,33 +119,17 @@ TEST(Machine, TwoProcessesSeedingAtOnceLeaveOneWholeMachine)
 {
     TempMachine t;
     const std::string root = t.Root() + "/shared";
-    int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
-    std::vector<pid_t> kids;
-    for (int i = 0; i < 6; ++i) {
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            char c;
-            ::close(gate[1]);
-            ssize_t n = ::read(gate[0], &c, 1);   // all start when the gate closes
-            (void)n;
-            ::_exit(plat::SeedMachine(root) == 0 ? 0 : 1);
-        }
-        kids.push_back(pid);
-    }
-    ::close(gate[0]);
-    ::close(gate[1]);
-    for (pid_t pid : kids) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    RunTogetherInProcesses(6, [&](int) { return plat::SeedMachine(root) == 0; });
     EXPECT_TRUE(Leftovers(root).empty());
     plat::IniFile f;
     ASSERT_EQ(f.Load(root + "/machine.ini"), 0);
     EXPECT_EQ(f.Get("Version", "ServicePack"), "Service Pack 3");
     EXPECT_EQ(f.Get("Drives", "C"), "fixed");
+    std::vector<plat::DirEntry> hives;
+    ASSERT_EQ(plat::ListDir((root + "/registry").c_str(), hives), 0);
+    ASSERT_EQ(hives.size(), 2u);
+    EXPECT_EQ(hives[0].name, "HKCU.reg");
+    EXPECT_EQ(hives[1].name, "HKLM.reg");
 }
 
 TEST(Machine, ChangedMachineIniIsReadAgain)

@@ -1,0 +1,24 @@
+// platregfile.h - the REGEDIT4 text form of one hive: the "REGEDIT4" line,
+// then a "[ROOT\path]" header per key and one line per value:
+//   @="text"  "name"="text"  "n"=dword:0000002a  "n"=hex:01,02
+//   "n"=hex(7):61,00,00  (any type code in hex; the bytes as stored)
+// Quoted text escapes '\' and '"' with a backslash; bytes of a hex list may
+// run on over lines ending in '\'. ';' starts a comment line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platregtree.h"
+
+namespace plat {
+
+// Fills root (emptied first) from text whose headers must all start with
+// rootName. False on anything malformed, with *badLine its 1-based line.
+bool ParseRegFile(const std::string& text, const char* rootName, RegNode& root, size_t* badLine);
+
+// Text that ParseRegFile reads back to the same tree. Strings with control
+// characters are written as hex(1) and keep every byte.
+std::string WriteRegFile(const RegNode& root, const char* rootName);
+
+} // namespace plat

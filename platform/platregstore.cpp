@@ -1,0 +1,108 @@
+#include "platregstore.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platio.h"
+#include "platmachine.h"
+#include "platregfile.h"
+
+namespace plat {
+
+namespace {
+
+const char* HiveBaseName(RegRoot root)
+{
+    return root == RegRoot::LocalMachine ? "HKLM" : "HKCU";
+}
+
+std::string LockPath(const std::string& hostRoot, RegRoot root)
+{
+    return hostRoot + "/registry/" + HiveBaseName(root) + ".lck";
+}
+
+// An exclusive flock on the hive's lock file for the object's lifetime. The
+// file stays in place: removing a lock file lets two holders lock different
+// files. A crashed holder's lock goes with its descriptor.
+class HiveLock {
+public:
+    HiveLock() = default;
+    HiveLock(const HiveLock&) = delete;
+    HiveLock& operator=(const HiveLock&) = delete;
+    ~HiveLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    int Take(const std::string& path)
+    {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ < 0)
+            return -1;
+        while (::flock(fd_, LOCK_EX) != 0)
+            if (errno != EINTR)
+                return -1;
+        return 0;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+RegStatus ReadHive(const std::string& hostRoot, RegRoot root, RegNode& tree)
+{
+    std::string path = HiveFilePath(hostRoot, root);
+    std::string text;
+    if (ReadWholeFile(path, text) != 0) {
+        // A machine seeded before it had a registry gets the defaults now.
+        if (errno != ENOENT || SeedRegistry(hostRoot) != 0 || ReadWholeFile(path, text) != 0)
+            return RegStatus::IoError;
+    }
+    size_t badLine = 0;
+    if (!ParseRegFile(text, RegRootName(root), tree, &badLine)) {
+        errno = EINVAL;
+        return RegStatus::BadStore;
+    }
+    return RegStatus::Ok;
+}
+
+} // namespace
+
+std::string HiveFilePath(const std::string& hostRoot, RegRoot root)
+{
+    return hostRoot + "/registry/" + HiveBaseName(root) + ".reg";
+}
+
+RegStatus LoadHive(RegRoot root, RegNode& tree)
+{
+    std::string hostRoot;
+    if (MachineRoot(hostRoot) != 0)
+        return RegStatus::IoError;
+    return ReadHive(hostRoot, root, tree);
+}
+
+RegStatus ChangeHive(RegRoot root, const HiveChange& change)
+{
+    std::string hostRoot;
+    if (MachineRoot(hostRoot) != 0 || SeedRegistry(hostRoot) != 0)
+        return RegStatus::IoError;
+    HiveLock lock;
+    if (lock.Take(LockPath(hostRoot, root)) != 0)
+        return RegStatus::IoError;
+    RegNode tree;
+    RegStatus st = ReadHive(hostRoot, root, tree);
+    if (st != RegStatus::Ok)
+        return st;
+    bool changed = false;
+    st = change(tree, changed);
+    if (st != RegStatus::Ok || !changed)
+        return st;
+    if (ReplaceFile(HiveFilePath(hostRoot, root), WriteRegFile(tree, RegRootName(root)), true) != 0)
+        return RegStatus::IoError;
+    return RegStatus::Ok;
+}
+
+} // namespace plat
