@@ -57,6 +57,9 @@ TempMachine::TempMachine()
 TempMachine::~TempMachine()
 {
     plat::SetModuleDirOverride(std::string());
+    plat::SetInterfaceListOverride(nullptr);
+    plat::SetNetResolverOverride(nullptr);
+    plat::SetNetClockOverride(nullptr);
     if (hadEnv_)
         ::setenv("KVQ_MACHINE", savedEnv_.c_str(), 1);
     else
@@ -145,6 +148,21 @@ void TempMachine::SetDriveSize(char letter, uint64_t bytes)
 void TempMachine::SetModuleDir(const std::string& winDir)
 {
     plat::SetModuleDirOverride(winDir);
+}
+
+void TempMachine::SetInterfaces(const std::vector<plat::NetInterfaceAddress>& list)
+{
+    plat::SetInterfaceListOverride(&list);
+}
+
+void TempMachine::SetResolver(plat::NetResolver* resolver)
+{
+    plat::SetNetResolverOverride(resolver);
+}
+
+void TempMachine::SetNetClock(plat::NetClockFn clock)
+{
+    plat::SetNetClockOverride(clock);
 }
 
 void TempMachine::AddDrive(char letter)

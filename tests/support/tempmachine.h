@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platmachine.h"
+#include "platnetdb.h"
+#include "platnetif.h"
 
 class TempMachine {
 public:
@@ -39,6 +42,13 @@ public:
     void SetDriveSize(char letter, uint64_t bytes);
     // Windows form; an empty text clears the override.
     void SetModuleDir(const std::string& winDir);
+
+    // The network seams, all restored when the machine goes: the interface
+    // list in place of the host's, and a resolver and tick clock in place
+    // of the system's (null restores them).
+    void SetInterfaces(const std::vector<plat::NetInterfaceAddress>& list);
+    void SetResolver(plat::NetResolver* resolver);
+    void SetNetClock(plat::NetClockFn clock);
 
     // Creates <root>/drive_<letter> so the drive exists.
     void AddDrive(char letter);

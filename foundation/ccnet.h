@@ -1,0 +1,23 @@
+// The network layer of the foundation library, all of it.
+#pragma once
+
+#include "ccnetaddress.h"
+#include "ccnetclose.h"
+#include "ccnetdnscache.h"
+#include "ccnetenum.h"
+#include "ccnetfdset.h"
+#include "ccnetinit.h"
+#include "ccnetiflist.h"
+#include "ccnetlibs.h"
+#include "ccnetlookup.h"
+#include "ccnetmulticast.h"
+#include "ccnetopen.h"
+#include "ccnetresolve.h"
+#include "ccnetservice.h"
+#include "ccnetsettings.h"
+#include "ccnetsock.h"
+#include "ccnetstart.h"
+#include "ccnetswitches.h"
+#include "ccnettransfer.h"
+#include "ccnettypes.h"
+#include "ccnetudpquery.h"
