@@ -1,14 +1,25 @@
 // The common-files directory that packages share ("MSVCRTROOT").
 #include "installation.h"
 
+#include <string>
+
+#include "platregistry.h"
+
 namespace {
 
-// HKLM "SOFTWARE\Microsoft\Windows\CurrentVersion" ProgramFilesDir. The
-// registry of the platform layer is not built yet: nothing is read.
+// HKLM "SOFTWARE\Microsoft\Windows\CurrentVersion" ProgramFilesDir; 1 read.
 int ReadProgramFilesDir(CcString& out)
 {
     out.Free();
-    return 0;
+    plat::RegKey key;
+    plat::RegValue value;
+    std::string text;
+    if (plat::RegKey(plat::RegRoot::LocalMachine)
+                .Open("SOFTWARE\\Microsoft\\Windows\\CurrentVersion", key) != plat::RegStatus::Ok ||
+        key.GetValue("ProgramFilesDir", value) != plat::RegStatus::Ok || !value.GetString(text))
+        return 0;
+    out = text.c_str();
+    return 1;
 }
 
 }  // namespace

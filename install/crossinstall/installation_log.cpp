@@ -8,6 +8,7 @@
 #include "cctempname.h"
 #include "cctime.h"
 #include "installassert.h"
+#include "installlogstamp.h"
 #include "platfile.h"
 
 namespace {
@@ -29,6 +30,16 @@ void RemoveOldLog(const char* path)
 }
 
 }  // namespace
+
+void FormatLogStamp(const struct tm& local, CcString& out)
+{
+    if (local.tm_min > 9)
+        out.Format("%d/%d/%d %d:%d\n", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900,
+                   local.tm_hour, local.tm_min);
+    else
+        out.Format("%d/%d/%d %d:0%d\n", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900,
+                   local.tm_hour, local.tm_min);
+}
 
 int Installation::OpenLog()
 {
@@ -59,11 +70,8 @@ int Installation::OpenLog()
     time_t now = std::time(nullptr);
     struct tm local = {};
     CcLocalTime(&now, &local);
-    if (local.tm_min > 9)
-        Log("%d/%d/%d %d:%d\n", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour,
-            local.tm_min);
-    else
-        Log("%d/%d/%d %d:0%d\n", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900,
-            local.tm_hour, local.tm_min);
+    CcString stamp;
+    FormatLogStamp(local, stamp);
+    Log("%s", stamp.GetBuffer());
     return 0;
 }

@@ -2,9 +2,13 @@
 // and the interface, run it, tear down.
 #include <cstdio>
 
-#include "cmdline.h"
+#include "cclib.h"
+#include "ccnetinit.h"
 #include "ccstringlist.h"
+#include "cmdline.h"
+#include "installassert.h"
 #include "runmode.h"
+#include "textinstallation.h"
 
 namespace {
 
@@ -31,6 +35,17 @@ const char* InterfaceName(int mode)
 
 int main(int argc, char** argv)
 {
+    if (CcLibInit() != 1) {
+        INSTALL_ASSERT(0, "FALSE");
+        CcLibTerm();
+        return 1;
+    }
+    if (NetInit() != 0) {
+        INSTALL_ASSERT(0, "FALSE");
+        NetShutdown();
+        return 1;
+    }
+
     CcDynStringList allowed;
     CcDynStringList valueTaking;
     allowed.Split("s;t;r;l;c;d;m;p;u;f;n;b;h;a;selfx", ";");
@@ -46,21 +61,33 @@ int main(int argc, char** argv)
         operation = GetOperation(cmdLine);
         mode = GetInterfaceMode(cmdLine);
     }
-    if (operation == OP_UNINSTALL && mode == IF_BUNDLE)
-        result = 118;  // a bundle run never uninstalls; no installer object is made
+    Installation* installer = nullptr;
+    if (operation == OP_HELP) {
+        // Also for a bad command line: its result 101 is not shown.
+        installer = new TextInstallation(cmdLine);
+        installer->PrintHelp(cmdLine);
+        installer->WaitForEnter();
+    } else {
+        if (operation == OP_UNINSTALL && mode == IF_BUNDLE)
+            result = 118;  // a bundle run never uninstalls; no installer object is made
 
-    // The installer objects are not built yet: report the choice and stop.
-    std::printf("setup: operation %s, interface %s", OperationName(operation), InterfaceName(mode));
-    if (result != 0)
-        std::printf(", result %d", result);
-    std::printf("\n");
-    for (int i = 0; i < cmdLine->GetCount(); ++i) {
-        const char* arg = cmdLine->GetArg(i);
-        std::printf("  -%s%s%s\n", cmdLine->GetOption(i) ? cmdLine->GetOption(i) : "", arg ? " " : "", arg ? arg : "");
+        // The install and uninstall runs are not built yet: report the choice and stop.
+        std::printf("setup: operation %s, interface %s", OperationName(operation), InterfaceName(mode));
+        if (result != 0)
+            std::printf(", result %d", result);
+        std::printf("\n");
+        for (int i = 0; i < cmdLine->GetCount(); ++i) {
+            const char* arg = cmdLine->GetArg(i);
+            std::printf("  -%s%s%s\n", cmdLine->GetOption(i) ? cmdLine->GetOption(i) : "", arg ? " " : "",
+                        arg ? arg : "");
+        }
+        if (result != 118)
+            std::printf("setup: the installer engine is not built yet; nothing was changed\n");
     }
-    if (result != 101 && result != 118)
-        std::printf("setup: the installer engine is not built yet; nothing was changed\n");
 
     delete cmdLine;
+    delete installer;
+    NetShutdown();
+    CcLibTerm();
     return 0;
 }

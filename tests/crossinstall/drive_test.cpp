@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "installmachine.h"
+#include "enginemachine.h"
 
 namespace {
 
@@ -30,14 +30,14 @@ const DriveCase kCases[] = {
     {"Empty", "", {}, 125},
 };
 
-class TargetDrive : public InstallMachine, public ::testing::WithParamInterface<DriveCase> {};
+class TargetDrive : public EngineMachine, public ::testing::WithParamInterface<DriveCase> {};
 
 TEST_P(TargetDrive, RootDecides)
 {
     const DriveCase& c = GetParam();
     for (char letter : c.drives)
         machine_.AddDrive(letter);
-    TestInstallation& installation = Make();
+    TestInstallation& installation = MakeEngine();
     installation.SetTarget("C:\\before");
 
     EXPECT_EQ(installation.CheckTargetDrive(c.path), c.expected);

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fpmcodes.h"
+#include "installmachine.h"
+
+namespace {
+
+using InstallationHooks = InstallMachine;
+
+TEST_F(InstallationHooks, SilentAnswersFollowTheCommandLine)
+{
+    Installation* plain = Make({"-s"});
+    CmdLine* plainCmd = Args({"-s"});
+    EXPECT_EQ(plain->QueryUpgrade(plainCmd), 1);
+    EXPECT_EQ(plain->ConfirmDependencyRemoval(nullptr, plainCmd), 0);
+    EXPECT_EQ(plain->CompleteUninstallWarning(), 120);
+
+    CmdLine* forcedCmd = Args({"-s", "-f", "-n"});
+    Installation* forced = MakeWith(forcedCmd);
+    EXPECT_EQ(forced->QueryUpgrade(forcedCmd), 0);
+    EXPECT_EQ(forced->ConfirmDependencyRemoval(nullptr, forcedCmd), 1);
+    EXPECT_EQ(forced->CompleteUninstallWarning(), 117);
+
+    EXPECT_EQ(plain->QueryBackup(), 1);
+    EXPECT_EQ(plain->QueryContinue(117), 100);
+    EXPECT_EQ(plain->ShowFlaggedTargetDir(), 129);
+    EXPECT_EQ(plain->Print("SID_WELCOME", 5), 5);
+}
+
+struct UninstallTypeCase {
+    std::vector<const char*> args;
+    int standard;
+    const char* line;
+};
+
+void PrintTo(const UninstallTypeCase& c, std::ostream* os)
+{
+    for (const char* a : c.args)
+        *os << a << ' ';
+}
+
+class InstallationUninstallType : public InstallMachine,
+                                  public ::testing::WithParamInterface<UninstallTypeCase> {};
+
+TEST_P(InstallationUninstallType, AllInAnyCaseAsksForTheCompleteUninstall)
+{
+    const UninstallTypeCase& c = GetParam();
+    CmdLine* cmd = Args(c.args);
+    Installation* inst = MakeWith(cmd);
+    EXPECT_EQ(inst->QueryUninstallType(cmd), c.standard);
+    EXPECT_EQ(LogBody(), std::string("Using OS locale.\n") + c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, InstallationUninstallType,
+    ::testing::Values(UninstallTypeCase{{"-r"}, 1, "Performing standard uninstall...\n"},
+                      UninstallTypeCase{{"-r", "all"}, 0, "Performing complete uninstall...\n"},
+                      UninstallTypeCase{{"-r", "ALL"}, 0, "Performing complete uninstall...\n"},
+                      UninstallTypeCase{{"-r", "allx"}, 1, "Performing standard uninstall...\n"}));
+
+TEST_F(InstallationHooks, OfferRebootWithoutForceOnlyLogsTheNeed)
+{
+    CmdLine* cmd = Args({"-r"});
+    MakeWith(cmd)->OfferReboot(cmd);
+    EXPECT_EQ(LogBody(), "Using OS locale.\nTo remove remaining files a reboot is required.\n");
+}
+
+TEST_F(InstallationHooks, OfferRebootWithForceReportsTheFailedRestart)
+{
+    CmdLine* cmd = Args({"-r", "-f"});
+    MakeWith(cmd)->OfferReboot(cmd);
+    EXPECT_EQ(LogBody(),
+              "Using OS locale.\n"
+              "Rebooting system to complete uninstall.\n"
+              "Restarting the system is not available yet;Failure\n"
+              "Uninstall failed to reboot system.\n");
+}
+
+TEST_F(InstallationHooks, CompleteUninstallWarningLogsItsHeading)
+{
+    Make({"-r", "all"})->CompleteUninstallWarning();
+    EXPECT_NE(LogBody().find("The following plug-ins were installed by fpm:\n"), std::string::npos);
+}
+
+TEST_F(InstallationHooks, ShowSummaryLogsTheSettings)
+{
+    Installation* inst = Make({"-s"});
+    EXPECT_EQ(inst->ShowSummary(), 100);
+    EXPECT_STREQ(inst->GetReadmePath(), "C:\\dist\\readme_en.txt");
+    EXPECT_EQ(LogBody(),
+              "Using OS locale.\n"
+              "Installation Summary:\n"
+              "Machine name:   Port number: 8000\nInstall directory: \n");
+}
+
+// Work that later steps bring: each logs one line and fails.
+TEST_F(InstallationHooks, StepsNotBuiltYetFailVisibly)
+{
+    CmdLine* cmd = Args({"-s"});
+    Installation* inst = MakeWith(cmd);
+    struct {
+        int result;
+        int expected;
+    } cases[] = {
+        {inst->RunInstall(cmd), 104},
+        {inst->RunUninstall(cmd), 118},
+        {inst->Reboot(), 0},
+        {inst->InstallPackage(nullptr, 0, nullptr, nullptr, "x"), FPM_ERR_UNSUPPORTED},
+        {inst->SmartRemove("x", nullptr, nullptr, "x"), FPM_ERR_UNSUPPORTED},
+        {inst->ForcedSmartRemove("x", nullptr, nullptr, "x"), FPM_ERR_UNSUPPORTED},
+        {inst->EnterSettings(cmd), 104},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.result, c.expected);
+    std::string log = LogBody();
+    size_t lines = 0;
+    for (size_t at = log.find(";Failure\n"); at != std::string::npos; at = log.find(";Failure\n", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, std::size(cases));
+}
+
+}  // namespace
