@@ -8,9 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,8 @@
 #include "cctracesettings.h"
 #include "cmdline.h"
 #include "installation.h"
+#include "installlog.h"
+#include "machinefile.h"
 #include "tempmachine.h"
 
 class InstallMachine : public ::testing::Test {
@@ -58,27 +58,11 @@ protected:
     void WriteFile(const std::string& winPath, const std::string& bytes)
     {
         std::filesystem::create_directories(std::filesystem::path(machine_.Host(winPath)).parent_path());
-        std::ofstream out(machine_.Host(winPath), std::ios::binary | std::ios::trunc);
-        out << bytes;
-        ASSERT_TRUE(out.good()) << winPath;
+        ASSERT_TRUE(PutFile(winPath.c_str(), bytes));
     }
     // The file's bytes, or "<missing>".
-    std::string ReadFile(const std::string& winPath)
-    {
-        std::ifstream in(machine_.Host(winPath), std::ios::binary);
-        if (!in)
-            return "<missing>";
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // The install log without its first (date) line.
-    std::string LogBody()
-    {
-        std::string text = ReadFile(kLog);
-        size_t end = text.find('\n');
-        return end == std::string::npos ? std::string() : text.substr(end + 1);
-    }
+    std::string ReadFile(const std::string& winPath) { return GetFile(winPath.c_str()); }
+    std::string LogBody() { return LogAfterDateLine(ReadFile(kLog)); }
 
     // A command line as main parses it; kept until the test ends.
     CmdLine* Args(const std::vector<const char*>& args)
