@@ -5,8 +5,7 @@
 
 #include "ccmoduledir.h"
 #include "ccmutex.h"
-#include "ccpath.h"
-#include "ccstring.h"
+#include "ccpathtext.h"
 
 namespace {
 
@@ -14,12 +13,7 @@ constexpr const char* kSettingsName = "kvlocale.ini";
 
 // Changed only by library start and stop, under the library's init lock.
 CcMutex* g_mutex = nullptr;
-
-CcString& IniPath()
-{
-    static CcString path;
-    return path;
-}
+char g_iniPath[CC_MAX_PATH] = "";
 
 } // namespace
 
@@ -30,9 +24,8 @@ int CcLocaleInit()
     if (g_mutex == nullptr)
         return 0;
     std::setlocale(LC_ALL, "");
-    CcString& path = IniPath();
-    CcModuleDir(nullptr, path);
-    CcPath::AppendComponent(path, kSettingsName);
+    CcModuleDir(nullptr, g_iniPath, sizeof g_iniPath);
+    CcJoinPath(g_iniPath, kSettingsName, sizeof g_iniPath);
     return 1;
 }
 
@@ -49,5 +42,5 @@ CcMutex* CcLocaleMutex()
 
 const char* CcLocaleIniPath()
 {
-    return IniPath().GetBuffer();
+    return g_iniPath;
 }

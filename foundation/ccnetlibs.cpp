@@ -14,13 +14,13 @@ enum Library { SNMPAPI, INETMIB1, WS2_32, ICMP, LIBRARY_COUNT };
 
 constexpr int kMaxEntries = 4;
 
-struct LibrarySpec {
+struct LibraryEntries {
     const char* file;
     const char* required[kMaxEntries];
     const char* optional[kMaxEntries];
 };
 
-const LibrarySpec kSpecs[LIBRARY_COUNT] = {
+const LibraryEntries kLibraries[LIBRARY_COUNT] = {
     {"snmpapi.dll", {"SnmpUtilVarBindFree", "SnmpUtilOidCpy", "SnmpUtilOidNCmp"}, {}},
     {"inetmib1.dll", {"SnmpExtensionInit", "SnmpExtensionQuery"}, {"SnmpExtensionInitEx", "SnmpExtensionTrap"}},
     {"ws2_32.dll", {"WSAIoctl"}, {}},
@@ -47,20 +47,20 @@ void Release(Library which)
 // when the library or one of them is missing.
 bool Load(Library which)
 {
-    const LibrarySpec& spec = kSpecs[which];
+    const LibraryEntries& lib = kLibraries[which];
     Loaded& l = g_loaded[which];
-    l.handle = plat::LoadNetLibrary(spec.file);
+    l.handle = plat::LoadNetLibrary(lib.file);
     if (!l.handle)
         return false;
-    for (int i = 0; i < kMaxEntries && spec.required[i]; ++i) {
-        l.required[i] = plat::NetLibraryEntry(l.handle, spec.required[i]);
+    for (int i = 0; i < kMaxEntries && lib.required[i]; ++i) {
+        l.required[i] = plat::NetLibraryEntry(l.handle, lib.required[i]);
         if (!l.required[i]) {
             Release(which);
             return false;
         }
     }
-    for (int i = 0; i < kMaxEntries && spec.optional[i]; ++i)
-        l.optional[i] = plat::NetLibraryEntry(l.handle, spec.optional[i]);
+    for (int i = 0; i < kMaxEntries && lib.optional[i]; ++i)
+        l.optional[i] = plat::NetLibraryEntry(l.handle, lib.optional[i]);
     return true;
 }
 

@@ -4,16 +4,19 @@
 
 #include "platfile.h"
 
-FILE* CcOpenRotated(const char* path, const char* mode, uint64_t limit)
+FILE* CcOpenRotated(const char* path, const char* mode, uint64_t limit, bool noFollow)
 {
     if (path == nullptr || *path == '\0' || mode == nullptr || *mode == '\0')
         return nullptr;
     plat::FileInfo info;
-    if (plat::Stat(path, info) == 0 && info.size > limit) {
+    const int found = noFollow ? plat::LStat(path, info) : plat::Stat(path, info);
+    if (found == 0 && info.size > limit) {
         std::string old = std::string(path) + CC_ROTATED_SUFFIX;
         plat::Remove(old.c_str());
         if (plat::Rename(path, old.c_str()) != 0)
             return nullptr;
     }
+    if (noFollow)
+        return plat::FOpen(path, mode, plat::Share::None, plat::kOpenNoFollow);
     return plat::FOpen(path, mode);
 }

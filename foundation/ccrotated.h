@@ -10,4 +10,6 @@ constexpr const char* CC_ROTATED_SUFFIX = ".old";
 // When the file is larger than limit bytes it becomes path + ".old" (an older
 // one is replaced) and a new file starts; then the path is opened with mode.
 // Null for an empty path or mode, when the move fails, or when the open does.
-FILE* CcOpenRotated(const char* path, const char* mode, uint64_t limit);
+// With noFollow a symbolic link in the file's place is neither measured nor
+// opened (logs in shared directories must not write through one).
+FILE* CcOpenRotated(const char* path, const char* mode, uint64_t limit, bool noFollow = false);

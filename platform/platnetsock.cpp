@@ -178,26 +178,30 @@ int SockConnect(int s, const ws::SockAddr* addr, int len)
     return ::connect(s, reinterpret_cast<sockaddr*>(&host), hostLen) == 0 ? 0 : NetFailErrno();
 }
 
-int SockPeerName(int s, ws::SockAddr* addr, int* len)
+namespace {
+
+// getpeername or getsockname into the WinSock layout.
+int AddressOf(int (*query)(int, sockaddr*, socklen_t*), int s, ws::SockAddr* addr, int* len)
 {
     if (!addr || !len)
         return NetFail(ws::kWsaEfault);
     sockaddr_storage host;
     socklen_t hostLen = sizeof host;
-    if (::getpeername(s, reinterpret_cast<sockaddr*>(&host), &hostLen) != 0)
+    if (query(s, reinterpret_cast<sockaddr*>(&host), &hostLen) != 0)
         return NetFailErrno();
     return WsAddrFromHost(host, hostLen, addr, len);
 }
 
+} // namespace
+
+int SockPeerName(int s, ws::SockAddr* addr, int* len)
+{
+    return AddressOf(::getpeername, s, addr, len);
+}
+
 int SockName(int s, ws::SockAddr* addr, int* len)
 {
-    if (!addr || !len)
-        return NetFail(ws::kWsaEfault);
-    sockaddr_storage host;
-    socklen_t hostLen = sizeof host;
-    if (::getsockname(s, reinterpret_cast<sockaddr*>(&host), &hostLen) != 0)
-        return NetFailErrno();
-    return WsAddrFromHost(host, hostLen, addr, len);
+    return AddressOf(::getsockname, s, addr, len);
 }
 
 int SockSend(int s, const char* data, int len, int flags)

@@ -41,20 +41,6 @@ const char* BaseName(const char* path)
     return slash != nullptr ? slash + 1 : path;
 }
 
-// CcOpenRotated, but the open does not follow a symbolic link put in the
-// log's place: the log is written with the installer's rights.
-FILE* OpenLog(const char* path)
-{
-    plat::FileInfo info;
-    if (plat::LStat(path, info) == 0 && info.size > FPM_LOG_LIMIT) {
-        const std::string old = std::string(path) + CC_ROTATED_SUFFIX;
-        plat::Remove(old.c_str());
-        if (plat::Rename(path, old.c_str()) != 0)
-            return nullptr;
-    }
-    return plat::FOpen(path, "a", plat::Share::None, plat::kOpenNoFollow);
-}
-
 // Set while this thread forms the log's path: a failure that it reports
 // through the log must not try again.
 thread_local bool t_formingLogPath = false;
@@ -106,7 +92,7 @@ void FPMLog(const char* srcFile, int srcLine, const char* format, ...)
     if (rc != FPM_ERR_OK)
         return;
 
-    FILE* log = OpenLog(path.GetBuffer());
+    FILE* log = CcOpenRotated(path.GetBuffer(), "a", FPM_LOG_LIMIT, true);
     if (log == nullptr)
         return;
     std::fwrite(line.GetBuffer(), 1, line.Length(), log);

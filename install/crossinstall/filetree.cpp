@@ -50,6 +50,10 @@ void Installation::DeleteTree(const char* dir, CcDynStringList* keep)
         || !INSTALL_ASSERT(start.Exists(), "ccpDeleteStartPath.Exists()"))
         return;
 
+    CcPath startEntry = JoinEntry(start.FullPath(), "");
+    plat::FileInfo startInfo;
+    if (LStatEntry(startEntry, startInfo) == 0)
+        MakeEntryWritable(startEntry, startInfo);
     // The list grows while it is walked: each directory adds its entries.
     CcDynStringList entries;
     ListDirectory(&start, &entries, nullptr);
@@ -59,8 +63,12 @@ void Installation::DeleteTree(const char* dir, CcDynStringList* keep)
             continue;
         CcPath path = JoinEntry(start.FullPath(), entry.GetBuffer());
         plat::FileInfo info;
-        if (LStatEntry(path, info) == 0 && info.isDir)
+        if (LStatEntry(path, info) == 0 && info.isDir) {
+            // A read-only directory keeps its entries on this system (not on
+            // the original one): it is made writable before they go.
+            MakeEntryWritable(path, info);
             ListDirectory(&path, &entries, entry.GetBuffer());
+        }
     }
 
     // Backwards, so children go before their parents. Failures are skipped.

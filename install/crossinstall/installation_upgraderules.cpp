@@ -45,6 +45,29 @@ bool EndsWithSeparator(const CcString& text)
     return last == '/' || last == '\\';
 }
 
+// Each usable entry of the rule list that exists in the previous directory,
+// made writable, with its kind (never through a link).
+template <typename Action>
+void ForEachExistingEntry(Installation& installation, CcPath* previousDir, const char* ini,
+                          const char* previousVersion, const char* key, Action action)
+{
+    if (previousDir == nullptr)
+        return;
+    CcDynStringList list;
+    ReadRuleList(ini, previousVersion, key, list);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const char* entry = list.GetAt(i);
+        if (!IsUsableEntry(installation, entry))
+            continue;
+        CcPath path = JoinEntry(previousDir->FullPath(), entry);
+        plat::FileInfo info;
+        if (LStatEntry(path, info) != 0)
+            continue;
+        MakeEntryWritable(path, info);
+        action(path, info);
+    }
+}
+
 } // namespace
 
 int Installation::WriteUpgradeIni()
@@ -102,44 +125,24 @@ void Installation::ApplyMoveRules(CcPath* previousDir)
 
 void Installation::ApplyRemoveRules(CcPath* previousDir)
 {
-    CcDynStringList list;
-    if (previousDir != nullptr)
-        ReadRuleList(m_installIniPath.FullPath(), m_previousVersion.GetBuffer(), kRemoveRule, list);
-    for (int32_t i = 0; i < list.Count(); ++i) {
-        const char* entry = list.GetAt(i);
-        if (!IsUsableEntry(*this, entry))
-            continue;
-        CcPath path = JoinEntry(previousDir->FullPath(), entry);
-        plat::FileInfo info;
-        if (LStatEntry(path, info) != 0)
-            continue;
-        MakeEntryWritable(path, info);
-        if (info.isDir) {
-            DeleteTree(path.FullPath(), nullptr);
-            plat::RemoveDir(path.FullPath());
-        } else {
-            plat::Remove(path.FullPath());
-        }
-    }
+    ForEachExistingEntry(*this, previousDir, m_installIniPath.FullPath(), m_previousVersion.GetBuffer(),
+                         kRemoveRule, [this](CcPath& path, const plat::FileInfo& info) {
+                             if (info.isDir) {
+                                 DeleteTree(path.FullPath(), nullptr);
+                                 plat::RemoveDir(path.FullPath());
+                             } else {
+                                 plat::Remove(path.FullPath());
+                             }
+                         });
 }
 
 void Installation::ApplySettingsRules(CcPath* previousDir)
 {
-    CcDynStringList list;
-    if (previousDir != nullptr)
-        ReadRuleList(m_installIniPath.FullPath(), m_previousVersion.GetBuffer(), kSettingsRule, list);
-    for (int32_t i = 0; i < list.Count(); ++i) {
-        const char* entry = list.GetAt(i);
-        if (!IsUsableEntry(*this, entry))
-            continue;
-        CcPath path = JoinEntry(previousDir->FullPath(), entry);
-        plat::FileInfo info;
-        if (LStatEntry(path, info) != 0)
-            continue;
-        MakeEntryWritable(path, info);
-        if (!info.isDir)
-            plat::Remove(path.FullPath());
-        else if (IsDirectoryEmpty(&path))
-            plat::RemoveDir(path.FullPath());
-    }
+    ForEachExistingEntry(*this, previousDir, m_installIniPath.FullPath(), m_previousVersion.GetBuffer(),
+                         kSettingsRule, [this](CcPath& path, const plat::FileInfo& info) {
+                             if (!info.isDir)
+                                 plat::Remove(path.FullPath());
+                             else if (IsDirectoryEmpty(&path))
+                                 plat::RemoveDir(path.FullPath());
+                         });
 }

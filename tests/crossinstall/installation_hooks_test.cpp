@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "fpmcodes.h"
-#include "installmachine.h"
+#include "stagedinstall.h"
 
 namespace {
 
-using InstallationHooks = InstallMachine;
+using InstallationHooks = StagedInstall;
 
 TEST_F(InstallationHooks, SilentAnswersFollowTheCommandLine)
 {
@@ -42,7 +42,7 @@ void PrintTo(const UninstallTypeCase& c, std::ostream* os)
         *os << a << ' ';
 }
 
-class InstallationUninstallType : public InstallMachine,
+class InstallationUninstallType : public StagedInstall,
                                   public ::testing::WithParamInterface<UninstallTypeCase> {};
 
 TEST_P(InstallationUninstallType, AllInAnyCaseAsksForTheCompleteUninstall)

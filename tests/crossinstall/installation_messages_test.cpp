@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "installmachine.h"
+#include "stagedinstall.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void PrintTo(const CodeCase& c, std::ostream* os)
     *os << (c.fpm ? "fpm " : "result ") << c.code;
 }
 
-class CodeMessages : public InstallMachine, public ::testing::WithParamInterface<CodeCase> {};
+class CodeMessages : public StagedInstall, public ::testing::WithParamInterface<CodeCase> {};
 
 TEST_P(CodeMessages, CodeGivesItsKeysTextAndLogsIt)
 {
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{true, 35, "SID_FPM_ERR_UNKNOWN"}, CodeCase{true, -1, "SID_FPM_ERR_UNKNOWN"},
                       CodeCase{true, 1000, "SID_FPM_ERR_UNKNOWN"}));
 
-using Messages = InstallMachine;
+using Messages = StagedInstall;
 
 TEST_F(Messages, EachCallReplacesTheTextAndLogsAgain)
 {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "ccprofile.h"
-#include "installmachine.h"
+#include "stagedinstall.h"
 #include "platregistry.h"
 
 namespace {
 
-using InstallationTest = InstallMachine;
+using InstallationTest = StagedInstall;
 
 TEST_F(InstallationTest, ConstructionSetsTheDefaultsAndPaths)
 {
@@ -69,7 +69,7 @@ void PrintTo(const FlagCase& c, std::ostream* os)
         *os << a << ' ';
 }
 
-class InstallationFlags : public InstallMachine, public ::testing::WithParamInterface<FlagCase> {};
+class InstallationFlags : public StagedInstall, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(InstallationFlags, OptionsSetTheirFlags)
 {
@@ -124,7 +124,7 @@ void PrintTo(const LanguageCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class InstallationLanguage : public InstallMachine,
+class InstallationLanguage : public StagedInstall,
                              public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(InstallationLanguage, OnlyTheFirstLanguageOptionIsTried)

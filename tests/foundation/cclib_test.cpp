@@ -49,10 +49,10 @@ TEST_F(LibStartTest, StartsAndStopsUnderAReferenceCount)
 TEST_F(LibStartTest, OnlyTheFirstStartReadsTheTraceSettings)
 {
     ASSERT_EQ(Start(), 1);
-    WriteFile("C:\\dist\\kvtrace.ini", "[trace settings]\ntracesEnabled=off\n");
+    Put("C:\\dist\\kvtrace.ini", "[trace settings]\ntracesEnabled=off\n");
     ASSERT_EQ(Start(), 1);
     EXPECT_EQ(TraceTracesEnabled(), 1);
-    EXPECT_EQ(ReadFile("C:\\dist\\kvtrace.ini"), "[trace settings]\ntracesEnabled=off\n");
+    EXPECT_EQ(Get("C:\\dist\\kvtrace.ini"), "[trace settings]\ntracesEnabled=off\n");
 }
 
 TEST_F(LibStartTest, ProfileInterfaceWorksOnlyWhileRunning)
@@ -60,12 +60,12 @@ TEST_F(LibStartTest, ProfileInterfaceWorksOnlyWhileRunning)
     ASSERT_EQ(Start(), 1);
     const char* file = "C:\\dist\\settings.ini";
     ASSERT_EQ(CcIniWriteString("Net", "Port", "8000", file), 1);
-    EXPECT_EQ(ReadFile(file), "[net]\nPort=8000\n\n");
+    EXPECT_EQ(Get(file), "[net]\nPort=8000\n\n");
     Stop();
     CcString value;
     EXPECT_EQ(CcIniReadString("Net", "Port", "none", value, file), 0);
     EXPECT_EQ(CcIniWriteString("Net", "Port", "9000", file), 0);
-    EXPECT_EQ(ReadFile(file), "[net]\nPort=8000\n\n");
+    EXPECT_EQ(Get(file), "[net]\nPort=8000\n\n");
 }
 
 TEST_F(LibStartTest, LocaleIsTheUsersAndItsSettingsFileBesideTheProgram)

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         LibMachine::SetUp();
-        WriteFile(kStrings,
+        Put(kStrings,
                   "; German texts\n"
                   "[install]\n"
                   "SID_INSTALL_SUCCESS = Die Installation war erfolgreich.\n"
@@ -48,14 +48,14 @@ TEST_F(MessageCatalogTest, FindsTextsByKeyInSectionInstall)
 
     // Editors may save string files with a byte-order mark.
     const char* marked = "C:\\dist\\setup_en.loc";
-    WriteFile(marked, "\xEF\xBB\xBF[install]\r\nSID_GREETING=Hello\r\n");
+    Put(marked, "\xEF\xBB\xBF[install]\r\nSID_GREETING=Hello\r\n");
     EXPECT_STREQ(Lookup("SID_GREETING", kUnknown, marked), "Hello");
 }
 
 TEST_F(MessageCatalogTest, ThreadsLookUpAtTheSameTime)
 {
     const char* second = "C:\\dist\\setup_en.loc";
-    WriteFile(second, "[install]\nSID_GREETING=Hello\n");
+    Put(second, "[install]\nSID_GREETING=Hello\n");
     std::vector<std::thread> threads;
     std::atomic<int> wrong{0};
     for (int t = 0; t < 4; ++t) {
@@ -90,21 +90,21 @@ TEST_F(MessageCatalogTest, MissingTextsGiveTheDefaultPointer)
 
 TEST_F(MessageCatalogTest, StringFilesAreReadOnceAndNeverWritten)
 {
-    std::string changed = ReadFile(kStrings);
+    std::string changed = Get(kStrings);
     changed.insert(changed.find("[other]"), "SID_NEW=new text that makes the file grow\n");
     ASSERT_STREQ(Lookup("SID_INSTALL_SUCCESS"), "Die Installation war erfolgreich.");
-    WriteFile(kStrings, changed);
+    Put(kStrings, changed);
     EXPECT_STREQ(Lookup("SID_NEW"), kUnknown);
 
     // A file missing at its first lookup stays missing.
     const char* late = "C:\\dist\\setup_fr.loc";
     EXPECT_STREQ(Lookup("SID_GREETING", kUnknown, late), kUnknown);
-    WriteFile(late, "[install]\nSID_GREETING=Salut\n");
+    Put(late, "[install]\nSID_GREETING=Salut\n");
     EXPECT_STREQ(Lookup("SID_GREETING", kUnknown, late), kUnknown);
 
     Stop();
-    EXPECT_EQ(ReadFile(kStrings), changed);
-    EXPECT_EQ(ReadFile(late), "[install]\nSID_GREETING=Salut\n");
+    EXPECT_EQ(Get(kStrings), changed);
+    EXPECT_EQ(Get(late), "[install]\nSID_GREETING=Salut\n");
     // A new start reads the files again.
     ASSERT_EQ(Start(), 1);
     EXPECT_STREQ(Lookup("SID_NEW"), "new text that makes the file grow");

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         LibMachine::SetUp();
-        machine_.SetInterfaces({Iface("192.168.5.20", "255.255.255.0")});
+        machine.SetInterfaces({Iface("192.168.5.20", "255.255.255.0")});
     }
     void TearDown() override
     {
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(NetInitTest, StartsEverythingAndStopsItAgain)
 {
-    WriteFile("C:\\dist\\kvvrd.ini", "[Settings]\nDNSLookup=Off\nAllowLargeSubnets=1\n");
+    Put("C:\\dist\\kvvrd.ini", "[Settings]\nDNSLookup=Off\nAllowLargeSubnets=1\n");
     ASSERT_EQ(NetInit(), 0);
     EXPECT_TRUE(LibraryRuns());
     EXPECT_EQ(NetSwitchValue(NET_SWITCH_DNS_LOOKUP), 0);
@@ -86,7 +86,7 @@ TEST_F(NetInitTest, AFailedStartGivesTheLibraryBack)
 
 TEST_F(NetInitTest, WithoutInterfacesThePlaceholderStands)
 {
-    machine_.SetInterfaces({Iface("127.0.0.1", "255.0.0.0")});
+    machine.SetInterfaces({Iface("127.0.0.1", "255.0.0.0")});
     ASSERT_EQ(NetInit(), 0);
     ASSERT_NE(NetInterfaceList(), nullptr);
     EXPECT_EQ(NetInterfaceList()->Count(), 1);

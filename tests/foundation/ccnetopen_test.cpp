@@ -14,22 +14,13 @@ namespace {
 
 namespace ws = plat::ws;
 
-class NetOpen : public NetStarted {
-protected:
-    uint16_t Port(int s)
-    {
-        NetSockAddr a;
-        int len = sizeof a;
-        EXPECT_EQ(plat::SockName(s, &a, &len), 0);
-        return NetNtohs(AsIn(a).port);
-    }
-};
+class NetOpen : public NetStarted {};
 
 TEST_F(NetOpen, APortInUseIsSeenAsInUse)
 {
     int first = NetOpenListeningSocket(0, 0, 0);
     ASSERT_GE(first, 0);
-    uint16_t port = Port(first);
+    uint16_t port = BoundPort(first);
     EXPECT_NE(port, 0);
     // The free-port probe: a fresh socket bound to the any address.
     int family, type, protocol;
@@ -49,7 +40,7 @@ TEST_F(NetOpen, ListenConnectAndCloseGracefully)
 {
     int l = NetOpenListeningSocket(0, 0, 1);
     ASSERT_GE(l, 0);
-    int c = NetConnectTcp(nullptr, Port(l));
+    int c = NetConnectTcp(nullptr, BoundPort(l));
     ASSERT_GE(c, 0);
     int s = NetAccept(l, nullptr, nullptr);
     ASSERT_GE(s, 0);
@@ -64,7 +55,7 @@ TEST_F(NetOpen, ListenConnectAndCloseGracefully)
 TEST_F(NetOpen, ARefusedConnectIsReportedAsRefused)
 {
     int l = NetOpenListeningSocket(0, 0, 0);
-    uint16_t port = Port(l);
+    uint16_t port = BoundPort(l);
     NetCloseSocket(l);
     EXPECT_EQ(NetConnectTcp("127.0.0.1", port), -1);
     EXPECT_EQ(NetLastError(), ws::kWsaEconnrefused);

@@ -41,13 +41,6 @@ protected:
         NetCloseSocket(s);
         return refused;
     }
-    uint16_t Port(int s)
-    {
-        NetSockAddr a;
-        int len = sizeof a;
-        EXPECT_EQ(plat::SockName(s, &a, &len), 0);
-        return NetNtohs(AsIn(a).port);
-    }
 };
 
 TEST_F(NetTransfer, LargeSubnetBroadcastsAreRefused)
@@ -78,7 +71,7 @@ TEST_F(NetTransfer, DatagramsReachALoopbackPeer)
     NetSockAddr a;
     ASSERT_EQ(NetMakeSocketAddress("127.0.0.1", 2, 0, &a), 0);
     ASSERT_EQ(NetBind(r, &a, sizeof a), 0);
-    ASSERT_EQ(NetMakeSocketAddress("127.0.0.1", 2, Port(r), &a), 0);
+    ASSERT_EQ(NetMakeSocketAddress("127.0.0.1", 2, BoundPort(r), &a), 0);
     int s = Udp();
     ASSERT_EQ(NetSendTo(s, "*", 2, 0, &a, sizeof a), 2);
     char buf[8];
@@ -123,7 +116,7 @@ protected:
         ASSERT_EQ(NetMakeSocketAddress("127.0.0.1", 2, 0, &a), 0);
         ASSERT_EQ(NetBind(listener_, &a, sizeof a), 0);
         ASSERT_EQ(NetListen(listener_, 5), 0);
-        ASSERT_EQ(NetMakeSocketAddress("127.0.0.1", 2, Port(listener_), &to_), 0);
+        ASSERT_EQ(NetMakeSocketAddress("127.0.0.1", 2, BoundPort(listener_), &to_), 0);
     }
     void TearDown() override
     {
@@ -137,7 +130,7 @@ protected:
         NetSockAddr a;
         EXPECT_EQ(NetMakeSocketAddress("127.0.0.1", 2, 0, &a), 0);
         EXPECT_EQ(NetBind(s, &a, sizeof a), 0);
-        EXPECT_EQ(NetMakeSocketAddress("127.0.0.1", 2, Port(s), &a), 0);
+        EXPECT_EQ(NetMakeSocketAddress("127.0.0.1", 2, BoundPort(s), &a), 0);
         NetCloseSocket(s);
         return a;
     }

@@ -23,8 +23,8 @@ class TraceSettingsTest : public LibMachine {};
 TEST_F(TraceSettingsTest, FirstRunWritesTheDefaultsBesideTheProgram)
 {
     ASSERT_EQ(Start(), 1);
-    EXPECT_EQ(ReadFile(kProgramIni), Settings("on", "C:\\dist\\kvtrace.log", "on"));
-    EXPECT_EQ(ReadFile(kRootIni), "<missing>");
+    EXPECT_EQ(Get(kProgramIni), Settings("on", "C:\\dist\\kvtrace.log", "on"));
+    EXPECT_EQ(Get(kRootIni), "<missing>");
     EXPECT_EQ(TraceAssertsEnabled(), 1);
     EXPECT_EQ(TraceTracesEnabled(), 1);
     EXPECT_STREQ(TraceCurrentLogPath(), "C:\\dist\\kvtrace.log");
@@ -36,25 +36,25 @@ TEST_F(TraceSettingsTest, FirstRunWritesTheDefaultsBesideTheProgram)
 
 TEST_F(TraceSettingsTest, AFileInTheRootOfDriveCWins)
 {
-    WriteFile(kRootIni, "[Trace Settings]\ntracesEnabled=off\n");
-    WriteFile(kProgramIni, "[Trace Settings]\ntracesEnabled=on\n");
+    Put(kRootIni, "[Trace Settings]\ntracesEnabled=off\n");
+    Put(kProgramIni, "[Trace Settings]\ntracesEnabled=on\n");
     ASSERT_EQ(Start(), 1);
-    EXPECT_EQ(ReadFile(kRootIni), Settings("on", "C:\\dist\\kvtrace.log", "off"));
-    EXPECT_EQ(ReadFile(kProgramIni), "[Trace Settings]\ntracesEnabled=on\n");
+    EXPECT_EQ(Get(kRootIni), Settings("on", "C:\\dist\\kvtrace.log", "off"));
+    EXPECT_EQ(Get(kProgramIni), "[Trace Settings]\ntracesEnabled=on\n");
     EXPECT_EQ(TraceTracesEnabled(), 0);
 }
 
 TEST_F(TraceSettingsTest, LogPathPrefersSettingThenRootOfDriveC)
 {
-    WriteFile("C:\\kvtrace.log", "");
+    Put("C:\\kvtrace.log", "");
     ASSERT_EQ(Start(), 1);
     EXPECT_STREQ(TraceCurrentLogPath(), "C:\\kvtrace.log");
     Stop();
 
-    WriteFile(kProgramIni, "[trace settings]\ntraceLogfile=D:/logs/trace.txt\n");
+    Put(kProgramIni, "[trace settings]\ntraceLogfile=D:/logs/trace.txt\n");
     ASSERT_EQ(Start(), 1);
     EXPECT_STREQ(TraceCurrentLogPath(), "D:\\logs\\trace.txt");
-    EXPECT_EQ(ReadFile(kProgramIni), Settings("on", "D:\\logs\\trace.txt", "on"));
+    EXPECT_EQ(Get(kProgramIni), Settings("on", "D:\\logs\\trace.txt", "on"));
 }
 
 struct SwitchCase {
@@ -68,12 +68,12 @@ class TraceSwitchTest : public LibMachine, public ::testing::WithParamInterface<
 TEST_P(TraceSwitchTest, ReadsAndRewritesBothSwitches)
 {
     const SwitchCase& c = GetParam();
-    WriteFile(kProgramIni, std::string("[Trace Settings]\nassertsEnabled=") + c.written +
+    Put(kProgramIni, std::string("[Trace Settings]\nassertsEnabled=") + c.written +
                                "\ntracesEnabled=" + c.written + "\n");
     ASSERT_EQ(Start(), 1);
     EXPECT_EQ(TraceAssertsEnabled(), c.on);
     EXPECT_EQ(TraceTracesEnabled(), c.on);
-    EXPECT_EQ(ReadFile(kProgramIni), Settings(c.rewritten, "C:\\dist\\kvtrace.log", c.rewritten));
+    EXPECT_EQ(Get(kProgramIni), Settings(c.rewritten, "C:\\dist\\kvtrace.log", c.rewritten));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TraceSwitchTest,
@@ -87,7 +87,7 @@ TEST_F(TraceSettingsTest, SettingsPathIsChosenOnce)
     CcPath first;
     TraceIniPath(first);
     EXPECT_STREQ(first.FullPath(), kProgramIni);
-    WriteFile(kRootIni, "");
+    Put(kRootIni, "");
     CcPath second;
     TraceIniPath(second);
     EXPECT_STREQ(second.FullPath(), kProgramIni);
@@ -96,8 +96,8 @@ TEST_F(TraceSettingsTest, SettingsPathIsChosenOnce)
 TEST_F(TraceSettingsTest, UnwritableDirectoryKeepsTheSettingsInMemory)
 {
     // The program's directory is a regular file's child: nothing can be made there.
-    WriteFile("C:\\blocked", "");
-    machine_.SetModuleDir("C:\\blocked\\dist\\");
+    Put("C:\\blocked", "");
+    machine.SetModuleDir("C:\\blocked\\dist\\");
     ASSERT_EQ(Start(), 1);
     EXPECT_EQ(TraceAssertsEnabled(), 1);
     EXPECT_EQ(TraceTracesEnabled(), 1);

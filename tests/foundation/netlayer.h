@@ -13,6 +13,7 @@
 #include "ccnetlibs.h"
 #include "ccnetstart.h"
 #include "ccnettypes.h"
+#include "platnet.h"
 #include "platnetif.h"
 #include "tempmachine.h"
 
@@ -33,6 +34,15 @@ inline NetSockAddrIn AsIn(const NetSockAddr& a)
     NetSockAddrIn in;
     std::memcpy(&in, &a, sizeof in);
     return in;
+}
+
+// The port a socket is bound to.
+inline uint16_t BoundPort(int s)
+{
+    NetSockAddr a;
+    int len = sizeof a;
+    EXPECT_EQ(plat::SockName(s, &a, &len), 0);
+    return ntohs(AsIn(a).port);
 }
 
 class NetMachine : public ::testing::Test {

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "installmachine.h"
+#include "platnetdb.h"
+
+namespace {
+
+// Answers for the names it knows, "host not found" for any other.
+class FakeResolver : public plat::NetResolver {
+public:
+    int ByName(const std::string& name, plat::ResolvedHost& out) override
+    {
+        if (known.count(name) == 0)
+            return 11001;
+        out.name = name;
+        out.addresses = {inet_addr("10.9.9.9")};
+        return 0;
+    }
+    int ByAddress(uint32_t, plat::ResolvedHost&) override { return 11001; }
+
+    std::set<std::string> known{"server.example.org"};
+};
+
+struct NameCase {
+    const char* name;
+    const char* given;
+    int expected;
+    const char* stored;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const NameCase kCases[] = {
+    {"NoneGivenTakesTheHostName", "", 1, "QUORVHOST"},
+    {"ResolvingNameIsKept", "server.example.org", 1, "server.example.org"},
+    {"HostNameInOtherCaseIsKept", "quorvHost", 1, "quorvHost"},
+    {"LocalAddressIsKept", "10.1.2.3", 1, "10.1.2.3"},
+    {"UnknownNameIsReplaced", "elsewhere", 0, "QUORVHOST"},
+};
+
+class MachineName : public InstallMachine, public ::testing::WithParamInterface<NameCase> {
+protected:
+    void SetUp() override
+    {
+        machine_.SetComputerName("QUORVHOST");
+        machine_.SetResolver(&resolver_);
+        InstallMachine::SetUp();
+    }
+
+    FakeResolver resolver_;
+};
+
+TEST_P(MachineName, KeptOrReplaced)
+{
+    const NameCase& c = GetParam();
+    TestInstallation& installation = Make();
+    EXPECT_EQ(installation.SetMachineName(c.given), c.expected);
+    EXPECT_STREQ(installation.GetMachineName(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MachineName, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+} // namespace
