@@ -5,6 +5,7 @@
 #include <QtCore/QByteArrayAlgorithms>
 
 #include "cmdline.h"
+#include "fpmapi.h"
 
 void Installation::OfferReboot(CmdLine* cmdLine)
 {
@@ -35,6 +36,25 @@ int Installation::QueryBackup()
 int Installation::ConfirmDependencyRemoval(CcDynStringList* /*packages*/, CmdLine* cmdLine)
 {
     return FindInCmdLine(cmdLine, "f") >= 0 ? 1 : 0;
+}
+
+// The package-manager hooks hand the call on; the code comes back unchanged.
+int Installation::InstallPackage(CcDynStringList* files, int /*reserved*/, FPMResultList* results,
+                                 CcProgress* progress, const char* /*displayName*/)
+{
+    return FPM::Install(files, nullptr, results, progress);
+}
+
+int Installation::SmartRemove(const char* name, FPMResultList* results, CcProgress* progress,
+                              const char* /*displayName*/)
+{
+    return FPM::SmartRemove(name, results, progress);
+}
+
+int Installation::ForcedSmartRemove(const char* name, FPMResultList* results, CcProgress* progress,
+                                    const char* /*displayName*/)
+{
+    return FPM::ForcedSmartRemove(name, results, progress);
 }
 
 int Installation::ShowSummary()
@@ -71,8 +91,7 @@ int Installation::QueryUninstallType(CmdLine* cmdLine)
 int Installation::CompleteUninstallWarning()
 {
     Log("The following plug-ins were installed by fpm:\n");
-    // The package manager's query of selectable packages is not built yet.
-    Log("Querying the selectable packages is not available yet;Failure\n");
+    FPM::QuerySelectables(&m_pluginList);
     for (int32_t i = 0; i < m_pluginList.Count(); ++i) {
         const FPMResult* row = m_pluginList.GetAt(i);
         if (row)

@@ -2,35 +2,11 @@
 // and answers with a failure, so no run can take them for done.
 #include "installation.h"
 
-#include "fpmcodes.h"
-
 namespace {
 
 const char* const kPending = "%s is not available yet;Failure\n";
 
 }  // namespace
-
-int Installation::InstallPackage(CcDynStringList* /*files*/, int /*reserved*/,
-                                 FPMResultList* /*results*/, CcProgress* /*progress*/,
-                                 const char* /*displayName*/)
-{
-    Log(kPending, "Installing packages");
-    return FPM_ERR_UNSUPPORTED;
-}
-
-int Installation::SmartRemove(const char* /*name*/, FPMResultList* /*results*/,
-                              CcProgress* /*progress*/, const char* /*displayName*/)
-{
-    Log(kPending, "Removing packages");
-    return FPM_ERR_UNSUPPORTED;
-}
-
-int Installation::ForcedSmartRemove(const char* /*name*/, FPMResultList* /*results*/,
-                                    CcProgress* /*progress*/, const char* /*displayName*/)
-{
-    Log(kPending, "Forced removal of packages");
-    return FPM_ERR_UNSUPPORTED;
-}
 
 int Installation::EnterSettings(CmdLine* /*cmdLine*/)
 {

@@ -85,8 +85,12 @@ int main(int argc, char** argv)
             std::printf("setup: the installer engine is not built yet; nothing was changed\n");
     }
 
+    // The installer leaves its log open for the whole run; it ends here.
+    FILE* log = installer ? installer->GetLogFile() : nullptr;
     delete cmdLine;
     delete installer;
+    if (log)
+        std::fclose(log);
     NetShutdown();
     CcLibTerm();
     return 0;

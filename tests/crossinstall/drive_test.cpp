@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "enginemachine.h"
+#include "installmachine.h"
 
 namespace {
 
@@ -30,14 +30,14 @@ const DriveCase kCases[] = {
     {"Empty", "", {}, 125},
 };
 
-class TargetDrive : public EngineMachine, public ::testing::WithParamInterface<DriveCase> {};
+class TargetDrive : public InstallMachine, public ::testing::WithParamInterface<DriveCase> {};
 
 TEST_P(TargetDrive, RootDecides)
 {
     const DriveCase& c = GetParam();
     for (char letter : c.drives)
         machine_.AddDrive(letter);
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     installation.SetTarget("C:\\before");
 
     EXPECT_EQ(installation.CheckTargetDrive(c.path), c.expected);

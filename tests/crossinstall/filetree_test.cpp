@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "enginemachine.h"
+#include "installmachine.h"
 
 namespace {
 
 using V = std::vector<std::string>;
 
-class FileTree : public EngineMachine {
+class FileTree : public InstallMachine {
 protected:
     void SetUp() override
     {
-        EngineMachine::SetUp();
+        InstallMachine::SetUp();
         // C:\tree: a.txt, sub\b.txt, sub\deep\c.txt, empty\, and beside the
         // tree a sibling whose name starts with the tree's and an outside
         // directory that links point at.
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(FileTree, ListingMarksDirectoriesAndTakesThePrefix)
 {
-    MakeEngine();
+    Make();
     ASSERT_EQ(plat::Symlink("C:\\outside", "C:\\tree\\link"), 0);
     EXPECT_EQ(List("C:\\tree", nullptr), (V{"a.txt", "empty/", "link", "sub/"}));
     EXPECT_EQ(List("C:\\tree\\", "pre/"), (V{"pre/a.txt", "pre/empty/", "pre/link", "pre/sub/"}));
@@ -51,7 +51,7 @@ TEST_F(FileTree, ListingMarksDirectoriesAndTakesThePrefix)
 
 TEST_F(FileTree, EmptinessOfDirectories)
 {
-    MakeEngine();
+    Make();
     struct Case {
         const char* dir;
         int expected;
@@ -65,7 +65,7 @@ TEST_F(FileTree, EmptinessOfDirectories)
 
 TEST_F(FileTree, DeleteEmptiesTheTreeAndKeepsTheDirectory)
 {
-    MakeEngine();
+    Make();
     installation_->DeleteTree("C:\\tree", nullptr);
     EXPECT_EQ(List("C:\\tree", nullptr), V{});
     EXPECT_TRUE(Exists("C:\\tree 6.1\\keep.txt"));
@@ -73,7 +73,7 @@ TEST_F(FileTree, DeleteEmptiesTheTreeAndKeepsTheDirectory)
 
 TEST_F(FileTree, KeptEntriesStayWithEverythingBelowThem)
 {
-    MakeEngine();
+    Make();
     CcDynStringList keep;
     keep.Add("sub/deep/");
     keep.Add("a.txt");
@@ -85,7 +85,7 @@ TEST_F(FileTree, KeptEntriesStayWithEverythingBelowThem)
 
 TEST_F(FileTree, LinksAreDeletedAsLinksAndNeverFollowed)
 {
-    MakeEngine();
+    Make();
     ASSERT_EQ(plat::Symlink("C:\\outside", "C:\\tree\\sub\\dirlink"), 0);
     ASSERT_EQ(plat::Symlink("C:\\outside\\precious.txt", "C:\\tree\\filelink"), 0);
     ASSERT_EQ(plat::SetWritable("C:\\outside\\precious.txt", false), 0);
@@ -100,7 +100,7 @@ TEST_F(FileTree, LinksAreDeletedAsLinksAndNeverFollowed)
 
 TEST_F(FileTree, ReadOnlyEntriesAreDeleted)
 {
-    MakeEngine();
+    Make();
     ASSERT_EQ(plat::SetWritable("C:\\tree\\sub\\b.txt", false), 0);
     ASSERT_EQ(plat::SetWritable("C:\\tree\\sub\\deep", false), 0);
     installation_->DeleteTree("C:\\tree", nullptr);
@@ -109,7 +109,7 @@ TEST_F(FileTree, ReadOnlyEntriesAreDeleted)
 
 TEST_F(FileTree, NothingHappensWithoutAStartDirectory)
 {
-    MakeEngine();
+    Make();
     installation_->DeleteTree("", nullptr);
     installation_->DeleteTree("C:\\missing", nullptr);
     EXPECT_TRUE(Exists("C:\\tree\\a.txt"));

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "installmachine.h"
+#include "stagedinstall.h"
 #include "textinstallation.h"
 
 namespace {
@@ -45,7 +45,7 @@ std::string AllHelpKeys()
     return text + "\n";
 }
 
-using Help = InstallMachine;
+using Help = StagedInstall;
 
 TEST_F(Help, PrintsTheTwentySixLinesAndABlankLine)
 {
@@ -76,7 +76,7 @@ void PrintTo(const SelfxCase& c, std::ostream* os)
         *os << a << ' ';
 }
 
-class HelpSelfx : public InstallMachine, public ::testing::WithParamInterface<SelfxCase> {};
+class HelpSelfx : public StagedInstall, public ::testing::WithParamInterface<SelfxCase> {};
 
 TEST_P(HelpSelfx, OnlyTheFirstSetupOfLineOneIsReplaced)
 {

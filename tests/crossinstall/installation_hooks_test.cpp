@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "fpmcodes.h"
-#include "installmachine.h"
+#include "stagedinstall.h"
 
 namespace {
 
-using InstallationHooks = InstallMachine;
+using InstallationHooks = StagedInstall;
 
 TEST_F(InstallationHooks, SilentAnswersFollowTheCommandLine)
 {
@@ -42,7 +42,7 @@ void PrintTo(const UninstallTypeCase& c, std::ostream* os)
         *os << a << ' ';
 }
 
-class InstallationUninstallType : public InstallMachine,
+class InstallationUninstallType : public StagedInstall,
                                   public ::testing::WithParamInterface<UninstallTypeCase> {};
 
 TEST_P(InstallationUninstallType, AllInAnyCaseAsksForTheCompleteUninstall)
@@ -82,7 +82,21 @@ TEST_F(InstallationHooks, OfferRebootWithForceReportsTheFailedRestart)
 TEST_F(InstallationHooks, CompleteUninstallWarningLogsItsHeading)
 {
     Make({"-r", "all"})->CompleteUninstallWarning();
-    EXPECT_NE(LogBody().find("The following plug-ins were installed by fpm:\n"), std::string::npos);
+    EXPECT_EQ(LogBody(), "Using OS locale.\nThe following plug-ins were installed by fpm:\n");
+}
+
+// The package manager's answer comes back unchanged (it has no manager yet).
+TEST_F(InstallationHooks, PackageHooksReturnThePackageManagersCode)
+{
+    Installation* inst = Make({"-s"});
+    CcDynStringList files;
+    files.Split("core.pkg", ";");
+    FPMResultList results;
+    EXPECT_EQ(inst->InstallPackage(&files, 0, &results, nullptr, "KV Quorvane"), FPM_ERR_UNSUPPORTED);
+    EXPECT_EQ(inst->SmartRemove("kvq-core", &results, nullptr, "KV Quorvane"), FPM_ERR_UNSUPPORTED);
+    EXPECT_EQ(inst->ForcedSmartRemove("kvq-core", &results, nullptr, "KV Quorvane"),
+              FPM_ERR_UNSUPPORTED);
+    EXPECT_EQ(inst->InstallPackage(&files, 0, nullptr, nullptr, "KV Quorvane"), FPM_ERR_ARGUMENT);
 }
 
 TEST_F(InstallationHooks, ShowSummaryLogsTheSettings)
@@ -108,9 +122,6 @@ TEST_F(InstallationHooks, StepsNotBuiltYetFailVisibly)
         {inst->RunInstall(cmd), 104},
         {inst->RunUninstall(cmd), 118},
         {inst->Reboot(), 0},
-        {inst->InstallPackage(nullptr, 0, nullptr, nullptr, "x"), FPM_ERR_UNSUPPORTED},
-        {inst->SmartRemove("x", nullptr, nullptr, "x"), FPM_ERR_UNSUPPORTED},
-        {inst->ForcedSmartRemove("x", nullptr, nullptr, "x"), FPM_ERR_UNSUPPORTED},
         {inst->EnterSettings(cmd), 104},
     };
     for (const auto& c : cases)

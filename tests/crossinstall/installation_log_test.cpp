@@ -9,7 +9,7 @@
 
 #include "ccstring.h"
 #include "installlogstamp.h"
-#include "installmachine.h"
+#include "stagedinstall.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Times, LogStamp,
                                            StampCase{1, 1, 2025, 0, 0, "1/1/2025 0:00\n"},
                                            StampCase{6, 15, 2025, 23, 10, "6/15/2025 23:10\n"}));
 
-using InstallLog = InstallMachine;
+using InstallLog = StagedInstall;
 
 TEST_F(InstallLog, StartsWithTheDateLine)
 {

@@ -2,59 +2,57 @@
 
 #include <string>
 
-#include "installmachine.h"
+#include "stagedinstall.h"
 
 namespace {
 
 struct CodeCase {
+    bool fpm;  // a package-manager code, else an installer result
     int code;
     const char* key;
 };
 
 void PrintTo(const CodeCase& c, std::ostream* os)
 {
-    *os << c.code;
+    *os << (c.fpm ? "fpm " : "result ") << c.code;
 }
 
-class ResultMessages : public InstallMachine, public ::testing::WithParamInterface<CodeCase> {};
+class CodeMessages : public StagedInstall, public ::testing::WithParamInterface<CodeCase> {};
 
-TEST_P(ResultMessages, CodeGivesItsKeysTextAndLogsIt)
+TEST_P(CodeMessages, CodeGivesItsKeysTextAndLogsIt)
 {
+    const CodeCase& c = GetParam();
     Installation* inst = Make({"-l", "en"});
-    inst->SetResultMessage(GetParam().code);
-    EXPECT_STREQ(inst->GetResultMessage(), GetParam().key);
-    EXPECT_EQ(LogBody(), std::string(GetParam().key) + "\n");
+    if (c.fpm)
+        inst->SetFPMErrorMessage(c.code);
+    else
+        inst->SetResultMessage(c.code);
+    EXPECT_STREQ(c.fpm ? inst->GetFPMErrorMessage() : inst->GetResultMessage(), c.key);
+    EXPECT_EQ(c.fpm ? inst->GetResultMessage() : inst->GetFPMErrorMessage(), nullptr);
+    EXPECT_EQ(LogBody(), std::string(c.key) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ResultMessages,
-    ::testing::Values(CodeCase{100, "SID_INSTALL_SUCCESS"}, CodeCase{101, "SID_INSTALL_FAIL_CMDLINE"},
-                      CodeCase{109, "SID_INSTALL_FAIL_RETIEVE_PREVIOUS_INSTALL_DIR"},
-                      CodeCase{117, "SID_UNINSTALL_SUCCESS"}, CodeCase{118, "SID_UNINSTALL_FAILURE"},
-                      CodeCase{125, "SID_INVALID_TARGET_DRIVE"},
-                      CodeCase{131, "SID_INCOMPLETE_UNINSTALL"},
-                      CodeCase{99, "SID_UNKNOWN_INSTALL_ERROR"},
-                      CodeCase{132, "SID_UNKNOWN_INSTALL_ERROR"},
-                      CodeCase{-100, "SID_UNKNOWN_INSTALL_ERROR"}));
-
-class FPMMessages : public InstallMachine, public ::testing::WithParamInterface<CodeCase> {};
-
-TEST_P(FPMMessages, CodeGivesItsKeysTextAndLogsIt)
-{
-    Installation* inst = Make({"-l", "en"});
-    inst->SetFPMErrorMessage(GetParam().code);
-    EXPECT_STREQ(inst->GetFPMErrorMessage(), GetParam().key);
-    EXPECT_EQ(LogBody(), std::string(GetParam().key) + "\n");
-}
+    Results, CodeMessages,
+    ::testing::Values(CodeCase{false, 100, "SID_INSTALL_SUCCESS"},
+                      CodeCase{false, 101, "SID_INSTALL_FAIL_CMDLINE"},
+                      CodeCase{false, 109, "SID_INSTALL_FAIL_RETIEVE_PREVIOUS_INSTALL_DIR"},
+                      CodeCase{false, 117, "SID_UNINSTALL_SUCCESS"},
+                      CodeCase{false, 118, "SID_UNINSTALL_FAILURE"},
+                      CodeCase{false, 125, "SID_INVALID_TARGET_DRIVE"},
+                      CodeCase{false, 131, "SID_INCOMPLETE_UNINSTALL"},
+                      CodeCase{false, 99, "SID_UNKNOWN_INSTALL_ERROR"},
+                      CodeCase{false, 132, "SID_UNKNOWN_INSTALL_ERROR"},
+                      CodeCase{false, -100, "SID_UNKNOWN_INSTALL_ERROR"}));
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, FPMMessages,
-    ::testing::Values(CodeCase{0, "SID_FPM_ERR_OK"}, CodeCase{12, "SID_FPM_ERR_DEPENDENCY"},
-                      CodeCase{25, "SID_FPM_ERR_ABORTED"}, CodeCase{34, "SID_FPM_ERR_REINSTALL"},
-                      CodeCase{35, "SID_FPM_ERR_UNKNOWN"}, CodeCase{-1, "SID_FPM_ERR_UNKNOWN"},
-                      CodeCase{1000, "SID_FPM_ERR_UNKNOWN"}));
+    PackageManager, CodeMessages,
+    ::testing::Values(CodeCase{true, 0, "SID_FPM_ERR_OK"}, CodeCase{true, 12, "SID_FPM_ERR_DEPENDENCY"},
+                      CodeCase{true, 25, "SID_FPM_ERR_ABORTED"}, CodeCase{true, 34, "SID_FPM_ERR_REINSTALL"},
+                      CodeCase{true, 35, "SID_FPM_ERR_UNKNOWN"}, CodeCase{true, -1, "SID_FPM_ERR_UNKNOWN"},
+                      CodeCase{true, 1000, "SID_FPM_ERR_UNKNOWN"}));
 
-using Messages = InstallMachine;
+using Messages = StagedInstall;
 
 TEST_F(Messages, EachCallReplacesTheTextAndLogsAgain)
 {

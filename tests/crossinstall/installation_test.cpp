@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "ccprofile.h"
-#include "installmachine.h"
+#include "stagedinstall.h"
 #include "platregistry.h"
 
 namespace {
 
-using InstallationTest = InstallMachine;
+using InstallationTest = StagedInstall;
 
 TEST_F(InstallationTest, ConstructionSetsTheDefaultsAndPaths)
 {
@@ -69,7 +69,7 @@ void PrintTo(const FlagCase& c, std::ostream* os)
         *os << a << ' ';
 }
 
-class InstallationFlags : public InstallMachine, public ::testing::WithParamInterface<FlagCase> {};
+class InstallationFlags : public StagedInstall, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(InstallationFlags, OptionsSetTheirFlags)
 {
@@ -88,22 +88,22 @@ INSTANTIATE_TEST_SUITE_P(Options, InstallationFlags,
 
 TEST_F(InstallationTest, OptionAAppendsToTheProductsRequiredFilesInTheWorkingCopy)
 {
-    StageData("install_minimal.ini", "install.ini");
-    Installation* inst = Make({"-a", "x.pkg"});
-    CcString files;
-    CcIniReadString("qvx", "required_install_files", "", files, inst->GetInstallIniPath());
-    EXPECT_STREQ(files.GetBuffer(), "core.pkg;x.pkg");
-    // The distribution's own file is never changed.
-    EXPECT_EQ(ReadFile("C:\\dist\\install.ini").find("x.pkg"), std::string::npos);
-}
-
-TEST_F(InstallationTest, OptionAWithoutRequiredFilesStartsFromTheDefault)
-{
-    StageData("install_nofiles.ini", "install.ini");
-    Installation* inst = Make({"-a", "x.pkg"});
-    CcString files;
-    CcIniReadString("qvx", "required_install_files", "", files, inst->GetInstallIniPath());
-    EXPECT_STREQ(files.GetBuffer(), "__no_files__;x.pkg");
+    const struct {
+        const char* fixture;
+        const char* files;
+    } cases[] = {
+        {"install_minimal.ini", "core.pkg;x.pkg"},
+        {"install_nofiles.ini", "__no_files__;x.pkg"},  // without the key the default is kept
+    };
+    for (const auto& c : cases) {
+        StageData(c.fixture, "install.ini");
+        Installation* inst = Make({"-a", "x.pkg"});
+        CcString files;
+        CcIniReadString("qvx", "required_install_files", "", files, inst->GetInstallIniPath());
+        EXPECT_STREQ(files.GetBuffer(), c.files) << c.fixture;
+        // The distribution's own file is never changed.
+        EXPECT_EQ(ReadFile("C:\\dist\\install.ini").find("x.pkg"), std::string::npos);
+    }
 }
 
 TEST_F(InstallationTest, TheTargetFlagIsReadFromInstallIni)
@@ -124,7 +124,7 @@ void PrintTo(const LanguageCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class InstallationLanguage : public InstallMachine,
+class InstallationLanguage : public StagedInstall,
                              public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(InstallationLanguage, OnlyTheFirstLanguageOptionIsTried)

@@ -1,114 +1,113 @@
-// A fresh machine with a staged distribution in C:\dist\ (the installer's
-// source directory): the test string file, and an install.ini fixture when
-// asked for. The library runs for the test; every installer object made
-// here has its log closed at the end.
+// A fresh machine with a staged distribution for tests of the installer
+// object: the program's directory is C:\dist\, the library and the network
+// layer run, and the machine has one local interface, 10.1.2.3.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cclib.h"
-#include "ccstringlist.h"
-#include "cctracesettings.h"
+#include "ccnetinit.h"
 #include "cmdline.h"
 #include "installation.h"
+#include "machinefile.h"
+#include "platfile.h"
+#include "platnetif.h"
 #include "tempmachine.h"
+
+// Reaches the members that only later steps of a run set.
+class TestInstallation : public Installation {
+public:
+    using Installation::Installation;
+
+    void SetPrevious(const char* version, int major, int minor, int build)
+    {
+        m_previousVersion = version;
+        m_previousMajor = major;
+        m_previousMinor = minor;
+        m_previousBuild = build;
+    }
+    void SetSilent(int silent) { m_silent = silent; }
+    void SetTarget(const char* path) { m_targetDirectory = path; }
+    const char* GetUpgradeIniPath() const { return m_upgradeIniPath.FullPath(); }
+};
 
 class InstallMachine : public ::testing::Test {
 protected:
     static constexpr const char* kDist = "C:\\dist\\";
-    static constexpr const char* kLog = "C:\\WINDOWS\\TEMP\\qvxinstall.log";
+    static constexpr const char* kLocalAddress = "10.1.2.3";
 
     void SetUp() override
     {
         ASSERT_TRUE(machine_.Ok());
-        std::filesystem::create_directories(machine_.Host(kDist));
         machine_.SetModuleDir(kDist);
-        machine_.SetUserLocale("English_United States.1252");
-        TraceForgetIniPath();
-        StageData("setup_en.loc");
+        machine_.SetInterfaces({{inet_addr(kLocalAddress), inet_addr("255.255.255.0"),
+                                 plat::ws::kIffUp | plat::ws::kIffBroadcast}});
+        ASSERT_EQ(plat::MakeDir("C:\\dist"), 0);
+        PutDist("setup_en.loc", "[install]\n");
+        libStarted_ = true;
         ASSERT_EQ(CcLibInit(), 1);
+        netStarted_ = true;
+        ASSERT_EQ(NetInit(), 0);
     }
+
     void TearDown() override
     {
-        for (auto& installer : installers_) {
-            if (installer->GetLogFile())
-                std::fclose(installer->GetLogFile());
-        }
-        installers_.clear();
-        cmdLines_.clear();
-        CcLibTerm();
-        TraceForgetIniPath();
+        if (installation_ && installation_->GetLogFile())
+            std::fclose(installation_->GetLogFile());
+        installation_.reset();
+        cmdLine_.reset();
+        if (netStarted_)
+            NetShutdown();
+        if (libStarted_)
+            CcLibTerm();
     }
 
-    // Copies a file of tests/crossinstall/data into the distribution.
-    void StageData(const std::string& name, const std::string& as = std::string())
+    // The installer object of a run with these arguments (without argv[0]).
+    TestInstallation& Make(const std::vector<const char*>& args = {"-s"})
     {
-        std::filesystem::copy_file(std::string(KVQ_CROSSINSTALL_DATA) + "/" + name,
-                                   machine_.Host(std::string(kDist) + (as.empty() ? name : as)),
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    void WriteFile(const std::string& winPath, const std::string& bytes)
-    {
-        std::filesystem::create_directories(std::filesystem::path(machine_.Host(winPath)).parent_path());
-        std::ofstream out(machine_.Host(winPath), std::ios::binary | std::ios::trunc);
-        out << bytes;
-        ASSERT_TRUE(out.good()) << winPath;
-    }
-    // The file's bytes, or "<missing>".
-    std::string ReadFile(const std::string& winPath)
-    {
-        std::ifstream in(machine_.Host(winPath), std::ios::binary);
-        if (!in)
-            return "<missing>";
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // The install log without its first (date) line.
-    std::string LogBody()
-    {
-        std::string text = ReadFile(kLog);
-        size_t end = text.find('\n');
-        return end == std::string::npos ? std::string() : text.substr(end + 1);
-    }
-
-    // A command line as main parses it; kept until the test ends.
-    CmdLine* Args(const std::vector<const char*>& args)
-    {
-        CcDynStringList allowed, valueTaking;
+        CcDynStringList allowed;
+        CcDynStringList valueTaking;
         allowed.Split("s;t;r;l;c;d;m;p;u;f;n;b;h;a;selfx", ";");
         valueTaking.Split("l;d;m;p;u;a;selfx", ";");
-        std::vector<char*> argv;
-        std::vector<std::string> store(1, "setup.exe");
+        std::vector<std::string> store{"setup.exe"};
         store.insert(store.end(), args.begin(), args.end());
-        for (auto& s : store)
+        std::vector<char*> argv;
+        for (std::string& s : store)
             argv.push_back(&s[0]);
-        cmdLines_.push_back(std::make_unique<CmdLine>(static_cast<int>(argv.size()), argv.data(),
-                                                      allowed, valueTaking));
-        return cmdLines_.back().get();
-    }
-    template <typename T = Installation>
-    T* Make(const std::vector<const char*>& args)
-    {
-        return MakeWith<T>(Args(args));
-    }
-    template <typename T = Installation>
-    T* MakeWith(CmdLine* cmdLine)
-    {
-        T* installer = new T(cmdLine);
-        installers_.emplace_back(installer);
-        return installer;
+        argv.push_back(nullptr);
+        cmdLine_ = std::make_unique<CmdLine>(static_cast<int>(store.size()), argv.data(), allowed, valueTaking);
+        installation_ = std::make_unique<TestInstallation>(cmdLine_.get());
+        return *installation_;
     }
 
+    void PutDist(const std::string& name, const std::string& text)
+    {
+        ASSERT_TRUE(PutFile((std::string(kDist) + name).c_str(), text));
+    }
+    void MakeDir(const std::string& winPath)
+    {
+        ASSERT_EQ(plat::MakeDir(winPath.c_str()), 0) << winPath;
+    }
+    static bool Exists(const std::string& winPath)
+    {
+        plat::FileInfo info;
+        return plat::LStat(winPath.c_str(), info) == 0;
+    }
+
+    // The whole install log, and the part written after a mark.
+    std::string Log() const { return GetFile(installation_->GetLogPath()); }
+    size_t Mark() const { return Log().size(); }
+    std::string LogSince(size_t mark) const { return Log().substr(mark); }
+
     TempMachine machine_;
-    std::vector<std::unique_ptr<CmdLine>> cmdLines_;
-    std::vector<std::unique_ptr<Installation>> installers_;
+    std::unique_ptr<CmdLine> cmdLine_;
+    std::unique_ptr<TestInstallation> installation_;
+    bool libStarted_ = false;
+    bool netStarted_ = false;
 };

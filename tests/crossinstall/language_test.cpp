@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "enginemachine.h"
+#include "installmachine.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ const LanguageCase kCases[] = {
     {"EmptyLocale", "", {"-s"}, {}, "en", "setup_en.loc", kUsingOs},
 };
 
-class LanguageChoice : public EngineMachine, public ::testing::WithParamInterface<LanguageCase> {};
+class LanguageChoice : public InstallMachine, public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(LanguageChoice, CodeFilesAndLog)
 {
@@ -64,7 +64,7 @@ TEST_P(LanguageChoice, CodeFilesAndLog)
     machine_.SetUserLocale(c.userLocale);
     for (const char* code : c.locFiles)
         PutDist(std::string("setup_") + code + ".loc", "[install]\n");
-    TestInstallation& installation = MakeEngine(c.args);
+    TestInstallation& installation = Make(c.args);
 
     EXPECT_STREQ(installation.GetLanguage(), c.code);
     EXPECT_EQ(installation.GetLocFilePath(), std::string(kDist) + c.locFile);
@@ -79,10 +79,10 @@ TEST_P(LanguageChoice, CodeFilesAndLog)
 INSTANTIATE_TEST_SUITE_P(Locales, LanguageChoice, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
 
-TEST_F(EngineMachine, MissingStringFileKeepsTheLanguageOfReadmeAndLicence)
+TEST_F(InstallMachine, MissingStringFileKeepsTheLanguageOfReadmeAndLicence)
 {
     machine_.SetUserLocale("Finnish_Finland.1252");
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     EXPECT_STREQ(installation.GetLanguage(), "fi");
     EXPECT_STREQ(installation.GetLocFilePath(), "C:\\dist\\setup_en.loc");
     EXPECT_STREQ(installation.GetReadmeFileName(), "readme_fi.txt");
@@ -94,9 +94,9 @@ TEST_F(EngineMachine, MissingStringFileKeepsTheLanguageOfReadmeAndLicence)
     EXPECT_STREQ(installation.GetReadmePath(), "C:\\dist\\readme_fi.txt");
 }
 
-TEST_F(EngineMachine, SetLanguageValidatesExactly)
+TEST_F(InstallMachine, SetLanguageValidatesExactly)
 {
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     EXPECT_EQ(installation.SetLanguage("sv"), 1);
     EXPECT_STREQ(installation.GetLanguage(), "sv");
     for (const char* bad : {"SV", "", "zh", "zh-cn;", "en "}) {

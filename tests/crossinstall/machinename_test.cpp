@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "enginemachine.h"
+#include "installmachine.h"
 #include "platnetdb.h"
 
 namespace {
@@ -44,13 +44,13 @@ const NameCase kCases[] = {
     {"UnknownNameIsReplaced", "elsewhere", 0, "QUORVHOST"},
 };
 
-class MachineName : public EngineMachine, public ::testing::WithParamInterface<NameCase> {
+class MachineName : public InstallMachine, public ::testing::WithParamInterface<NameCase> {
 protected:
     void SetUp() override
     {
         machine_.SetComputerName("QUORVHOST");
         machine_.SetResolver(&resolver_);
-        EngineMachine::SetUp();
+        InstallMachine::SetUp();
     }
 
     FakeResolver resolver_;
@@ -59,7 +59,7 @@ protected:
 TEST_P(MachineName, KeptOrReplaced)
 {
     const NameCase& c = GetParam();
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     EXPECT_EQ(installation.SetMachineName(c.given), c.expected);
     EXPECT_STREQ(installation.GetMachineName(), c.stored);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "enginemachine.h"
+#include "installmachine.h"
 #include "platdir.h"
 
 namespace {
@@ -18,7 +20,7 @@ std::vector<std::string> Items(CcDynStringList* list)
 
 using V = std::vector<std::string>;
 
-class PackageLists : public EngineMachine {
+class PackageLists : public InstallMachine {
 protected:
     // install.ini and the package files it names, then the installer.
     TestInstallation& Stage(const std::string& installIni, const std::vector<std::string>& files)
@@ -26,7 +28,7 @@ protected:
         PutDist("install.ini", installIni);
         for (const std::string& f : files)
             PutDist(f, "package");
-        return MakeEngine();
+        return Make();
     }
 };
 
@@ -81,14 +83,14 @@ const NoPackageCase kNoPackage[] = {
     {"OnlyTheDefault", "[packages]\n__NO_PACKAGES__=1\n"},
 };
 
-class NoPackage : public EngineMachine, public ::testing::WithParamInterface<NoPackageCase> {};
+class NoPackage : public InstallMachine, public ::testing::WithParamInterface<NoPackageCase> {};
 
 TEST_P(NoPackage, Gives128)
 {
     const NoPackageCase& c = GetParam();
     if (c.installIni)
         PutDist("install.ini", c.installIni);
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     size_t mark = Mark();
     EXPECT_EQ(installation.ReadPackageLists(), 128);
     EXPECT_EQ(LogSince(mark), "Reading install.ini to retrieve package list...\n");
@@ -99,12 +101,20 @@ TEST_P(NoPackage, Gives128)
 INSTANTIATE_TEST_SUITE_P(Lists, NoPackage, ::testing::ValuesIn(kNoPackage),
                          [](const ::testing::TestParamInfo<NoPackageCase>& info) { return info.param.name; });
 
+// A file of tests/crossinstall/data.
+std::string DataFile(const std::string& name)
+{
+    std::ifstream in(std::string(KVQ_CROSSINSTALL_DATA) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 struct FixtureCase {
     const char* name;
     const char* fixture;             // of tests/crossinstall/data, staged as install.ini
     std::vector<std::string> files;  // package files in the distribution
     int expected;
-    size_t optionalLeft;             // entries of the optional list afterwards
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* os)
@@ -113,26 +123,27 @@ void PrintTo(const FixtureCase& c, std::ostream* os)
 }
 
 const FixtureCase kFixtures[] = {
-    {"Minimal", "install_minimal.ini", {"core.pkg"}, 100, 0},
-    {"MinimalWithoutItsFile", "install_minimal.ini", {}, 102, 0},
-    {"NoFiles", "install_nofiles.ini", {"core.pkg"}, 102, 0},
-    {"NoPackages", "install_nopackages.ini", {}, 128, 0},
+    {"Minimal", "install_minimal.ini", {"core.pkg"}, 100},
+    {"MinimalWithoutItsFile", "install_minimal.ini", {}, 102},
+    {"NoFiles", "install_nofiles.ini", {"core.pkg"}, 102},
+    {"NoPackages", "install_nopackages.ini", {}, 128},
     {"TwoPackagesOnlyFirstWithOptionalFiles", "install_twopackages.ini",
-     {"core.pkg", "web.pkg", "reports.pkg", "docs.pkg"}, 100, 0},
-    {"TwoPackagesSecondRequiredMissing", "install_twopackages.ini", {"core.pkg", "web.pkg"}, 102, 0},
+     {"core.pkg", "web.pkg", "reports.pkg", "docs.pkg"}, 100},
+    {"TwoPackagesSecondRequiredMissing", "install_twopackages.ini", {"core.pkg", "web.pkg"}, 102},
 };
 
 class FixtureLists : public PackageLists, public ::testing::WithParamInterface<FixtureCase> {};
 
+// The optional list ends empty in each: no fixture gives every package
+// optional files.
 TEST_P(FixtureLists, ResultAndOptionalList)
 {
     const FixtureCase& c = GetParam();
-    StageData(c.fixture, "install.ini");
-    for (const std::string& f : c.files)
-        PutDist(f, "package");
-    TestInstallation& installation = MakeEngine();
+    std::string ini = DataFile(c.fixture);
+    ASSERT_FALSE(ini.empty()) << c.fixture;
+    TestInstallation& installation = Stage(ini, c.files);
     EXPECT_EQ(installation.ReadPackageLists(), c.expected);
-    EXPECT_EQ(static_cast<size_t>(installation.GetOptionalFilesList()->Count()), c.optionalLeft);
+    EXPECT_EQ(installation.GetOptionalFilesList()->Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureLists, ::testing::ValuesIn(kFixtures),
@@ -230,16 +241,16 @@ TEST_F(PackageLists, FilesAreLookedForInTheDistributionWhereverSetupStarted)
     std::string saved;
     ASSERT_EQ(plat::GetCurrentDir(saved), 0);
     ASSERT_EQ(plat::SetCurrentDir("C:\\elsewhere"), 0);
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     EXPECT_EQ(installation.ReadPackageLists(), 100);
     EXPECT_EQ(plat::SetCurrentDir(saved.c_str()), 0);
 }
 
-TEST_F(EngineMachine, WorkingCopyTakesTheChangesOfTheRun)
+TEST_F(InstallMachine, WorkingCopyTakesTheChangesOfTheRun)
 {
     const std::string ini = "[qvx]\nversion=6.5\n";
     PutDist("install.ini", ini);
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     std::string copy = installation.GetInstallIniPath();
     EXPECT_EQ(copy.rfind("C:\\WINDOWS\\TEMP\\T", 0), 0u) << copy;
     EXPECT_EQ(GetFile(copy.c_str()), ini);
@@ -262,15 +273,15 @@ TEST_F(EngineMachine, WorkingCopyTakesTheChangesOfTheRun)
     EXPECT_EQ(installation.IsTargetDirFlagged(), 0);
 }
 
-TEST_F(EngineMachine, AnyTargetDirValueCountsAsFlagged)
+TEST_F(InstallMachine, AnyTargetDirValueCountsAsFlagged)
 {
     PutDist("install.ini", "[qvx]\ntargetdir=yes\n");
-    EXPECT_EQ(MakeEngine().IsTargetDirFlagged(), 1);
+    EXPECT_EQ(Make().IsTargetDirFlagged(), 1);
 }
 
-TEST_F(EngineMachine, MissingInstallIniGivesTheDefaults)
+TEST_F(InstallMachine, MissingInstallIniGivesTheDefaults)
 {
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     EXPECT_STREQ(installation.GetVersion(), "__no_value__");
     EXPECT_EQ(installation.IsTargetDirFlagged(), 0);
     installation.SetInstallIniPath("C:\\dist\\other.ini");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ccprofile.h"
-#include "enginemachine.h"
+#include "installmachine.h"
 
 namespace {
 
@@ -49,13 +49,13 @@ int FirstBindable(int first)
     return -1;
 }
 
-class PortChoice : public EngineMachine {
+class PortChoice : public InstallMachine {
 protected:
     void TearDown() override
     {
         for (int& s : held_)
             Release(s);
-        EngineMachine::TearDown();
+        InstallMachine::TearDown();
     }
 
     // Binds n neighbouring free ports and returns the first; the sockets stay
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(PortChoice, TakenPortsMoveThePortOn)
 {
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     int base = HoldWindow(3);
     ASSERT_GT(base, 0);
     Release(held_[2]);
@@ -104,7 +104,7 @@ TEST_F(PortChoice, TakenPortsMoveThePortOn)
 
 TEST_F(PortChoice, FreeRequestedPortIsKept)
 {
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     int base = HoldWindow(1);
     ASSERT_GT(base, 0);
     Release(held_[0]);
@@ -119,7 +119,7 @@ TEST_F(PortChoice, FreeRequestedPortIsKept)
 // to bind them, and the search goes on as for a port in use.
 TEST_F(PortChoice, WellKnownPortFailsOnlyTheSilentRun)
 {
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     const int requested = 1000;
     int expected = FirstBindable(requested);
     ASSERT_GT(expected, 0);
@@ -136,7 +136,7 @@ TEST_F(PortChoice, WellKnownPortFailsOnlyTheSilentRun)
 
 TEST_F(PortChoice, NoFreePortUpToTheTopGivesTheDefault)
 {
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     int s = Hold(65535);  // held by someone else is just as good
     held_.push_back(s);
     installation.SetPort(1234);
@@ -148,7 +148,7 @@ TEST_F(PortChoice, NoFreePortUpToTheTopGivesTheDefault)
 
 TEST_F(PortChoice, RequestOutsideThePortRangeGivesTheDefault)
 {
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     for (int requested : {0, -1, 65536}) {
         installation.SetPort(1234);
         EXPECT_EQ(installation.CheckPort(requested), 0) << requested;
@@ -156,9 +156,9 @@ TEST_F(PortChoice, RequestOutsideThePortRangeGivesTheDefault)
     }
 }
 
-TEST_F(EngineMachine, PortNumberIsRecordedInTheTarget)
+TEST_F(InstallMachine, PortNumberIsRecordedInTheTarget)
 {
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     MakeDir("C:\\target");
     installation.SetTarget("C:\\target");
     installation.SetPort(8123);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "enginemachine.h"
+#include "installmachine.h"
 #include "platregistry.h"
 
 namespace {
@@ -43,7 +43,7 @@ const VersionCase kVersionCases[] = {
      "Checking system requirements;Failure\n"},
 };
 
-class WindowsVersionCheck : public EngineMachine, public ::testing::WithParamInterface<VersionCase> {};
+class WindowsVersionCheck : public InstallMachine, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(WindowsVersionCheck, ResultAndLogLine)
 {
@@ -52,7 +52,7 @@ TEST_P(WindowsVersionCheck, ResultAndLogLine)
     machine_.SetServicePack(c.servicePack);
     machine_.SetFamily(c.family);
     machine_.SetVersionQueryFails(c.queryFails);
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     size_t mark = Mark();
 
     EXPECT_EQ(installation.CheckWindowsVersion(), c.expected);
@@ -63,13 +63,13 @@ TEST_P(WindowsVersionCheck, ResultAndLogLine)
 INSTANTIATE_TEST_SUITE_P(Versions, WindowsVersionCheck, ::testing::ValuesIn(kVersionCases),
                          [](const ::testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
 
-class AdminRights : public EngineMachine, public ::testing::WithParamInterface<bool> {};
+class AdminRights : public InstallMachine, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(AdminRights, ProbeKeyDecidesAndIsNotLeftBehind)
 {
     const bool administrator = GetParam();
     machine_.SetAdministrator(administrator);
-    TestInstallation& installation = MakeEngine();
+    TestInstallation& installation = Make();
     size_t mark = Mark();
 
     EXPECT_EQ(installation.HasAdminRights(), administrator ? 1 : 0);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ccprofile.h"
-#include "enginemachine.h"
+#include "installmachine.h"
 
 namespace {
 
@@ -14,11 +14,11 @@ using V = std::vector<std::string>;
 const char* const kPrevious = "C:\\prev";
 const char* const kTarget = "C:\\new";
 
-class UpgradeRules : public EngineMachine {
+class UpgradeRules : public InstallMachine {
 protected:
     void SetUp() override
     {
-        EngineMachine::SetUp();
+        InstallMachine::SetUp();
         // The previous installation, and a file outside it that no rule may reach.
         for (const char* dir : {"C:\\prev", "C:\\prev\\conf", "C:\\prev\\conf\\sub", "C:\\prev\\old",
                                 "C:\\prev\\old\\deep", "C:\\prev\\emptydir", "C:\\prev\\fulldir",
@@ -33,7 +33,7 @@ protected:
     TestInstallation& StageRules(const std::string& rules)
     {
         PutDist("install.ini", "[qvx_upgrade_rules]\n5.5=rules55\n[rules55]\n" + rules);
-        TestInstallation& installation = MakeEngine();
+        TestInstallation& installation = Make();
         installation.SetPrevious("5.5", 5, 5, -1);
         installation.SetTarget(kTarget);
         EXPECT_EQ(installation.WriteUpgradeIni(), 100);

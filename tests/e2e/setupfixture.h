@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "installlog.h"
+#include "machinefile.h"
 #include "platprocess.h"
 #include "tempmachine.h"
 
@@ -56,22 +56,8 @@ protected:
     }
 
     bool Exists(const std::string& winPath) { return std::filesystem::exists(machine_.Host(winPath)); }
-    std::string ReadFile(const std::string& winPath)
-    {
-        std::ifstream in(machine_.Host(winPath), std::ios::binary);
-        if (!in)
-            return "<missing>";
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // The install log without its date line.
-    std::string LogBody()
-    {
-        std::string text = ReadFile(kLog);
-        size_t end = text.find('\n');
-        return end == std::string::npos ? "<no date line>" : text.substr(end + 1);
-    }
+    std::string ReadFile(const std::string& winPath) { return GetFile(winPath.c_str()); }
+    std::string LogBody() { return LogAfterDateLine(ReadFile(kLog)); }
 
     TempMachine machine_;
     int exitCode_ = -1;
