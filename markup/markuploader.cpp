@@ -1,0 +1,115 @@
+#include "markuploader.h"
+
+#include <QString>
+#include <QXmlStreamReader>
+#include <cstring>
+#include <new>
+
+#include "markuphandler.h"
+#include "platfile.h"
+
+namespace {
+
+// The whole file, read through the platform layer.
+bool ReadFileBytes(const char* path, QByteArray& out)
+{
+    const int fd = plat::Open(path, plat::kOpenRead);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = plat::Read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        out.append(buffer, static_cast<qsizetype>(n));
+    }
+    plat::Close(fd);
+    return ok;
+}
+
+}  // namespace
+
+MarkupLoader::MarkupLoader()
+    : m_reader(new (std::nothrow) QXmlStreamReader()),
+      m_handler(new (std::nothrow) MarkupHandler())
+{
+    if (m_handler != nullptr && !m_handler->IsReady()) {
+        delete m_handler;
+        m_handler = nullptr;
+    }
+    if (m_reader != nullptr)
+        m_reader->setNamespaceProcessing(false);
+}
+
+MarkupLoader::~MarkupLoader()
+{
+    delete m_handler;
+    delete m_reader;
+}
+
+int MarkupLoader::Parse(const char* text, int /*length*/)
+{
+    if (text == nullptr || text[0] == '\0')
+        return MARKUP_LOAD_NOINPUT;
+    return ParseBytes(text, strlen(text));
+}
+
+int MarkupLoader::ParseBytes(const char* bytes, size_t length)
+{
+    if (m_reader == nullptr || m_handler == nullptr)
+        return MARKUP_LOAD_NOREADER;
+    // One character per byte; the reader then never looks at an encoding
+    // declaration, so the bytes come back unchanged through toLatin1.
+    m_reader->addData(QString::fromLatin1(bytes, static_cast<qsizetype>(length)));
+    bool going = true;
+    while (going && !m_reader->atEnd()) {
+        switch (m_reader->readNext()) {
+        case QXmlStreamReader::StartElement:
+            going = m_handler->StartElement(m_reader->qualifiedName().toLatin1().constData());
+            break;
+        case QXmlStreamReader::EndElement:
+            going = m_handler->EndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!m_reader->isWhitespace())
+                going = m_handler->Characters(m_reader->text().toLatin1().constData());
+            break;
+        case QXmlStreamReader::DTD:
+            // A header needs no DTD, and refusing one leaves no entity
+            // declarations to expand.
+            m_handler->Error();
+            going = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (m_reader->hasError())
+        m_handler->Error();
+    m_handler->Finish();
+    return m_handler->Status();
+}
+
+MarkupNode* MarkupLoader::TakeRoot()
+{
+    if (!CcObjectIsLive(this) || m_handler == nullptr)
+        return nullptr;
+    return m_handler->TakeRoot();
+}
+
+int MarkupLoader::ParseFile(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return MARKUP_LOAD_NOINPUT;
+    if (m_reader == nullptr || m_handler == nullptr)
+        return MARKUP_LOAD_NOREADER;
+    QByteArray bytes;
+    if (!ReadFileBytes(path, bytes)) {
+        m_handler->Error();
+        return m_handler->Status();
+    }
+    return ParseBytes(bytes.constData(), static_cast<size_t>(bytes.size()));
+}

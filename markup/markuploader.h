@@ -1,0 +1,46 @@
+// Builds a markup tree from markup text. The text's bytes are read as
+// Latin-1, so every byte of a name or text comes back as the same byte
+// (UTF-8 passes through untouched). Attributes, comments, processing
+// instructions and a declaration are read and dropped; white space between
+// tags makes no nodes; a DTD is refused. A loader serves one parse.
+#pragma once
+
+#include <cstddef>
+
+#include "ccobject.h"
+
+class MarkupHandler;
+class MarkupNode;
+class QXmlStreamReader;
+
+// Parse results.
+enum : int {
+    MARKUP_LOAD_OK = 0,
+    MARKUP_LOAD_FAULT = 1,     // the text is not well formed, holds a DTD or nests too deep
+    MARKUP_LOAD_NOINPUT = 2,   // null or empty text or path
+    MARKUP_LOAD_NOREADER = 3,  // the reader or the handler could not be created
+};
+
+class MarkupLoader : public CcObject {
+public:
+    MarkupLoader();
+    ~MarkupLoader() override;
+    MarkupLoader(const MarkupLoader&) = delete;
+    MarkupLoader& operator=(const MarkupLoader&) = delete;
+
+    // The text ends at its terminating zero; length is not used (-1 is
+    // allowed). A fault keeps the elements built before it in the tree.
+    int Parse(const char* text, int length);
+    // Reads the file's bytes through the platform layer, then parses them
+    // as Parse does; a file that cannot be read gives MARKUP_LOAD_FAULT.
+    int ParseFile(const char* path);
+    // The parsed root element, detached and owned by the caller; null when
+    // there is none or the loader is not valid.
+    MarkupNode* TakeRoot();
+
+private:
+    int ParseBytes(const char* bytes, size_t length);
+
+    QXmlStreamReader* m_reader;  // owned
+    MarkupHandler* m_handler;    // owned
+};
