@@ -88,6 +88,24 @@ int CollectTree(const std::string& dir, bool withDirectories, std::vector<Payloa
     return Walk(dir, "", withDirectories, out, error);
 }
 
+int ReadPayloadFile(const std::string& hostPath, const std::string& name, PayloadFile& out,
+                    std::string& error)
+{
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) != 0) {
+        error = Failure("cannot stat", hostPath);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a file: " + hostPath;
+        return -1;
+    }
+    out = PayloadFile();
+    out.name = name;
+    out.statMode = static_cast<uint32_t>(st.st_mode) & 0xFFFF;
+    return ReadHostFile(hostPath, out.data, error);
+}
+
 int ReadHostFile(const std::string& path, std::string& data, std::string& error)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

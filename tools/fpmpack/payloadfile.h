@@ -22,6 +22,11 @@ struct PayloadFile {
 int CollectTree(const std::string& dir, bool withDirectories, std::vector<PayloadFile>& out,
                 std::string& error);
 
+// One host file as an entry named name (a bundle's package files): 0, or
+// -1 with a message in error.
+int ReadPayloadFile(const std::string& hostPath, const std::string& name, PayloadFile& out,
+                    std::string& error);
+
 // The whole content of a file: 0, or -1 with a message in error.
 int ReadHostFile(const std::string& path, std::string& data, std::string& error);
 // Writes bytes to a new or truncated file: 0, or -1 with a message in error.
