@@ -78,13 +78,7 @@ TEST_F(SystemTarTest, RecordPaddingAndRewind)
     MakeFile("one", "1");
     ASSERT_TRUE(Tar("rec.tgz", "one", "-z --blocking-factor=20"));
     TarReader r(Path("rec.tgz").c_str());
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<SeenEntry> seen;
-        EXPECT_EQ(WalkTar(r, seen), FPM_ERR_EOF);
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].data, "1");
-        EXPECT_EQ(r.Rewind(), 0);
-    }
+    ExpectPassesWithRewind(r, {"1"});
 }
 
 TEST_F(SystemTarTest, UncompressedArchiveReadsTheSame)

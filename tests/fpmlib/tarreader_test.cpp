@@ -185,13 +185,7 @@ TEST_F(TarReaderTest, EndOfArchiveCanBeRewoundAndReadAgain)
     w.AddFile("a", "1");
     w.AddFile("b", "2");
     TarReader r(WriteGz("a.tgz", w.Finish()).c_str());
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<SeenEntry> seen;
-        EXPECT_EQ(WalkTar(r, seen), FPM_ERR_EOF);
-        ASSERT_EQ(seen.size(), 2u);
-        EXPECT_EQ(seen[1].data, "2");
-        EXPECT_EQ(r.Rewind(), 0);
-    }
+    ExpectPassesWithRewind(r, {"1", "2"});
 }
 
 TEST_F(TarReaderTest, StreamEndingWithoutZeroBlockIsAnIoError)
@@ -290,13 +284,7 @@ TEST_F(TarReaderTest, DescriptorAtPayloadRewindsToThePayload)
     ASSERT_EQ(::lseek(fd, static_cast<off_t>(head.size()), SEEK_SET), static_cast<off_t>(head.size()));
     TarReader r(fd);
     ASSERT_TRUE(r.IsOk());
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<SeenEntry> seen;
-        EXPECT_EQ(WalkTar(r, seen), FPM_ERR_EOF);
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].data, "payload");
-        EXPECT_EQ(r.Rewind(), 0);
-    }
+    ExpectPassesWithRewind(r, {"payload"});
 }
 
 TEST_F(TarReaderTest, AttachTakesAStreamAndStartsAtTheFirstEntry)

@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fpmcodes.h"
 #include "gzip.h"
 #include "tarentry.h"
 #include "tarreader.h"
+#include "testdir.h"
 
 struct SeenEntry {
     std::string name;
@@ -42,22 +43,24 @@ inline int WalkTar(TarReader& reader, std::vector<SeenEntry>& out, unsigned piec
     }
 }
 
-class TarFileTest : public ::testing::Test {
+// Walks the archive twice with a rewind after each pass; every pass must end
+// at the end marker with entries holding exactly the given data.
+inline void ExpectPassesWithRewind(TarReader& reader, const std::vector<std::string>& data)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::vector<SeenEntry> seen;
+        EXPECT_EQ(WalkTar(reader, seen), FPM_ERR_EOF);
+        std::vector<std::string> got;
+        for (const SeenEntry& s : seen)
+            got.push_back(s.data);
+        EXPECT_EQ(got, data);
+        EXPECT_EQ(reader.Rewind(), 0);
+    }
+}
+
+class TarFileTest : public TestDir {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvqtar.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
     // Writes bytes as they are; returns the path.
     std::string WriteRaw(const std::string& name, const std::string& bytes) const
     {
@@ -78,6 +81,4 @@ protected:
         EXPECT_EQ(fpmpack::GzipCompress(tar, gz), 0);
         return WriteRaw(name, gz);
     }
-
-    std::string dir_;
 };
