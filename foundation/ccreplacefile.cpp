@@ -66,9 +66,7 @@ int32_t WriteAndClose(int fd, CcStreamWriter write, void* context, plat::FileInf
 
 int32_t KeepPermissions(const char* temp, const plat::FileInfo& old, const plat::FileInfo& now)
 {
-    if (old.executable != now.executable && plat::SetExecutable(temp, old.executable) != 0)
-        return kFailed;
-    if (old.writable != now.writable && plat::SetWritable(temp, old.writable) != 0)
+    if (old.permissions != now.permissions && plat::SetPermissions(temp, old.permissions) != 0)
         return kFailed;
     return CC_OK;
 }

@@ -2,7 +2,9 @@
 // Latin-1, so every byte of a name or text comes back as the same byte
 // (UTF-8 passes through untouched). Attributes, comments, processing
 // instructions and a declaration are read and dropped; white space between
-// tags makes no nodes; a DTD is refused. A loader serves one parse.
+// tags makes no nodes; a DTD is refused. Entity and character references
+// are resolved inside a run of text, so "a &amp; b" reads as "a & b"; a
+// character beyond Latin-1 reads as '?'. A loader serves one parse.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "platfile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,6 +31,7 @@ void Fill(const struct stat& st, FileInfo& out)
     out.isLink = S_ISLNK(st.st_mode);
     out.writable = (st.st_mode & S_IWUSR) != 0;
     out.executable = (st.st_mode & S_IXUSR) != 0;
+    out.permissions = static_cast<uint32_t>(st.st_mode & 0777);
     out.size = static_cast<uint64_t>(st.st_size);
     out.accessTime = ToFileTime(st.st_atim);
     out.modifyTime = ToFileTime(st.st_mtim);
@@ -158,6 +160,36 @@ int Close(int fd)
     return ::close(fd);
 }
 
+int SetFileSize(int fd, uint64_t size)
+{
+    if (size > static_cast<uint64_t>(INT64_MAX)) {
+        errno = EINVAL;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    uint64_t old = static_cast<uint64_t>(st.st_size);
+    if (size > old) {
+        // The drive check measures from the position: put it at the end.
+        off_t pos = ::lseek(fd, 0, SEEK_CUR);
+        if (pos < 0 || ::lseek(fd, st.st_size, SEEK_SET) < 0)
+            return -1;
+        int room = CheckDriveRoom(fd, static_cast<size_t>(size - old));
+        int e = errno;
+        ::lseek(fd, pos, SEEK_SET);
+        if (room != 0) {
+            errno = e;
+            return -1;
+        }
+    }
+    int rc;
+    do
+        rc = ::ftruncate(fd, static_cast<off_t>(size));
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
 int MakeDir(const char* path)
 {
     return OnHost(path, [](const char* h) { return ::mkdir(h, 0777); });
@@ -182,6 +214,11 @@ int SetExecutable(const char* path, bool executable)
 {
     return executable ? ChangeMode(path, S_IXUSR | S_IXGRP | S_IXOTH, 0)
                       : ChangeMode(path, 0, S_IXUSR | S_IXGRP | S_IXOTH);
+}
+
+int SetPermissions(const char* path, uint32_t permissions)
+{
+    return ChangeMode(path, static_cast<mode_t>(permissions & 0777), static_cast<mode_t>(~permissions & 0777));
 }
 
 int SetTimes(const char* path, const FileTime* access, const FileTime* modify)

@@ -30,6 +30,7 @@ struct FileInfo {
     bool isLink = false;      // only from LStat
     bool writable = false;    // the owner-write bit (the read-only attribute cleared)
     bool executable = false;  // the owner-execute bit
+    uint32_t permissions = 0; // the 0777 bits, for copying a file's access as it is
     uint64_t size = 0;
     FileTime accessTime;
     FileTime modifyTime;
@@ -73,6 +74,9 @@ int FileNo(FILE* stream);
 ssize_t Write(int fd, const void* data, size_t n);
 ssize_t Read(int fd, void* data, size_t n);
 int Close(int fd);
+// Cuts or extends the file to size bytes (zeros added); growth fails with
+// ENOSPC as a write would. The position stays. 0, or -1 with errno.
+int SetFileSize(int fd, uint64_t size);
 
 int MakeDir(const char* path);
 int RemoveDir(const char* path);
@@ -85,6 +89,8 @@ int Rename(const char* from, const char* to, bool replace = true);
 
 int SetWritable(const char* path, bool writable);
 int SetExecutable(const char* path, bool executable);
+// Sets the 0777 bits exactly (a replacement file takes over the old one's access).
+int SetPermissions(const char* path, uint32_t permissions);
 // Null means now.
 int SetTimes(const char* path, const FileTime* access, const FileTime* modify);
 

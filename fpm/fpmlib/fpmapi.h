@@ -52,7 +52,7 @@ int CompareVersions(const char* a, const char* b);
 
 // Fills words 2 to 5 of a five-word version record; the first stays as the
 // caller set it. No lock, no log.
-void GetVersion(uint32_t* record);
+void GetVersion(int32_t record[5]);
 
 } // namespace FPM
 

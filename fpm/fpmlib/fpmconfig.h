@@ -1,6 +1,8 @@
 // The package manager's home directory and its log.
 #pragma once
 
+#include <cstdint>
+
 class CcString;
 
 // The home directory (the machine's Windows directory) holds these.
@@ -10,7 +12,7 @@ constexpr const char* FPM_DATABASE_FILE = "kvqfpm.db";
 constexpr const char* FPM_REGISTRY_FILE = "kvqfpmreg.ini";
 
 // A log larger than this is moved to "<log>.old" before the next line.
-constexpr long FPM_LOG_LIMIT = 1000000;
+constexpr uint64_t FPM_LOG_LIMIT = 1000000;
 
 // The path of a file in the home directory, with backslashes: 0, or
 // FPM_ERR_INTERNAL (logged) when the directory cannot be read or the path

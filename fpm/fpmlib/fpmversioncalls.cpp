@@ -1,4 +1,5 @@
 // The calls of the interface that take no lock and write no log.
+#include "cclib.h"
 #include "fpmapi.h"
 #include "fpmversioncompare.h"
 
@@ -11,14 +12,10 @@ int CompareVersions(const char* a, const char* b)
     return ::CompareVersions(a, b, false, false);
 }
 
-void GetVersion(uint32_t* record)
+// The interface's figures are the foundation library's own.
+void GetVersion(int32_t record[5])
 {
-    if (record == nullptr)
-        return;
-    record[1] = 3;
-    record[2] = 0;
-    record[3] = 1696;
-    record[4] = 2;
+    CcLibInfo(record);
 }
 
 } // namespace FPM

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -99,6 +100,33 @@ TEST_F(CcProfile, RefusedEntriesWriteNothing)
     EXPECT_EQ(CcIniWriteString("hkey_local_machine", nullptr, "1", f), 0);
     EXPECT_EQ(Get("p.ini"), "[hkey_local_machine]\nQVXROOT=C:\\KVQ\n");
     EXPECT_EQ(ReadString("hkey_local_machine", "qvxroot", "__THUH_DEFAWLT__"), "C:\\KVQ");
+}
+
+// The cache must see a file that another writer replaced, even within the
+// same second and at the same size, or a later write would put the old
+// content back over the new file.
+TEST_F(CcProfile, SeesAFileReplacedWithinTheSameSecond)
+{
+    Put("p.ini", "[httpd settings]\nPortNumber=8000\nVersion=old\n");
+    const char* f = file_.c_str();
+    ASSERT_EQ(ReadString("httpd settings", "version", "-"), "old");
+    struct stat before = StatOf("p.ini");
+
+    // Rewritten in place, same size, within the same second.
+    Put("p.ini", "[httpd settings]\nPortNumber=8000\nVersion=new\n");
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_nsec = (before.st_mtim.tv_nsec + 1) % 1000000000;
+    ASSERT_EQ(::utimensat(AT_FDCWD, Host("p.ini").c_str(), times, 0), 0);
+    EXPECT_EQ(ReadString("httpd settings", "version", "-"), "new");
+
+    // Replaced by another file of the same size and the very same mtime.
+    struct stat now = StatOf("p.ini");
+    Put("pkg.ini", "[httpd settings]\nPortNumber=8000\nVersion=pkg\n");
+    struct timespec same[2] = {now.st_atim, now.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Host("pkg.ini").c_str(), same, 0), 0);
+    ASSERT_EQ(::rename(Host("pkg.ini").c_str(), Host("p.ini").c_str()), 0);
+    EXPECT_EQ(CcIniWriteInt("httpd settings", "PortNumber", 8080, f), 1);
+    EXPECT_EQ(Get("p.ini"), "[httpd settings]\nPortNumber=8080\nVersion=pkg\n\n");
 }
 
 // The disk fills up during the save: the old file must stay whole, the

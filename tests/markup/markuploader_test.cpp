@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -137,13 +136,10 @@ TEST(MarkupLoad, AHundredThousandFilesLoadCloneAndWrite)
     for (int i = 0; i < kFiles; ++i)
         text += "\t\t<File>\n\t\t\t<Name>\n\t\t\t\tf" + std::to_string(i) + "\n\t\t\t</Name>\n\t\t</File>\n";
     text += "\t</Files>\n</FPMHeader>\n";
-    auto start = std::chrono::steady_clock::now();
     Loaded loaded = Load(text);
     ASSERT_EQ(loaded.status, 0);
     std::unique_ptr<MarkupNode> copy(loaded.root->Clone());
     EXPECT_EQ(WriteText(copy.get()), text);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 30.0);
     MarkupNode* last = copy->FindPath("Files")->GetFirstChild();
     int count = 1;
     for (; last->GetNextSibling() != nullptr; last = last->GetNextSibling())

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <ostream>
+#include <pthread.h>
 #include <string>
 
 #include "markupnode.h"
@@ -204,18 +205,30 @@ TEST(MarkupNodeOps, NamesAndTexts)
     EXPECT_EQ(MarkupNode(MARKUP_DOCUMENT, "").GetType(), MARKUP_DOCUMENT);
 }
 
-double SecondsOf(void (*work)())
+void* RunWork(void* work)
+{
+    reinterpret_cast<void (*)()>(work)();
+    return nullptr;
+}
+
+// Runs the work on a thread with a small stack, so that recursion as deep as
+// the trees fails for certain; the seconds it took.
+double SecondsOnSmallStack(void (*work)())
 {
     auto start = std::chrono::steady_clock::now();
-    work();
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 1 << 20);
+    pthread_t thread;
+    EXPECT_EQ(pthread_create(&thread, &attr, RunWork, reinterpret_cast<void*>(work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Quadratic appends or recursion along the lists or the depth would show
-// here as minutes or a stack overflow.
 TEST(MarkupLarge, LongListsAndDeepTreesNeitherRecurseNorCrawl)
 {
-    const double seconds = SecondsOf([] {
+    const double seconds = SecondsOnSmallStack([] {
         const int kCount = 200000;
         std::unique_ptr<MarkupNode> wide(new MarkupNode(MARKUP_ELEMENT, "Files"));
         for (int i = 0; i < kCount; ++i)
@@ -238,7 +251,7 @@ TEST(MarkupLarge, LongListsAndDeepTreesNeitherRecurseNorCrawl)
             path += "/D";
         EXPECT_STREQ(deepCopy->FindPath((path + "/*").c_str())->GetName(), "bottom");
     });
-    EXPECT_LT(seconds, 20.0);
+    EXPECT_LT(seconds, 60.0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "machinefile.h"
 #include "platdir.h"
 #include "otherfs.h"
 #include "platfile.h"
@@ -16,26 +17,8 @@ namespace {
 
 class PlatFile : public ::testing::Test {
 protected:
-    void Put(const char* win, const std::string& text)
-    {
-        FILE* f = plat::FOpen(win, "wb");
-        ASSERT_NE(f, nullptr) << win << ": " << std::strerror(errno);
-        ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
-        ASSERT_EQ(std::fclose(f), 0);
-    }
-    std::string Get(const char* win)
-    {
-        std::string text;
-        FILE* f = plat::FOpen(win, "rb");
-        if (!f)
-            return "<missing>";
-        char buf[256];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            text.append(buf, n);
-        std::fclose(f);
-        return text;
-    }
+    void Put(const char* win, const std::string& text) { ASSERT_TRUE(PutFile(win, text)); }
+    std::string Get(const char* win) { return GetFile(win); }
     TempMachine machine;
 };
 

@@ -1,0 +1,157 @@
+#include "cctracesettings.h"
+
+#include "ccpath.h"
+#include "ccprofile.h"
+#include "ccstring.h"
+
+namespace {
+
+constexpr const char* kIniName = "kvtrace.ini";
+constexpr const char* kLogName = "kvtrace.log";
+constexpr const char* kDriveRoot = "C:\\";
+
+// Function-local statics: built on first use, so no static constructor of
+// another file can reach them before they exist.
+CcPath& IniPath()
+{
+    static CcPath path;
+    return path;
+}
+
+CcPath& LogPath()
+{
+    static CcPath path;
+    return path;
+}
+
+int g_assertsEnabled = 0;
+int g_tracesEnabled = 0;
+
+// name in the root of drive C when it exists there, else in the program's
+// directory.
+void ChooseBesideProgram(const char* name, CcPath& out)
+{
+    out = kDriveRoot;
+    out.Append(name);
+    if (out.Exists())
+        return;
+    out.SetToModuleDir(nullptr);
+    out.Append(name);
+}
+
+bool IsOnText(const CcString& text)
+{
+    return text.CompareNoCase("on") == 0 || text.CompareNoCase("true") == 0 ||
+           text.Compare("1") == 0;
+}
+
+int ReadSwitch(const char* key)
+{
+    CcPath ini;
+    TraceIniPath(ini);
+    CcString value;
+    CcIniReadString(CC_TRACE_SETTINGS_SECTION, key, "on", value, ini.FullPath());
+    return IsOnText(value) ? 1 : 0;
+}
+
+void WriteSetting(const char* key, const char* value)
+{
+    CcPath ini;
+    TraceIniPath(ini);
+    CcIniWriteString(CC_TRACE_SETTINGS_SECTION, key, value, ini.FullPath());
+}
+
+const char* SwitchText(int on)
+{
+    return on ? "on" : "off";
+}
+
+} // namespace
+
+void TraceIniPath(CcPath& out)
+{
+    CcPath& path = IniPath();
+    if (path.Length() == 0)
+        ChooseBesideProgram(kIniName, path);
+    out = path;
+}
+
+void TraceForgetIniPath()
+{
+    IniPath() = "";
+}
+
+void TraceLogPath(CcPath& out)
+{
+    CcPath ini;
+    TraceIniPath(ini);
+    CcString value;
+    CcIniReadString(CC_TRACE_SETTINGS_SECTION, CC_TRACE_LOGFILE_KEY, CC_TRACE_INVALID_VALUE, value,
+                    ini.FullPath());
+    if (value.Compare(CC_TRACE_INVALID_VALUE) != 0)
+        out = value;
+    else
+        ChooseBesideProgram(kLogName, out);
+}
+
+int TraceReadAssertsEnabled()
+{
+    g_assertsEnabled = ReadSwitch(CC_TRACE_ASSERTS_KEY);
+    return g_assertsEnabled;
+}
+
+int TraceReadTracesEnabled()
+{
+    g_tracesEnabled = ReadSwitch(CC_TRACE_TRACES_KEY);
+    return g_tracesEnabled;
+}
+
+void TraceSetAssertsEnabled(int on)
+{
+    g_assertsEnabled = on ? 1 : 0;
+    WriteSetting(CC_TRACE_ASSERTS_KEY, SwitchText(g_assertsEnabled));
+}
+
+void TraceSetTracesEnabled(int on)
+{
+    g_tracesEnabled = on ? 1 : 0;
+    WriteSetting(CC_TRACE_TRACES_KEY, SwitchText(g_tracesEnabled));
+}
+
+void TraceSetLogPath(const char* path)
+{
+    LogPath() = path;
+    WriteSetting(CC_TRACE_LOGFILE_KEY, LogPath().FullPath());
+}
+
+void TraceInit()
+{
+    CcPath ini;
+    TraceIniPath(ini);
+    TraceSetAssertsEnabled(TraceReadAssertsEnabled());
+    TraceSetTracesEnabled(TraceReadTracesEnabled());
+    CcPath log;
+    TraceLogPath(log);
+    TraceSetLogPath(log.FullPath());
+}
+
+void TraceReset()
+{
+    g_assertsEnabled = 0;
+    g_tracesEnabled = 0;
+}
+
+int TraceAssertsEnabled()
+{
+    return g_assertsEnabled;
+}
+
+int TraceTracesEnabled()
+{
+    return g_tracesEnabled;
+}
+
+const char* TraceCurrentLogPath()
+{
+    return LogPath().FullPath();
+}

@@ -1,0 +1,38 @@
+// Whole-file writes and reads by Windows path through the platform layer,
+// for tests.
+#pragma once
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platfile.h"
+
+// Writes the text as the whole file.
+inline ::testing::AssertionResult PutFile(const char* win, const std::string& text)
+{
+    FILE* f = plat::FOpen(win, "wb");
+    if (!f)
+        return ::testing::AssertionFailure() << win << ": " << std::strerror(errno);
+    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !written)
+        return ::testing::AssertionFailure() << win << ": write failed";
+    return ::testing::AssertionSuccess();
+}
+
+// The file's bytes, or "<missing>" when it cannot be opened.
+inline std::string GetFile(const char* win)
+{
+    FILE* f = plat::FOpen(win, "rb");
+    if (!f)
+        return "<missing>";
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
