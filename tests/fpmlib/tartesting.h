@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fpmcodes.h"
 #include "gzip.h"
+#include "machinefile.h"
 #include "tarentry.h"
 #include "tarreader.h"
 #include "testdir.h"
@@ -65,12 +65,7 @@ protected:
     std::string WriteRaw(const std::string& name, const std::string& bytes) const
     {
         const std::string path = Path(name);
-        FILE* f = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(f, nullptr);
-        if (f != nullptr) {
-            EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-            std::fclose(f);
-        }
+        EXPECT_TRUE(PutFile(path.c_str(), bytes));
         return path;
     }
 
