@@ -1,0 +1,25 @@
+// packagefiles.h - package files for the header tests: a header in the
+// writer's layout (tab-indented, only the root's closing tag at column 0)
+// followed by a gzip tar payload made with fpmpack's writers.
+#pragma once
+
+#include <string>
+
+#include "gzip.h"
+#include "tarwriter.h"
+
+// "<root>\n" + inner + "</root>\n"; inner lines carry their own indentation.
+inline std::string HeaderText(const std::string& inner, const std::string& root = "FPMHeader")
+{
+    return "<" + root + ">\n" + inner + "</" + root + ">\n";
+}
+
+// A payload of one file "a.txt" holding "alpha\n".
+inline std::string SmallPayload()
+{
+    fpmpack::TarWriter tar;
+    tar.AddFile("a.txt", "alpha\n");
+    std::string gz;
+    fpmpack::GzipCompress(tar.Finish(), gz);
+    return gz;
+}
