@@ -23,3 +23,16 @@ inline std::string SmallPayload()
     fpmpack::GzipCompress(tar.Finish(), gz);
     return gz;
 }
+
+#include "fpmpackage.h"
+#include "markuploader.h"
+#include "markupnode.h"
+
+// A package that owns the tree of HeaderText(inner); an empty tree when the
+// text does not load (the test then fails on its first check).
+inline void LoadInto(FPMPackage& package, const std::string& inner)
+{
+    MarkupLoader loader;
+    EXPECT_EQ(loader.Parse(HeaderText(inner).c_str(), -1), 0) << inner;
+    package.AdoptNode(loader.TakeRoot());
+}
