@@ -100,11 +100,7 @@ TEST_F(FpmPackageFiles, RoundTripThroughTheWriterAndBack)
     out.SetPostInstall("cmd /c \"a & b\"");
     out.SetSelectable(1);
     FPMDependencyList deps;
-    FPMDependency d;
-    d.name = "core";
-    d.version = "2+";
-    d.slave = 1;
-    deps.Append(&d);
+    AddDependency(deps, "core", "2+", 1);
     out.SetDependencies(deps);
     const std::string path = Path("h.fpm");
     ASSERT_EQ(out.SaveHeader(path.c_str()), 0);
@@ -128,9 +124,7 @@ TEST_F(FpmPackageFiles, RoundTripThroughTheWriterAndBack)
     ASSERT_EQ(steps.Count(), 1);
     EXPECT_STREQ(steps.GetAt(0), "cmd /c \"a & b\"");
     FPMDependencyList back;
-    EXPECT_EQ(in.GetDependencies(back), 0);
-    ASSERT_EQ(back.Count(), 1);
-    EXPECT_STREQ(back.GetAt(0)->version.GetBuffer(), "2+");
+    EXPECT_EQ(DependencyText(in.GetDependencies(back), back), "0|core@2+*");
 
     // From a descriptor: left at the payload.
     const int fd = ::open(path.c_str(), O_RDONLY);

@@ -130,11 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Header, OptionalElement, ::testing::Values(
                  "\t</Dependencies>\n",
                  [](const FPMPackage& p) {
                      FPMDependencyList list;
-                     std::string out = std::to_string(p.GetDependencies(list));
-                     for (int32_t i = 0; i < list.Count(); ++i)
-                         out += "|" + std::string(list.GetAt(i)->name.GetBuffer()) + "@"
-                             + list.GetAt(i)->version.GetBuffer() + (list.GetAt(i)->slave ? "*" : "");
-                     return out;
+                     return DependencyText(p.GetDependencies(list), list);
                  },
                  "5|core@1.2+*|lib@", "0"},
     OptionalCase{"Languages",
@@ -142,11 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Header, OptionalElement, ::testing::Values(
                  "\t\t\t</Name>\n\t\t\t<Version>\n\t\t\t\t3\n\t\t\t</Version>\n\t\t</Language>\n\t</Languages>\n",
                  [](const FPMPackage& p) {
                      FPMDependencyList list;
-                     std::string out = std::to_string(p.GetLanguageDependencies(list));
-                     for (int32_t i = 0; i < list.Count(); ++i)
-                         out += "|" + std::string(list.GetAt(i)->name.GetBuffer()) + "@"
-                             + list.GetAt(i)->version.GetBuffer() + (list.GetAt(i)->slave ? "*" : "");
-                     return out;
+                     return DependencyText(p.GetLanguageDependencies(list), list);
                  },
                  "0|core@3*", "0"},
     OptionalCase{"Files",
@@ -255,25 +247,12 @@ TEST(FpmPackageAccess, SettersReplaceContentAndListsRoundTrip)
     EXPECT_EQ(Steps(&FPMPackage::GetPreStart, p), "0|go");
 
     FPMDependencyList deps;
-    FPMDependency d;
-    d.name = "core";
-    d.version = "1.0";
-    d.slave = 1;
-    deps.Append(&d);
-    d.name = "lib";
-    d.version = "";
-    d.slave = 0;
-    deps.Append(&d);
+    AddDependency(deps, "core", "1.0", 1);
+    AddDependency(deps, "lib", "", 0);
     EXPECT_EQ(p.SetDependencies(deps), 0);
     FPMDependencyList back;
-    EXPECT_EQ(p.GetDependencies(back), 0);
-    ASSERT_EQ(back.Count(), 2);
-    EXPECT_STREQ(back.GetAt(0)->version.GetBuffer(), "1.0");
-    EXPECT_EQ(back.GetAt(0)->slave, 1);
-    EXPECT_STREQ(back.GetAt(1)->name.GetBuffer(), "lib");
-    EXPECT_EQ(back.GetAt(1)->slave, 0);
-    d.name = "";
-    deps.Append(&d);
+    EXPECT_EQ(DependencyText(p.GetDependencies(back), back), "0|core@1.0*|lib@");
+    AddDependency(deps, "", "3", 0);
     EXPECT_EQ(p.SetDependencies(deps), FPM_ERR_CORRUPT);
 
     FPMLanguage l;

@@ -36,3 +36,22 @@ inline void LoadInto(FPMPackage& package, const std::string& inner)
     EXPECT_EQ(loader.Parse(HeaderText(inner).c_str(), -1), 0) << inner;
     package.AdoptNode(loader.TakeRoot());
 }
+
+inline void AddDependency(FPMDependencyList& list, const char* name, const char* version, int slave)
+{
+    FPMDependency d;
+    d.name = name;
+    d.version = version;
+    d.slave = slave;
+    list.Append(&d);
+}
+
+// "rc|name@version*|..." with * for a slave dependency.
+inline std::string DependencyText(int rc, const FPMDependencyList& list)
+{
+    std::string out = std::to_string(rc);
+    for (int32_t i = 0; i < list.Count(); ++i)
+        out += "|" + std::string(list.GetAt(i)->name.GetBuffer()) + "@" + list.GetAt(i)->version.GetBuffer()
+            + (list.GetAt(i)->slave ? "*" : "");
+    return out;
+}
