@@ -1,0 +1,44 @@
+// The value registry that packages and the installer share: named values in
+// section "hkey_local_machine" of "kvqfpmreg.ini" in the home directory,
+// read and written through the library's INI cache.
+#pragma once
+
+#include "ccobject.h"
+#include "ccstring.h"
+#include "fpmstatus.h"
+
+constexpr const char* FPM_REGISTRY_SECTION = "hkey_local_machine";
+// What Get leaves in the value when the name is absent.
+constexpr const char* FPM_REGISTRY_DEFAULT = "__THUH_DEFAWLT__";
+
+// Lives for one call of the interface: starts the library (for its INI
+// cache) and stops it again. A failed start or a path that cannot be formed
+// leaves the status FPM_ERR_INTERNAL, and every read or write then fails
+// with that code.
+class FPMRegistry : public CcObject {
+public:
+    FPMRegistry();
+    ~FPMRegistry() override;
+
+    FPMRegistry(const FPMRegistry&) = delete;
+    FPMRegistry& operator=(const FPMRegistry&) = delete;
+
+    // 0 with the value, FPM_ERR_NOTFOUND (the value then holds
+    // FPM_REGISTRY_DEFAULT), FPM_ERR_INTERNAL or FPM_ERR_ARGUMENT.
+    int Get(const char* name, CcString* value);
+    // 0; FPM_ERR_ARGUMENT for what the file cannot hold (a line break in
+    // name or value, '=' in the name and the like); FPM_ERR_INTERNAL (logged)
+    // when the write fails.
+    int Set(const char* name, const CcString* value);
+    // Replaces each name between two '%' by its registry value, else by the
+    // environment variable of that name; values are not expanded again, and
+    // a '%' without a partner is dropped. FPM_ERR_NOTFOUND when neither
+    // holds a name; on any failure the text stays as it was.
+    int Expand(CcString* text);
+
+    const FPMStatus& Status() const { return m_status; }
+
+private:
+    FPMStatus m_status;
+    CcString m_path;
+};
