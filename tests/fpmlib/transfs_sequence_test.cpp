@@ -61,6 +61,7 @@ void PrepareTree()
     ASSERT_EQ(plat::Symlink("g", At("link").c_str()), 0);
     ASSERT_EQ(plat::Symlink("ro", At("rolink").c_str()), 0);
     ASSERT_EQ(plat::Symlink("nowhere", At("dangling").c_str()), 0);
+    ASSERT_EQ(plat::Symlink("sub", At("dirlink").c_str()), 0);
     // Old times, so that a file written anew cannot pass for the original.
     plat::FileTime old{1000000000, 0};
     for (const char* f : {"g", "ro", "sub\\h"})
@@ -129,8 +130,8 @@ const SequenceCase kCases[] = {
      {{Op::Chmod, "g", "", 0600}, {Op::Chmod, "sub", "", 0700}, {Op::Chmod, "rolink", "", 0777}},
      {{"g", "f600 old g"}, {"sub", "d700"}, {"ro", "f444 read only"}, {"rolink", "l ro"}}},
     {"RemoveLinks",
-     {{Op::Remove, "rolink"}, {Op::Remove, "dangling"}},
-     {{"rolink", "-"}, {"dangling", "-"}, {"ro", "f444 read only"}}},
+     {{Op::Remove, "rolink"}, {Op::Remove, "dangling"}, {Op::Remove, "dirlink"}},
+     {{"rolink", "-"}, {"dangling", "-"}, {"dirlink", "-"}, {"ro", "f444 read only"}, {"sub", "d555"}}},
     {"ReplaceLinkByFile",
      {{Op::Create, "link", "now a file"}},
      {{"link", "f644 now a file"}, {"g", "f644 old g"}}},
