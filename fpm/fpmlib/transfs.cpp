@@ -113,21 +113,19 @@ int Transfs::SetModeJournaled(const char* path, const plat::FileInfo& saved, int
 
 int Transfs::ChangeMode(const char* path, int mode)
 {
-    if (TransfsNoPath(path))
-        return Fail(TRANSFS_INVAL);
     plat::FileInfo saved;
-    if (plat::LStat(path, saved) != 0)
-        return ErrnoToCode();
+    int code = Status(path, saved);
+    if (code != TRANSFS_OK)
+        return code;
     return SetModeJournaled(path, saved, mode);
 }
 
 int Transfs::MakeWritable(const char* path)
 {
-    if (TransfsNoPath(path))
-        return Fail(TRANSFS_INVAL);
     plat::FileInfo saved;
-    if (plat::LStat(path, saved) != 0)
-        return ErrnoToCode();
+    int code = Status(path, saved);
+    if (code != TRANSFS_OK)
+        return code;
     return SetModeJournaled(path, saved, static_cast<int>(saved.permissions | kOwnerWrite));
 }
 
@@ -192,12 +190,13 @@ int Transfs::OpenNewFile(const char* path, int mode)
 
 int Transfs::MoveFile(const char* src, const char* dst, int byMove)
 {
-    if (TransfsNoPath(src) || TransfsNoPath(dst))
+    if (TransfsNoPath(dst))
         return Fail(TRANSFS_INVAL);
     plat::FileInfo saved;
-    if (plat::LStat(src, saved) != 0)
-        return ErrnoToCode();
-    int code = RemoveFile(dst);
+    int code = Status(src, saved);
+    if (code != TRANSFS_OK)
+        return code;
+    code = RemoveFile(dst);
     if (code != TRANSFS_OK && code != TRANSFS_NOTFOUND)
         return code;
     code = MakePath(dst);

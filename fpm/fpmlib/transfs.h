@@ -88,6 +88,10 @@ private:
     int Fail(int code) { return m_lastError = code; }
     // The code for errno, stored as the last error.
     int ErrnoToCode();
+    // lstat of path: 0, 21 for no path, or the code of the failure.
+    int Status(const char* path, plat::FileInfo& info);
+    // Status of a move's or copy's source, which must not be a directory (8).
+    int SourceStatus(const char* src, const char* dst, plat::FileInfo& info);
     // Appends the pair: 0, or 12.
     int Journal(const TransfsEntry& undo, const TransfsEntry& commit);
     int SetModeJournaled(const char* path, const plat::FileInfo& saved, int mode);

@@ -18,6 +18,23 @@ int Transfs::ErrnoToCode()
     return Fail(TransfsCodeFromErrno(errno));
 }
 
+int Transfs::Status(const char* path, plat::FileInfo& info)
+{
+    if (TransfsNoPath(path))
+        return Fail(TRANSFS_INVAL);
+    return plat::LStat(path, info) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+}
+
+int Transfs::SourceStatus(const char* src, const char* dst, plat::FileInfo& info)
+{
+    if (TransfsNoPath(dst))
+        return Fail(TRANSFS_INVAL);
+    int code = Status(src, info);
+    if (code == TRANSFS_OK && info.isDir)
+        return Fail(TRANSFS_ISDIR);
+    return code;
+}
+
 int Transfs::FS_mkdir(const char* path, int /*mode*/)
 {
     if (TransfsNoPath(path))
@@ -37,11 +54,10 @@ int Transfs::FS_rmdir(const char* path)
 
 int Transfs::FS_chmod(const char* path, int mode)
 {
-    if (TransfsNoPath(path))
-        return Fail(TRANSFS_INVAL);
     plat::FileInfo info;
-    if (plat::LStat(path, info) != 0)
-        return ErrnoToCode();
+    int code = Status(path, info);
+    if (code != TRANSFS_OK)
+        return code;
     // A link has no mode of its own, and its target is not ours to change.
     if (info.isLink)
         return Fail(TRANSFS_OK);
@@ -52,11 +68,10 @@ int Transfs::FS_chmod(const char* path, int mode)
 
 int Transfs::FS_removeFile(const char* path)
 {
-    if (TransfsNoPath(path))
-        return Fail(TRANSFS_INVAL);
     plat::FileInfo info;
-    if (plat::LStat(path, info) != 0)
-        return ErrnoToCode();
+    int code = Status(path, info);
+    if (code != TRANSFS_OK)
+        return code;
     if (!info.isLink && !info.isDir && !info.writable)
         plat::SetPermissions(path, info.permissions | kOwnerWrite);
     return plat::Remove(path) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
@@ -64,13 +79,10 @@ int Transfs::FS_removeFile(const char* path)
 
 int Transfs::FS_moveFile(const char* src, const char* dst)
 {
-    if (TransfsNoPath(src) || TransfsNoPath(dst))
-        return Fail(TRANSFS_INVAL);
     plat::FileInfo info;
-    if (plat::LStat(src, info) != 0)
-        return ErrnoToCode();
-    if (info.isDir)
-        return Fail(TRANSFS_ISDIR);
+    int code = SourceStatus(src, dst, info);
+    if (code != TRANSFS_OK)
+        return code;
     return plat::Rename(src, dst, false) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
 }
 
@@ -84,20 +96,17 @@ int Transfs::FS_forcemoveFile(const char* src, const char* dst)
 
 int Transfs::FS_copyFile(const char* src, const char* dst)
 {
-    if (TransfsNoPath(src) || TransfsNoPath(dst))
-        return Fail(TRANSFS_INVAL);
     plat::FileInfo info;
-    if (plat::LStat(src, info) != 0)
-        return ErrnoToCode();
-    if (info.isDir)
-        return Fail(TRANSFS_ISDIR);
+    int code = SourceStatus(src, dst, info);
+    if (code != TRANSFS_OK)
+        return code;
     int in = plat::Open(src, plat::kOpenRead | plat::kOpenNoFollow);
     if (in < 0)
         return ErrnoToCode();
     int out = plat::Open(dst, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
                          plat::kOpenNoFollow, plat::Share::None, 0600);
     if (out < 0) {
-        int code = ErrnoToCode();
+        code = ErrnoToCode();
         plat::Close(in);
         return code;
     }
