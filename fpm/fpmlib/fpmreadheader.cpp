@@ -1,0 +1,154 @@
+#include "fpmreadheader.h"
+
+#include <cstring>
+#include <unistd.h>
+
+#include "ccstring.h"
+#include "markuploader.h"
+#include "markupnode.h"
+#include "platfile.h"
+
+namespace {
+
+// One piece: 1023 bytes and the terminating zero, as a line read gives them.
+constexpr size_t kPieceSize = 1024;
+
+bool StartsWith(const char* piece, size_t n, const char* prefix)
+{
+    const size_t p = strlen(prefix);
+    return n >= p && memcmp(piece, prefix, p) == 0;
+}
+
+bool IsClosingLine(const char* piece, size_t n)
+{
+    return StartsWith(piece, n, "</FPMHeader>") || StartsWith(piece, n, "</FPMHeaderSet>")
+        || StartsWith(piece, n, "</FPMBundle>");
+}
+
+// Collects the header text piece by piece.
+class HeaderText {
+public:
+    explicit HeaderText(size_t limit) : m_limit(limit) {}
+
+    enum Step { kMore, kEnd, kFault };
+
+    Step Take(const char* piece, size_t n)
+    {
+        m_read += n;
+        if (StartsWith(piece, n, ";DSASIG:"))
+            return Beyond() ? kFault : kMore;
+        if (m_text.AppendN(piece, static_cast<uint32_t>(n)) != 0)
+            return kFault;
+        if (IsClosingLine(piece, n))
+            return kEnd;
+        return Beyond() ? kFault : kMore;
+    }
+
+    // The root of the text; null unless the whole text loads.
+    MarkupNode* Parse() const
+    {
+        MarkupLoader loader;
+        if (loader.Parse(m_text.GetBuffer(), -1) != MARKUP_LOAD_OK)
+            return nullptr;
+        return loader.TakeRoot();
+    }
+
+private:
+    bool Beyond() const { return m_limit != kFPMHeaderNoLimit && m_read > m_limit; }
+
+    size_t m_limit;
+    size_t m_read = 0;
+    CcString m_text;
+};
+
+// Line pieces from a descriptor through a buffer of its own, counting the
+// bytes handed out so the descriptor can be set just after the last one.
+class PieceReader {
+public:
+    explicit PieceReader(int fd) : m_fd(fd) {}
+
+    // The piece's length; 0 at the end of the file, -1 on a read failure.
+    long Next(char* piece)
+    {
+        size_t n = 0;
+        while (n < kPieceSize - 1) {
+            if (m_pos == m_len) {
+                const ssize_t got = plat::Read(m_fd, m_buffer, sizeof m_buffer);
+                if (got < 0)
+                    return -1;
+                if (got == 0)
+                    break;
+                m_pos = 0;
+                m_len = static_cast<size_t>(got);
+            }
+            const char c = m_buffer[m_pos++];
+            piece[n++] = c;
+            if (c == '\n')
+                break;
+        }
+        m_consumed += n;
+        return static_cast<long>(n);
+    }
+
+    off_t Consumed() const { return static_cast<off_t>(m_consumed); }
+
+private:
+    int m_fd;
+    char m_buffer[65536];
+    size_t m_pos = 0;
+    size_t m_len = 0;
+    size_t m_consumed = 0;
+};
+
+} // namespace
+
+MarkupNode* ReadHeader(int fd, size_t limit)
+{
+    const off_t start = lseek(fd, 0, SEEK_CUR);
+    if (start < 0)
+        return nullptr;
+    PieceReader reader(fd);
+    HeaderText text(limit);
+    char piece[kPieceSize];
+    for (;;) {
+        const long n = reader.Next(piece);
+        if (n < 0)
+            return nullptr;
+        if (n == 0)
+            break;
+        const HeaderText::Step step = text.Take(piece, static_cast<size_t>(n));
+        if (step == HeaderText::kFault)
+            return nullptr;
+        if (step == HeaderText::kEnd)
+            break;
+    }
+    MarkupNode* root = text.Parse();
+    if (root == nullptr)
+        return nullptr;
+    const off_t payload = start + reader.Consumed();
+    if (lseek(fd, payload, SEEK_SET) != payload) {
+        delete root;
+        return nullptr;
+    }
+    return root;
+}
+
+MarkupNode* ReadHeader(gzFile stream, size_t limit)
+{
+    if (stream == nullptr)
+        return nullptr;
+    HeaderText text(limit);
+    char piece[kPieceSize];
+    while (gzgets(stream, piece, sizeof piece) != nullptr) {
+        const HeaderText::Step step = text.Take(piece, strlen(piece));
+        if (step == HeaderText::kFault)
+            return nullptr;
+        if (step == HeaderText::kEnd)
+            break;
+    }
+    int error = Z_OK;
+    gzerror(stream, &error);
+    if (error != Z_OK && error != Z_STREAM_END)
+        return nullptr;
+    return text.Parse();
+}

@@ -1,0 +1,28 @@
+// Reading the markup header at the front of a package file, a bundle file or
+// the package database. The header is the text up to and including the first
+// line that starts with "</FPMHeader>", "</FPMHeaderSet>" or "</FPMBundle>";
+// lines starting with ";DSASIG:" are dropped. Lines are taken in pieces of at
+// most 1023 bytes, each piece tested on its own, as the files were always
+// read.
+#pragma once
+
+#include <cstddef>
+#include <zlib.h>
+
+class MarkupNode;
+
+// Package and bundle files come from outside: a header part (signature lines
+// included) longer than this without its closing line is no header, so a file
+// whose closing tag is missing or indented is not read whole into memory.
+constexpr size_t kFPMHeaderTextLimit = size_t{16} << 20;
+// For the database, which the manager writes itself.
+constexpr size_t kFPMHeaderNoLimit = 0;
+
+// The header's root element, owned by the caller, or null when there is none:
+// no element, a text the loader rejects (even part-way), a read failure, or
+// more than limit bytes before the closing line (limit 0: no limit). The
+// descriptor stays open; on success it is positioned just after the header's
+// last line, at the payload.
+MarkupNode* ReadHeader(int fd, size_t limit = kFPMHeaderTextLimit);
+// The same from a gzip stream, left after the last header line.
+MarkupNode* ReadHeader(gzFile stream, size_t limit = kFPMHeaderTextLimit);

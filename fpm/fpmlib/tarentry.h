@@ -1,0 +1,49 @@
+// tarentry.h - one entry of a tar archive read from a gzip stream: its
+// header fields and the reading of its data.
+#pragma once
+
+#include <zlib.h>
+
+#include "ccobject.h"
+#include "ccstring.h"
+
+class TarEntry : public CcObject {
+public:
+    TarEntry();
+    ~TarEntry() override;
+
+    TarEntry(const TarEntry&) = delete;
+    TarEntry& operator=(const TarEntry&) = delete;
+
+    void Reset();
+    // Fills the entry from a 512-byte header block whose data follows in
+    // stream (borrowed). 0, or FPM_ERR_CORRUPT for a checksum that does not
+    // match or a size field that is not a plain octal number in range; the
+    // entry is then left reset.
+    int ParseHeader(const char* block, gzFile stream);
+
+    const char* GetName() const { return m_name.GetBuffer(); }
+    int SetName(const char* name) { return m_name.Assign(name); }
+    const char* GetLinkName() const { return m_linkName.GetBuffer(); }
+    int GetMode() const { return m_mode; }
+    int GetSize() const { return m_size; }
+    char GetType() const { return m_type; }
+
+    bool IsFile() const { return m_type == '0'; }
+    bool IsDirectory() const { return m_type == '5'; }
+    bool IsSymlink() const { return m_type == '2'; }
+    bool IsLongName() const { return m_type == 'L'; }
+
+    // Up to count bytes of the data not yet read: their number, 0 at the end
+    // of the data, -1 when the stream fails (nothing counts as read then).
+    int Read(char* buffer, unsigned count);
+
+private:
+    gzFile m_stream;
+    int m_left;
+    CcString m_name;
+    CcString m_linkName;
+    int m_mode;
+    int m_size;
+    char m_type;
+};

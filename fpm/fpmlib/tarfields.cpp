@@ -1,0 +1,35 @@
+#include "tarfields.h"
+
+int64_t TarLenientOctal(const char* field, int width)
+{
+    int64_t value = 0;
+    for (int i = 0; i < width && field[i] != '\0'; ++i) {
+        if (field[i] != ' ')
+            value = value * 8 + (static_cast<unsigned char>(field[i]) - '0');
+    }
+    return value;
+}
+
+bool TarStrictOctal(const char* field, int width, int64_t& value)
+{
+    value = 0;
+    int i = 0;
+    while (i < width && field[i] == ' ')
+        ++i;
+    for (; i < width && field[i] != '\0' && field[i] != ' '; ++i) {
+        if (field[i] < '0' || field[i] > '7')
+            return false;
+        value = value * 8 + (field[i] - '0');
+    }
+    return true;
+}
+
+int64_t TarBlockChecksum(const char* block)
+{
+    int64_t sum = 0;
+    for (int i = 0; i < kTarBlock; ++i) {
+        const bool inField = i >= kTarChecksumAt && i < kTarChecksumAt + kTarChecksumWidth;
+        sum += inField ? ' ' : static_cast<unsigned char>(block[i]);
+    }
+    return sum;
+}

@@ -1,0 +1,28 @@
+// tarfields.h - the numeric fields of a tar header block.
+#pragma once
+
+#include <cstdint>
+
+// Header layout of the fields the reader uses (offset, width).
+enum : int {
+    kTarBlock = 512,
+    kTarNameAt = 0, kTarNameWidth = 100,
+    kTarModeAt = 100, kTarModeWidth = 8,
+    kTarSizeAt = 124, kTarSizeWidth = 12,
+    kTarChecksumAt = 148, kTarChecksumWidth = 8,
+    kTarTypeAt = 156,
+    kTarLinkAt = 157, kTarLinkWidth = 100,
+};
+
+// The lenient reading of a number field (mode, checksum): spaces are skipped,
+// a NUL ends the number, every other byte counts as (byte - '0') in base 8.
+// Kept in 64 bits, where eight such digits cannot overflow.
+int64_t TarLenientOctal(const char* field, int width);
+
+// The strict reading of the size field: leading spaces, then octal digits up
+// to a NUL, a space or the end of the field. Anything else, such as a sign,
+// a non-octal byte or the base-256 form, gives false.
+bool TarStrictOctal(const char* field, int width, int64_t& value);
+
+// The unsigned sum of the block with the checksum field counted as spaces.
+int64_t TarBlockChecksum(const char* block);

@@ -1,0 +1,142 @@
+#include "tarreader.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "fpmcodes.h"
+#include "platfile.h"
+#include "tarfields.h"
+
+namespace {
+
+// The longest "L" data accepted, terminating NUL included.
+constexpr int kMaxLongName = 4096;
+constexpr unsigned kLongNamePiece = 32;
+
+} // namespace
+
+TarReader::TarReader(const char* path) : m_stream(nullptr), m_next(0)
+{
+    const int fd = path != nullptr ? plat::Open(path, plat::kOpenRead) : -1;
+    if (fd < 0) {
+        Set(FPM_ERR_IO);
+        return;
+    }
+    m_stream = gzdopen(fd, "rb");  // kvq-allow-file-call: a descriptor the layer opened
+    if (m_stream == nullptr) {
+        plat::Close(fd);
+        Set(FPM_ERR_IO);
+    }
+}
+
+TarReader::TarReader(int fd) : m_stream(nullptr), m_next(0)
+{
+    m_stream = fd >= 0 ? gzdopen(fd, "rb") : nullptr;  // kvq-allow-file-call: a descriptor
+    if (m_stream == nullptr)
+        Set(FPM_ERR_IO);
+}
+
+TarReader::TarReader() : m_stream(nullptr), m_next(0) {}
+
+TarReader::~TarReader()
+{
+    Close();
+    Set(FPM_ERR_INTERNAL);
+}
+
+void TarReader::Attach(gzFile stream)
+{
+    if (stream != m_stream)
+        Close();
+    m_stream = stream;
+    m_next = 0;
+}
+
+int TarReader::Rewind()
+{
+    if (!IsOk())
+        return Get();
+    if (m_stream == nullptr || gzrewind(m_stream) != 0)
+        return Set(FPM_ERR_IO);
+    m_next = 0;
+    return 0;
+}
+
+void TarReader::Close()
+{
+    if (m_stream != nullptr)
+        gzclose(m_stream);
+    m_stream = nullptr;
+}
+
+// One header block at the next offset into entry, and the offset moved past
+// the entry's data.
+int TarReader::ReadHeader(TarEntry& entry)
+{
+    if (m_stream == nullptr || gzseek(m_stream, m_next, SEEK_SET) != m_next)
+        return Set(FPM_ERR_IO);
+    char block[kTarBlock];
+    if (gzread(m_stream, block, sizeof block) != static_cast<int>(sizeof block))
+        return Set(FPM_ERR_IO);
+    if (block[0] == '\0') {
+        entry.Reset();
+        return FPM_ERR_EOF;
+    }
+    const int rc = entry.ParseHeader(block, m_stream);
+    if (rc != 0)
+        return Set(rc);
+    const int64_t padded = (static_cast<int64_t>(entry.GetSize()) + kTarBlock - 1) / kTarBlock * kTarBlock;
+    const int64_t next = static_cast<int64_t>(m_next) + kTarBlock + padded;
+    if (next <= m_next || next > INT_MAX)
+        return Set(FPM_ERR_CORRUPT);
+    m_next = static_cast<int>(next);
+    // A pax header changes the entries after it in ways this reader ignores.
+    if (entry.GetType() == 'x' || entry.GetType() == 'g')
+        return Set(FPM_ERR_UNSUPPORTED);
+    return 0;
+}
+
+// The data of an "L" entry, up to its first NUL.
+int TarReader::CollectLongName(TarEntry& entry, CcString& name)
+{
+    char text[kMaxLongName + 1];
+    int have = 0;
+    for (;;) {
+        const int n = entry.Read(text + have, kLongNamePiece);
+        if (n <= 0)
+            break;
+        have += n;
+    }
+    text[have] = '\0';
+    if (name.AssignN(text, static_cast<uint32_t>(std::strlen(text))) != 0)
+        return Set(FPM_ERR_MEMORY);
+    return 0;
+}
+
+int TarReader::Next(TarEntry& entry)
+{
+    if (!IsOk())
+        return Get();
+    // A chain of "L" entries is read in a loop; the first one names the entry.
+    CcString longName;
+    bool named = false;
+    for (;;) {
+        const int rc = ReadHeader(entry);
+        if (rc != 0)
+            return rc;
+        if (!entry.IsLongName())
+            break;
+        if (entry.GetSize() > kMaxLongName)
+            return Set(FPM_ERR_CORRUPT);
+        if (!named) {
+            const int lc = CollectLongName(entry, longName);
+            if (lc != 0)
+                return lc;
+            named = true;
+        }
+    }
+    if (named && entry.SetName(longName.GetBuffer()) != 0)
+        return Set(FPM_ERR_MEMORY);
+    return 0;
+}

@@ -1,0 +1,43 @@
+// tarreader.h - walks a tar archive entry by entry straight from a gzip
+// stream. The archive is read in the GNU layout: "L" entries carry long
+// names; the ustar prefix field is never used; pax headers are refused.
+// Offsets are ints, so archives stay below 2 GiB uncompressed.
+#pragma once
+
+#include <zlib.h>
+
+#include "ccobject.h"
+#include "fpmstatus.h"
+#include "tarentry.h"
+
+class TarReader : public virtual CcObject, public virtual FPMStatus {
+public:
+    // Opens the file (a Windows-form path) through the platform layer and
+    // reads it as gzip; status FPM_ERR_IO when either fails.
+    explicit TarReader(const char* path);
+    // Reads gzip from a descriptor positioned at the start of the stream;
+    // the reader owns the descriptor from then on. Status FPM_ERR_IO when
+    // the stream cannot be opened (the descriptor then stays the caller's).
+    explicit TarReader(int fd);
+    TarReader();
+    ~TarReader() override;
+
+    TarReader(const TarReader&) = delete;
+    TarReader& operator=(const TarReader&) = delete;
+
+    // Takes a stream the caller opened; a stream held before is closed.
+    void Attach(gzFile stream);
+    // Back to the first entry: 0, the status, or FPM_ERR_IO (set).
+    int Rewind();
+    // The next entry: 0; FPM_ERR_EOF at the end of the archive (status not
+    // set); FPM_ERR_IO, FPM_ERR_CORRUPT or FPM_ERR_UNSUPPORTED (set).
+    int Next(TarEntry& entry);
+    void Close();
+
+private:
+    int ReadHeader(TarEntry& entry);
+    int CollectLongName(TarEntry& entry, CcString& name);
+
+    gzFile m_stream;
+    int m_next;
+};

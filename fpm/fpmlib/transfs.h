@@ -1,0 +1,106 @@
+// Transfs: the file transaction of one package-manager call. Every journaled
+// step appends an entry that undoes it to the undo journal and one that
+// finishes it to the commit journal; Commit or Rollback replays one of them,
+// last step first, and empties both.
+//
+// A file that a step removes or replaces is moved aside as a temporary file
+// ("T..." in the machine's temporary directory) until the transaction ends:
+// a commit deletes the copies, a rollback moves them back and removes what
+// the transaction created. Symbolic links are acted on themselves (never
+// their targets): a removed link is kept as its text and made anew on
+// rollback. "Writable" adds the owner's write bit and nothing else.
+//
+// Results are the Transfs codes of transfscodes.h, also stored as the last
+// error; a null or empty path gives TRANSFS_INVAL.
+#pragma once
+
+#include "ccobject.h"
+#include "transfscodes.h"
+#include "transfsjournal.h"
+
+class Transfs : public CcObject {
+public:
+    Transfs();
+    // Rolls back whatever is still journaled.
+    ~Transfs() override;
+
+    Transfs(const Transfs&) = delete;
+    Transfs& operator=(const Transfs&) = delete;
+
+    // Primitives: no journal.
+    // Creates the directory; the mode is not applied (the umask decides).
+    int FS_mkdir(const char* path, int mode);
+    // Removes the empty directory; a directory with entries gives 20.
+    int FS_rmdir(const char* path);
+    // Sets the permission bits (mode & 07777, as far as the layer sets them);
+    // a symbolic link is left alone with 0.
+    int FS_chmod(const char* path, int mode);
+    // Makes the file writable (result ignored; never through a link), then
+    // deletes it or the link.
+    int FS_removeFile(const char* path);
+    // Renames src to dst, or across file systems copies it (mode and times
+    // kept) and deletes src; an existing dst gives 1, a directory src 8.
+    int FS_moveFile(const char* src, const char* dst);
+    // FS_removeFile of dst (a missing dst is fine), then FS_moveFile.
+    int FS_forcemoveFile(const char* src, const char* dst);
+    // Copies the regular file src to dst, which is created exclusively and
+    // not through a link (an existing dst gives 1). A whole copy gets src's
+    // mode and times; an incomplete one is removed with 19.
+    int FS_copyFile(const char* src, const char* dst);
+
+    // Journaled steps.
+    // Creates the missing parent directories of path, not path itself.
+    int MakePath(const char* path);
+    // MakePath, then the directory; an existing one gives 1.
+    int MakeDir(const char* path, int mode);
+    // Removes the empty directory path (made writable first, journaled): 6
+    // when it is missing, 7 when it is no directory, 20 when it has entries.
+    int RemoveDir(const char* path);
+    int ChangeMode(const char* path, int mode);
+    // Adds the owner's write bit.
+    int MakeWritable(const char* path);
+    // Moves the file (or link) at path aside; 6 when there is nothing.
+    int RemoveFile(const char* path);
+    // Moves an existing file at path aside, makes the parent directories and
+    // creates path exclusively for writing: the descriptor, which the caller
+    // writes and closes, or -1 with the last error set. A failure to apply
+    // the mode becomes the last error but still returns the descriptor.
+    int OpenNewFile(const char* path, int mode);
+    // Moves (byMove non-zero) or copies src to dst, an existing dst moved
+    // aside first. A rollback moves dst back onto src.
+    int MoveFile(const char* src, const char* dst, int byMove);
+
+    // Replays the commit journal, last entry first, up to the first failing
+    // entry, whose code it returns; then empties both journals.
+    int Commit();
+    // Replays every entry of the undo journal, last first, going on past a
+    // failing entry (each failure is logged) so that every file removed or
+    // replaced is put back; the first failure's code, then both journals
+    // are emptied.
+    int Rollback();
+
+    int GetError() const { return m_lastError; }
+    void SetError(int code) { m_lastError = code; }
+    // Pending steps (each has one entry in either journal).
+    int Steps() const { return m_undo.Count(); }
+
+private:
+    int Fail(int code) { return m_lastError = code; }
+    // The code for errno, stored as the last error.
+    int ErrnoToCode();
+    // lstat of path: 0, 21 for no path, or the code of the failure.
+    int Status(const char* path, plat::FileInfo& info);
+    // Status of a move's or copy's source, which must not be a directory (8).
+    int SourceStatus(const char* src, const char* dst, plat::FileInfo& info);
+    // Appends the pair: 0, or 12.
+    int Journal(const TransfsEntry& undo, const TransfsEntry& commit);
+    int SetModeJournaled(const char* path, const plat::FileInfo& saved, int mode);
+    int RemoveLink(const char* path);
+    int Replay(TransfsJournal& journal, bool goOn);
+    int ReplayEntry(const TransfsEntry& entry);
+    int RecreateLink(const char* path, const char* text);
+
+    TransfsJournal m_undo;
+    TransfsJournal m_commit;
+    int m_lastError;
+};

@@ -1,0 +1,136 @@
+// The unjournaled file operations of Transfs, on lstat results throughout.
+#include "transfs.h"
+
+#include <cerrno>
+#include <cstdint>
+
+#include "transfslog.h"
+
+namespace {
+
+constexpr size_t kCopyBlock = 1024;
+constexpr unsigned kOwnerWrite = 0200;
+
+} // namespace
+
+int Transfs::ErrnoToCode()
+{
+    return Fail(TransfsCodeFromErrno(errno));
+}
+
+int Transfs::Status(const char* path, plat::FileInfo& info)
+{
+    if (TransfsNoPath(path))
+        return Fail(TRANSFS_INVAL);
+    return plat::LStat(path, info) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+}
+
+int Transfs::SourceStatus(const char* src, const char* dst, plat::FileInfo& info)
+{
+    if (TransfsNoPath(dst))
+        return Fail(TRANSFS_INVAL);
+    int code = Status(src, info);
+    if (code == TRANSFS_OK && info.isDir)
+        return Fail(TRANSFS_ISDIR);
+    return code;
+}
+
+int Transfs::FS_mkdir(const char* path, int /*mode*/)
+{
+    if (TransfsNoPath(path))
+        return Fail(TRANSFS_INVAL);
+    return plat::MakeDir(path) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+}
+
+int Transfs::FS_rmdir(const char* path)
+{
+    if (TransfsNoPath(path))
+        return Fail(TRANSFS_INVAL);
+    if (plat::RemoveDir(path) == 0)
+        return Fail(TRANSFS_OK);
+    int code = ErrnoToCode();
+    return code == TRANSFS_EXISTS ? Fail(TRANSFS_NOTEMPTY) : code;
+}
+
+int Transfs::FS_chmod(const char* path, int mode)
+{
+    plat::FileInfo info;
+    int code = Status(path, info);
+    if (code != TRANSFS_OK)
+        return code;
+    // A link has no mode of its own, and its target is not ours to change.
+    if (info.isLink)
+        return Fail(TRANSFS_OK);
+    if (plat::SetPermissions(path, static_cast<uint32_t>(mode) & 07777) != 0)
+        return ErrnoToCode();
+    return Fail(TRANSFS_OK);
+}
+
+int Transfs::FS_removeFile(const char* path)
+{
+    plat::FileInfo info;
+    int code = Status(path, info);
+    if (code != TRANSFS_OK)
+        return code;
+    if (!info.isLink && !info.isDir && !info.writable)
+        plat::SetPermissions(path, info.permissions | kOwnerWrite);
+    return plat::Remove(path) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+}
+
+int Transfs::FS_moveFile(const char* src, const char* dst)
+{
+    plat::FileInfo info;
+    int code = SourceStatus(src, dst, info);
+    if (code != TRANSFS_OK)
+        return code;
+    return plat::Rename(src, dst, false) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+}
+
+int Transfs::FS_forcemoveFile(const char* src, const char* dst)
+{
+    int code = FS_removeFile(dst);
+    if (code != TRANSFS_OK && code != TRANSFS_NOTFOUND)
+        return code;
+    return FS_moveFile(src, dst);
+}
+
+int Transfs::FS_copyFile(const char* src, const char* dst)
+{
+    plat::FileInfo info;
+    int code = SourceStatus(src, dst, info);
+    if (code != TRANSFS_OK)
+        return code;
+    int in = plat::Open(src, plat::kOpenRead | plat::kOpenNoFollow);
+    if (in < 0)
+        return ErrnoToCode();
+    int out = plat::Open(dst, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
+                         plat::kOpenNoFollow, plat::Share::None, 0600);
+    if (out < 0) {
+        code = ErrnoToCode();
+        plat::Close(in);
+        return code;
+    }
+    uint64_t written = 0;
+    bool whole = false;
+    char block[kCopyBlock];
+    for (;;) {
+        ssize_t n = plat::Read(in, block, sizeof block);
+        if (n == 0) {
+            whole = true;
+            break;
+        }
+        if (n < 0 || plat::Write(out, block, static_cast<size_t>(n)) < 0)
+            break;
+        written += static_cast<uint64_t>(n);
+    }
+    plat::Close(in);
+    if (plat::Close(out) != 0)
+        whole = false;
+    if (whole && written == info.size) {
+        plat::SetPermissions(dst, info.permissions);
+        plat::SetTimes(dst, &info.accessTime, &info.modifyTime);
+        return Fail(TRANSFS_OK);
+    }
+    FS_removeFile(dst);
+    return Fail(TRANSFS_SHORTCOPY);
+}

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "fpmreadheader.h"
+#include "markupnode.h"
+#include "packagefiles.h"
+#include "tartesting.h"
+
+namespace {
+
+const std::string kInner = "\t<Name>\n\t\tpkg\n\t</Name>\n\t<Version>\n\t\t1.0\n\t</Version>\n";
+
+class ReadHeaderTest : public TarFileTest {
+protected:
+    // Reads the header of bytes written to a file: the root (owned) and the
+    // descriptor's position afterwards.
+    MarkupNode* Read(const std::string& bytes, off_t* position = nullptr,
+                     size_t limit = kFPMHeaderTextLimit)
+    {
+        const std::string path = WriteRaw("p.fpm", bytes);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        EXPECT_GE(fd, 0);
+        MarkupNode* root = ReadHeader(fd, limit);
+        if (position != nullptr)
+            *position = lseek(fd, 0, SEEK_CUR);
+        ::close(fd);
+        return root;
+    }
+
+    static std::string NameOf(const MarkupNode* root)
+    {
+        const MarkupNode* text = MarkupNode::FindPath(root, "Name/*");
+        return text != nullptr ? text->GetName() : "";
+    }
+};
+
+TEST_F(ReadHeaderTest, LeavesTheDescriptorAtThePayload)
+{
+    const std::string header = HeaderText(kInner);
+    const std::string payload = SmallPayload();
+    off_t position = -1;
+    MarkupNode* root = Read(header + payload, &position);
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->GetName(), "FPMHeader");
+    EXPECT_EQ(NameOf(root), "pkg");
+    EXPECT_EQ(position, static_cast<off_t>(header.size()));
+    delete root;
+}
+
+TEST_F(ReadHeaderTest, StartsAtTheDescriptorsPosition)
+{
+    const std::string lead = "leading bytes\n";
+    const std::string header = HeaderText(kInner);
+    const std::string path = WriteRaw("p.fpm", lead + header + SmallPayload());
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(lseek(fd, static_cast<off_t>(lead.size()), SEEK_SET), static_cast<off_t>(lead.size()));
+    MarkupNode* root = ReadHeader(fd);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(lead.size() + header.size()));
+    ::close(fd);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(NameOf(root), "pkg");
+    delete root;
+}
+
+struct TextCase {
+    const char* what;
+    std::string bytes;
+    bool header;          // a root comes back
+    std::string name;     // its Name text
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
+
+class ReadHeaderText : public ReadHeaderTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(ReadHeaderText, ReadsOrRefuses)
+{
+    const TextCase& c = GetParam();
+    MarkupNode* root = Read(c.bytes);
+    EXPECT_EQ(root != nullptr, c.header);
+    if (root != nullptr) {
+        EXPECT_EQ(NameOf(root), c.name);
+    }
+    delete root;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReadHeaderText, ::testing::Values(
+    TextCase{"signature lines dropped", ";DSASIG:abc\n<FPMHeader>\n;DSASIG:<<<\n" + kInner
+                 + "</FPMHeader>\n" + SmallPayload(), true, "pkg"},
+    TextCase{"database root, text after it ignored",
+             HeaderText("\t<FPMHeader>\n\t\t<Name>\n\t\t\tdb\n\t\t</Name>\n\t</FPMHeader>\n", "FPMHeaderSet")
+                 + "<broken", true, ""},
+    TextCase{"bundle root", HeaderText(kInner, "FPMBundle") + SmallPayload(), true, "pkg"},
+    TextCase{"closing line without its line feed", "<FPMHeader>\n" + kInner + "</FPMHeader>", true, "pkg"},
+    TextCase{"no closing line before the end of the file", "<FPMHeader>\n" + kInner, false, ""},
+    TextCase{"indented closing tag reads into the payload",
+             "<FPMHeader>\n" + kInner + "\t</FPMHeader>\n" + SmallPayload(), false, ""},
+    TextCase{"rejected part-way is no header",
+             "<FPMHeader>\n" + kInner + "\t<Files>\n\t\t<File>\n\t</Files>\n</FPMHeader>\n", false, ""},
+    TextCase{"no element", "just text\n", false, ""},
+    TextCase{"empty file", "", false, ""},
+    // A piece of 1023 bytes ends mid-line; the rest of the line is the next
+    // piece and is tested on its own, so a closing tag there ends the header.
+    TextCase{"closing tag at the start of a later piece of a long line",
+             "<FPMHeader>\n" + kInner + "<!--" + std::string(1019, 'x') + "-->\n", false, ""},
+    TextCase{"long line ends the header in its second piece",
+             "<FPMHeader>\n" + kInner + std::string(1023, ' ') + "</FPMHeader>\n" + SmallPayload(), true,
+             "pkg"}));
+
+TEST_F(ReadHeaderTest, GivesUpAtTheLimitWithoutAClosingLine)
+{
+    // Blank lines cost nothing to parse; the limit counts every byte of the
+    // header part before its closing line, signature lines included.
+    const std::string open = "<FPMHeader>\n" + kInner;
+    const size_t limit = 4096;
+    std::string fill(limit - open.size() - 10, ' ');
+    fill += "\n;DSASIG:\n";
+    const std::string atLimit = open + fill;  // exactly the limit
+    ASSERT_EQ(atLimit.size(), limit);
+
+    MarkupNode* root = Read(atLimit + "</FPMHeader>\n", nullptr, limit);
+    EXPECT_NE(root, nullptr);
+    delete root;
+    EXPECT_EQ(Read(atLimit + " \n</FPMHeader>\n", nullptr, limit), nullptr);
+    root = Read(atLimit + " \n</FPMHeader>\n", nullptr, kFPMHeaderNoLimit);
+    EXPECT_NE(root, nullptr);
+    delete root;
+}
+
+TEST_F(ReadHeaderTest, PackageFilesStopAtSixteenMebibytes)
+{
+    // A header with its closing line missing reads no further than the cap,
+    // however large the file; the database reads without it.
+    std::string big = "<FPMHeader>\n" + kInner;
+    const std::string line(1000, ' ');
+    while (big.size() <= kFPMHeaderTextLimit)
+        big += line + "\n";
+    EXPECT_EQ(Read(big + "</FPMHeader>\n"), nullptr);
+    MarkupNode* root = Read(big + "</FPMHeader>\n", nullptr, kFPMHeaderNoLimit);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(NameOf(root), "pkg");
+    delete root;
+}
+
+TEST_F(ReadHeaderTest, GzipStreamStopsAfterTheHeader)
+{
+    const std::string header = HeaderText(kInner, "FPMHeaderSet");
+    std::string gz;
+    ASSERT_EQ(fpmpack::GzipCompress(header + "after\n", gz), 0);
+    const std::string path = WriteRaw("set.gz", gz);
+    gzFile stream = gzopen(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    MarkupNode* root = ReadHeader(stream);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(NameOf(root), "pkg");
+    char rest[32] = {};
+    ASSERT_NE(gzgets(stream, rest, sizeof rest), nullptr);
+    EXPECT_STREQ(rest, "after\n");
+    gzclose(stream);
+    delete root;
+}
+
+TEST_F(ReadHeaderTest, GzipStreamRefusesDamageAndTheCap)
+{
+    std::string gz;
+    ASSERT_EQ(fpmpack::GzipCompress(HeaderText(kInner), gz), 0);
+    // Cut in the middle: the stream fails before the closing line.
+    const std::string cut = WriteRaw("cut.gz", gz.substr(0, gz.size() / 2));
+    gzFile stream = gzopen(cut.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(ReadHeader(stream), nullptr);
+    gzclose(stream);
+
+    const std::string whole = WriteRaw("whole.gz", gz);
+    stream = gzopen(whole.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(ReadHeader(stream, 16), nullptr);
+    gzclose(stream);
+    EXPECT_EQ(ReadHeader(static_cast<gzFile>(nullptr)), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// Archives made by the system's GNU tar, read back by the reader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fpmcodes.h"
+#include "tarreader.h"
+#include "tartesting.h"
+
+namespace {
+
+class SystemTarTest : public TarFileTest {
+protected:
+    void MakeFile(const std::string& rel, const std::string& data)
+    {
+        std::filesystem::create_directories(std::filesystem::path(Path("src/" + rel)).parent_path());
+        WriteRaw("src/" + rel, data);
+    }
+
+    // tar --format=gnu of the given names under src; false when tar fails.
+    bool Tar(const std::string& archive, const std::string& names, const std::string& extra = "-z")
+    {
+        const std::string cmd = "tar --format=gnu " + extra + " -cf '" + Path(archive) + "' -C '"
+                                + Path("src") + "' " + names;
+        return std::system(cmd.c_str()) == 0;
+    }
+};
+
+TEST_F(SystemTarTest, LongNamesDirectoriesAndEndBlocks)
+{
+    const std::string deep = std::string(60, 'd') + "/" + std::string(70, 'e');
+    const std::string longFile = deep + "/" + std::string(120, 'f') + ".dat";
+    const std::string name100(100, 'h');
+    MakeFile("top.txt", "top");
+    MakeFile("sub/block", std::string(512, 'b'));
+    MakeFile("sub/odd", std::string(1025, 'o'));
+    MakeFile(longFile, "long one");
+    MakeFile(name100, "hundred");
+    std::filesystem::create_directories(Path("src/emptydir"));
+    std::filesystem::permissions(Path("src/top.txt"), std::filesystem::perms(0640));
+    ASSERT_TRUE(Tar("sys.tgz", "top.txt sub emptydir " + std::string(60, 'd') + " " + name100));
+
+    TarReader r(Path("sys.tgz").c_str());
+    std::vector<SeenEntry> seen;
+    EXPECT_EQ(WalkTar(r, seen), FPM_ERR_EOF);
+    auto find = [&](const std::string& n) -> const SeenEntry* {
+        auto it = std::find_if(seen.begin(), seen.end(), [&](const SeenEntry& s) { return s.name == n; });
+        return it == seen.end() ? nullptr : &*it;
+    };
+    const SeenEntry* top = find("top.txt");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->data, "top");
+    EXPECT_EQ(top->mode, 0640);
+    ASSERT_NE(find("sub/"), nullptr);
+    EXPECT_TRUE(find("sub/")->type == '5');
+    ASSERT_NE(find("emptydir/"), nullptr);
+    ASSERT_NE(find("sub/block"), nullptr);
+    EXPECT_EQ(find("sub/block")->data, std::string(512, 'b'));
+    EXPECT_EQ(find("sub/odd")->data, std::string(1025, 'o'));
+    ASSERT_NE(find(deep + "/"), nullptr);
+    EXPECT_EQ(find(deep + "/")->type, '5');
+    ASSERT_NE(find(longFile), nullptr);
+    EXPECT_EQ(find(longFile)->data, "long one");
+    ASSERT_NE(find(name100), nullptr);
+    EXPECT_EQ(find(name100)->data, "hundred");
+    for (const SeenEntry& s : seen)
+        EXPECT_NE(s.type, 'L') << s.name;
+}
+
+// tar pads the archive to whole records of zero blocks; the reader stops at
+// the first of them and can go round again.
+TEST_F(SystemTarTest, RecordPaddingAndRewind)
+{
+    MakeFile("one", "1");
+    ASSERT_TRUE(Tar("rec.tgz", "one", "-z --blocking-factor=20"));
+    TarReader r(Path("rec.tgz").c_str());
+    ExpectPassesWithRewind(r, {"1"});
+}
+
+TEST_F(SystemTarTest, UncompressedArchiveReadsTheSame)
+{
+    MakeFile("plain", "p");
+    ASSERT_TRUE(Tar("plain.tar", "plain", ""));
+    TarReader r(Path("plain.tar").c_str());
+    std::vector<SeenEntry> seen;
+    EXPECT_EQ(WalkTar(r, seen), FPM_ERR_EOF);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].data, "p");
+}
+
+} // namespace
