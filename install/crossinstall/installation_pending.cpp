@@ -97,6 +97,7 @@ void Installation::ServiceCommand(const char* /*serviceSwitch*/, CcPath* /*dir*/
 
 int Installation::ServiceExecutableExists(const char* /*dir*/)
 {
+    Log(kPending, "Looking for the service executable");
     return 0;
 }
 
@@ -108,6 +109,8 @@ int Installation::CopyTree(const char* /*src*/, const char* /*dst*/, CcProgress*
 
 int Installation::IsNotDriveRoot(CcPath* /*dir*/)
 {
+    // 0 counts the directory as a drive root, which nothing may remove.
+    Log(kPending, "Checking for a drive root");
     return 0;
 }
 
