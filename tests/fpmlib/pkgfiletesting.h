@@ -27,12 +27,10 @@ inline fpmpack::PayloadFile PayloadDir(const std::string& name, uint32_t statMod
     return PayloadEntry(name, "", '5', statMode);
 }
 
-// The whole file: the header fragment, "Files" made from the entries, the
-// payload. Empty (with a test failure) when fpmpack refuses it.
-inline std::string BuildPackageText(const std::string& fragment,
-                                    const std::vector<fpmpack::PayloadFile>& entries,
-                                    const std::vector<fpmpack::Hostile>& hostile = {},
-                                    bool bundle = false)
+inline fpmpack::PackageBuilder MakeBuilder(const std::string& fragment,
+                                          const std::vector<fpmpack::PayloadFile>& entries,
+                                          const std::vector<fpmpack::Hostile>& hostile = {},
+                                          bool bundle = false)
 {
     fpmpack::PackageBuilder builder;
     builder.SetBundle(bundle);
@@ -41,13 +39,40 @@ inline std::string BuildPackageText(const std::string& fragment,
         builder.Add(e);
     for (fpmpack::Hostile h : hostile)
         builder.AddHostile(h);
+    return builder;
+}
+
+// The whole file: the header fragment, "Files" made from the entries, the
+// payload. Empty (with a test failure) when fpmpack refuses it.
+inline std::string BuildPackageText(const std::string& fragment,
+                                    const std::vector<fpmpack::PayloadFile>& entries,
+                                    const std::vector<fpmpack::Hostile>& hostile = {},
+                                    bool bundle = false)
+{
     std::string out;
     std::string error;
-    if (builder.Build(out, error) != 0) {
+    if (MakeBuilder(fragment, entries, hostile, bundle).Build(out, error) != 0) {
         ADD_FAILURE() << "fpmpack: " << error;
         return std::string();
     }
     return out;
+}
+
+// A file whose "Files" lists one set of entries while its payload carries
+// another.
+inline std::string BuildMismatchedText(const std::string& fragment,
+                                       const std::vector<fpmpack::PayloadFile>& listed,
+                                       const std::vector<fpmpack::PayloadFile>& carried)
+{
+    std::string header;
+    std::string payload;
+    std::string error;
+    if (MakeBuilder(fragment, listed).BuildHeader(header, error) != 0
+        || MakeBuilder(fragment, carried).BuildPayload(payload, error) != 0) {
+        ADD_FAILURE() << "fpmpack: " << error;
+        return std::string();
+    }
+    return header + payload;
 }
 
 // A package named name at version 1.0 under the root, written to win.
