@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -19,7 +18,6 @@
 #include "installer.h"
 #include "markupnode.h"
 #include "pkgfiletesting.h"
-#include "platdrive.h"
 #include "platfile.h"
 #include "tempmachine.h"
 #include "transfs.h"
@@ -28,15 +26,6 @@
 namespace {
 
 const char* const kPackage = "C:\\src\\p.fpm";
-
-std::string Noise(size_t n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::string out(n, '\0');
-    for (char& c : out)
-        c = static_cast<char>(gen() & 0xFF);
-    return out;
-}
 
 std::string Fragment(const std::string& root = "<InstallRoot>%QVXROOT%</InstallRoot>")
 {
@@ -104,11 +93,15 @@ protected:
         return package.Install(transfs, results);
     }
 
-    uint64_t DriveUsed() const
+    // Installs kPackage into a transaction that is rolled back at once.
+    int InstallThenRollBack(std::vector<std::string>& rows)
     {
-        uint64_t used = 0;
-        plat::DriveUsedBytes(machine_.Host("C:\\"), used);
-        return used;
+        Transfs transfs;
+        FPMResultList results;
+        const int rc = Install(transfs, results);
+        rows = Rows(results);
+        EXPECT_EQ(transfs.Rollback(), 0);
+        return rc;
     }
 
     TempMachine machine_;
@@ -207,11 +200,9 @@ TEST_F(Installer, RootsThatCannotBeMade)
     const TransfsTree before = DriveSnapshot();
     for (const Case& c : cases) {
         ASSERT_TRUE(PutFile(kPackage, BuildPackageText(Fragment(c.root), {PayloadEntry("a.txt", "a")})));
-        Transfs transfs;
-        FPMResultList results;
-        EXPECT_EQ(Install(transfs, results), c.rc) << c.label;
-        EXPECT_EQ(Rows(results), c.rows) << c.label;
-        EXPECT_EQ(transfs.Rollback(), 0);
+        std::vector<std::string> rows;
+        EXPECT_EQ(InstallThenRollBack(rows), c.rc) << c.label;
+        EXPECT_EQ(rows, c.rows) << c.label;
         EXPECT_EQ(DriveSnapshot(), before) << c.label;
     }
     EXPECT_NE(FpmLogText(machine_).find("Can't create directory: C:\\file\n"), std::string::npos);
@@ -223,28 +214,20 @@ TEST_F(Installer, RootsThatCannotBeMade)
     EXPECT_EQ(Rows(results), (std::vector<std::string>{"4|||||0"}));
 }
 
+// A missing root is made with its parents; a bare drive needs nothing made.
 TEST_F(Installer, ARootIsMadeWithItsParentsOrUsedAsItIs)
 {
     const TransfsTree before = DriveSnapshot();
-    {
-        ASSERT_TRUE(PutFile(kPackage, BuildPackageText(Fragment("<InstallRoot>C:\\deep\\er\\root</InstallRoot>"),
+    for (const char* root : {"C:\\deep\\er\\root", "C:"}) {
+        ASSERT_TRUE(PutFile(kPackage, BuildPackageText(Fragment(std::string("<InstallRoot>") + root + "</InstallRoot>"),
                                                        {PayloadEntry("a.txt", "a")})));
         Transfs transfs;
         FPMResultList results;
-        ASSERT_EQ(Install(transfs, results), 0);
-        EXPECT_EQ(GetFile("C:\\deep\\er\\root\\a.txt"), "a");
+        ASSERT_EQ(Install(transfs, results), 0) << root;
+        EXPECT_EQ(GetFile((std::string(root) + "\\a.txt").c_str()), "a") << root;
         EXPECT_EQ(transfs.Rollback(), 0);
-        EXPECT_EQ(DriveSnapshot(), before);
+        EXPECT_EQ(DriveSnapshot(), before) << root;
     }
-    // A bare drive needs nothing made.
-    ASSERT_TRUE(PutFile(kPackage, BuildPackageText(Fragment("<InstallRoot>C:</InstallRoot>"),
-                                                   {PayloadEntry("a.txt", "a")})));
-    Transfs transfs;
-    FPMResultList results;
-    ASSERT_EQ(Install(transfs, results), 0);
-    EXPECT_EQ(GetFile("C:\\a.txt"), "a");
-    EXPECT_EQ(transfs.Rollback(), 0);
-    EXPECT_EQ(DriveSnapshot(), before);
 }
 
 TEST_F(Installer, ADamagedPayloadFailsAndRollsBack)
@@ -266,14 +249,11 @@ TEST_F(Installer, ADamagedPayloadFailsAndRollsBack)
                                                                    PayloadEntry("b.bin", Noise(20000, 3)),
                                                                    PayloadEntry("c.bin", Noise(20000, 4))},
                                                        {c.damage})));
-        Transfs transfs;
-        FPMResultList results;
-        const int rc = Install(transfs, results);
+        std::vector<std::string> rows;
+        const int rc = InstallThenRollBack(rows);
         EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), rc), c.codes.end()) << c.label << ": " << rc;
-        const std::vector<std::string> rows = Rows(results);
         ASSERT_FALSE(rows.empty()) << c.label;
         EXPECT_EQ(rows.back(), "5|p|1.0||Probe|0") << c.label;
-        EXPECT_EQ(transfs.Rollback(), 0);
         EXPECT_EQ(DriveSnapshot(), before) << c.label;
     }
 }
@@ -285,12 +265,10 @@ TEST_F(Installer, AFullDiskFailsWithNoSpaceAndRollsBack)
     ASSERT_TRUE(PutFile(kPackage, BuildPackageText(Fragment(), {PayloadEntry("small.txt", "small"),
                                                                PayloadEntry("big.bin", Noise(60000, 5))})));
     const TransfsTree before = DriveSnapshot();
-    machine_.SetDriveSize('C', DriveUsed() + 20000);
-    Transfs transfs;
-    FPMResultList results;
-    EXPECT_EQ(Install(transfs, results), FPM_ERR_NOSPACE);
-    EXPECT_EQ(Rows(results), (std::vector<std::string>{"20|||C:\\Target\\big.bin||0"}));
-    EXPECT_EQ(transfs.Rollback(), 0);
+    machine_.SetDriveSize('C', DriveUsed(machine_) + 20000);
+    std::vector<std::string> rows;
+    EXPECT_EQ(InstallThenRollBack(rows), FPM_ERR_NOSPACE);
+    EXPECT_EQ(rows, (std::vector<std::string>{"20|||C:\\Target\\big.bin||0"}));
     machine_.SetDriveSize('C', 0);
     EXPECT_EQ(DriveSnapshot(), before);
     EXPECT_TRUE(TempDirNames().empty());
@@ -322,11 +300,9 @@ TEST_F(Installer, EntriesAPackageMayNotCarry)
     const TransfsTree before = DriveSnapshot();
     for (const Case& c : cases) {
         ASSERT_TRUE(PutFile(kPackage, c.text));
-        Transfs transfs;
-        FPMResultList results;
-        EXPECT_EQ(Install(transfs, results), c.rc) << c.label;
-        EXPECT_EQ(Rows(results), c.rows) << c.label;
-        EXPECT_EQ(transfs.Rollback(), 0);
+        std::vector<std::string> rows;
+        EXPECT_EQ(InstallThenRollBack(rows), c.rc) << c.label;
+        EXPECT_EQ(rows, c.rows) << c.label;
         EXPECT_EQ(DriveSnapshot(), before) << c.label;
     }
 }

@@ -1,15 +1,36 @@
 // pkgfiletesting.h - package and bundle files made with fpmpack's builder
 // for the package-file, bundle and installer tests, and a look into the
-// machine's temporary directory.
+// machine's temporary directory and drive C.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "machinefile.h"
 #include "packagebuilder.h"
 #include "platdir.h"
+#include "platdrive.h"
+#include "tempmachine.h"
+
+// Bytes that gzip cannot shrink, so a cut stream ends inside them.
+inline std::string Noise(size_t n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::string out(n, '\0');
+    for (char& c : out)
+        c = static_cast<char>(gen() & 0xFF);
+    return out;
+}
+
+// The bytes that drive C's files take on the machine, as its size counts them.
+inline uint64_t DriveUsed(const TempMachine& machine)
+{
+    uint64_t used = 0;
+    plat::DriveUsedBytes(machine.Host("C:\\"), used);
+    return used;
+}
 
 inline fpmpack::PayloadFile PayloadEntry(const std::string& name, const std::string& data = "",
                                          char type = '0', uint32_t statMode = 0100644)
