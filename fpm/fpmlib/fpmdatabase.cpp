@@ -3,13 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "fpmbufferedsink.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
 #include "fpmheadertree.h"
 #include "fpmpackage.h"
 #include "fpmreadheader.h"
 #include "markupnode.h"
-#include "markupsink.h"
 
 namespace {
 
@@ -84,8 +84,10 @@ int FPMDatabase::LoadFromGz(gzFile stream)
 
 int FPMDatabase::WriteToFd(int fd) const
 {
-    MarkupFdSink sink(fd);
-    const int rc = MarkupNode::Write(m_root, &sink, 0);
+    FPMBufferedSink sink(fd);
+    int rc = MarkupNode::Write(m_root, &sink, 0);
+    if (rc == MARKUP_OK)
+        rc = sink.Flush();
     if (rc == MARKUP_OK)
         return 0;
     if (rc == MARKUP_ERR_WRITE)
