@@ -1,10 +1,10 @@
 // FPMPackage: the file list, and filling it from a payload archive.
 #include "fpmcodes.h"
+#include "fpmentrydigest.h"
 #include "fpmheadernames.h"
 #include "fpmheadertree.h"
 #include "fpmpackage.h"
 #include "markupnode.h"
-#include "sha1digest.h"
 #include "tarentry.h"
 #include "tarreader.h"
 
@@ -14,7 +14,6 @@ using fpmtree::Element;
 
 namespace {
 
-constexpr unsigned kDigestPiece = 256;
 
 int AppendFile(FPMFileList& list, const char* name, const char* shasum, int mode)
 {
@@ -23,20 +22,6 @@ int AppendFile(FPMFileList& list, const char* name, const char* shasum, int mode
         return FPM_ERR_MEMORY;
     record.mode = mode;
     return list.Append(&record) == 0 ? 0 : FPM_ERR_MEMORY;
-}
-
-// The SHA-1 text of the entry's data: 0, or FPM_ERR_IO when a read fails.
-int DigestEntry(TarEntry& entry, CcString& digest)
-{
-    SHA1Digest sha1;
-    char piece[kDigestPiece];
-    int n;
-    while ((n = entry.Read(piece, sizeof piece)) > 0)
-        sha1.Update(reinterpret_cast<const unsigned char*>(piece), n);
-    if (n < 0)
-        return FPM_ERR_IO;
-    digest = sha1.Final();
-    return 0;
 }
 
 } // namespace
@@ -87,7 +72,7 @@ int FPMPackage::FillFilesFromPayload(TarReader& reader)
         if (!entry.IsFile())
             continue;
         CcString digest;
-        if (DigestEntry(entry, digest) != 0)
+        if (FPMDigestEntry(entry, digest) != 0)
             return Set(FPM_ERR_IO);
         if (AddTextElement(file, fpmhdr::kSHASum, digest.GetBuffer()) == nullptr)
             return FPM_ERR_MEMORY;

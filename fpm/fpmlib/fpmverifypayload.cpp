@@ -2,17 +2,17 @@
 // that the header lists for them.
 #include <cstring>
 
+#include "ccstring.h"
 #include "ccstringhashtable.h"
 #include "fpmcodes.h"
+#include "fpmentrydigest.h"
 #include "fpmheadernames.h"
 #include "fpmheadertree.h"
 #include "fpmpackagefile.h"
 #include "markupnode.h"
-#include "sha1digest.h"
 
 namespace {
 
-constexpr unsigned kDigestPiece = 256;
 
 // The listed name -> digest pairs; entries lacking either are left out.
 int ListDigests(const MarkupNode* root, CcStringHashTable& table)
@@ -32,14 +32,11 @@ int CheckFile(TarEntry& entry, CcStringHashTable& table)
     const char* expected = table.Find(entry.GetName());
     if (expected == nullptr)
         return FPM_ERR_CORRUPT;
-    SHA1Digest sha1;
-    char piece[kDigestPiece];
-    int n;
-    while ((n = entry.Read(piece, sizeof piece)) > 0)
-        sha1.Update(reinterpret_cast<const unsigned char*>(piece), n);
-    if (n < 0)
-        return FPM_ERR_IO;
-    const bool same = std::strcmp(sha1.Final().GetBuffer(), expected) == 0;
+    CcString digest;
+    const int rc = FPMDigestEntry(entry, digest);
+    if (rc != 0)
+        return rc;
+    const bool same = std::strcmp(digest.GetBuffer(), expected) == 0;
     table.Remove(entry.GetName());
     return same ? 0 : FPM_ERR_CORRUPT;
 }
