@@ -42,14 +42,6 @@ int OneItem(const char* item, CcDynStringList& list)
 
 } // namespace
 
-int FPManager::InstallFile(const char* file, const CcDynStringList* reinstallCheck,
-                           FPMResultList* results)
-{
-    CcDynStringList files;
-    const int rc = OneItem(file, files);
-    return rc != FPM_ERR_OK ? rc : Install(&files, reinstallCheck, results, nullptr);
-}
-
 int FPManager::RemoveName(const char* name, FPMResultList* results)
 {
     CcDynStringList names;
