@@ -113,7 +113,11 @@ private:
     int MergeFiles(MarkupNode* entry, const MarkupNode* patch);
     int MergeDependencies(MarkupNode* entry, const MarkupNode* patch, const char* name);
     int MergeSteps(MarkupNode* entry, const MarkupNode* patch);
-    int FindInIndex(MarkupNodeMap& index, const char* key, FPMPackage& out);
+    // Rebuilds what index needs, then finds the key: 0 with *entry, the
+    // rebuild's error, or FPM_ERR_NOTFOUND.
+    int LookUp(MarkupNodeMap& index, const char* key, MarkupNode** entry);
+    int FindIn(MarkupNodeMap& index, const char* key, FPMPackage& out);
+    int Qualifying(const char* name, const char* version, int patchRule, MarkupNode** entry);
 
     MarkupNode* m_root;            // owned "FPMHeaderSet"
     MarkupNodeMap m_names;         // name -> entry

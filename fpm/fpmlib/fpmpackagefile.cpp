@@ -1,0 +1,68 @@
+// FPMPackageFile: reading the header, and opening the payload behind it.
+#include "fpmpackagefile.h"
+
+#include <climits>
+#include <unistd.h>
+
+#include "fpmcodes.h"
+#include "platfile.h"
+
+FPMPackageFile::FPMPackageFile(const char* path) : m_payloadOffset(0), m_open(0)
+{
+    const int fd = path != nullptr ? plat::Open(path, plat::kOpenRead) : -1;
+    if (fd < 0) {
+        Set(FPM_ERR_IO);
+        return;
+    }
+    if (LoadHeader(fd) == 0) {
+        // ReadHeader left the descriptor at the payload.
+        const off_t offset = lseek(fd, 0, SEEK_CUR);
+        if (offset < 0 || offset > INT_MAX || m_path.Assign(path) != 0)
+            Set(FPM_ERR_IO);
+        else
+            m_payloadOffset = static_cast<int>(offset);
+    }
+    plat::Close(fd);
+}
+
+FPMPackageFile::~FPMPackageFile() = default;
+
+int FPMPackageFile::OpenPayload()
+{
+    if (!IsOk())
+        return Get();
+    if (m_open != 0)
+        return 0;
+    const int fd = plat::Open(m_path.GetBuffer(), plat::kOpenRead);
+    if (fd < 0)
+        return Set(FPM_ERR_IO);
+    gzFile stream = nullptr;
+    if (lseek(fd, m_payloadOffset, SEEK_SET) == m_payloadOffset)
+        stream = gzdopen(fd, "rb");  // kvq-allow-file-call: a descriptor the layer opened
+    if (stream == nullptr) {
+        plat::Close(fd);
+        return Set(FPM_ERR_IO);
+    }
+    // The stream owns the descriptor from here on.
+    Attach(stream);
+    m_open = 1;
+    return 0;
+}
+
+int FPMPackageFile::Rewind()
+{
+    const int rc = OpenPayload();
+    return rc != 0 ? rc : TarReader::Rewind();
+}
+
+int FPMPackageFile::NextEntry(TarEntry& entry)
+{
+    const int rc = OpenPayload();
+    return rc != 0 ? rc : TarReader::Next(entry);
+}
+
+void FPMPackageFile::Close()
+{
+    TarReader::Close();
+    m_open = 0;
+}
