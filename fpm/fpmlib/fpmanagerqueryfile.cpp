@@ -1,8 +1,8 @@
 // FPManager::QueryFile: the packages of a package or bundle file, read from
 // the file alone (no manager state, no lock).
+#include "bundles.h"
 #include "ccstringlist.h"
 #include "fpmanager.h"
-#include "bundles.h"
 #include "fpmcodes.h"
 #include "fpmpackage.h"
 

@@ -140,7 +140,11 @@ int FPMInstallRun::Run(const CcDynStringList& files, const CcDynStringList* rein
     return m_result;
 }
 
-void FPMInstallRun::PreRemovePass()
+// The plan rows that replace an installed package, in plan order, each
+// with its progress step and the installed package looked up; visit answers
+// false to leave the pass.
+template <typename Visit>
+void FPMInstallRun::ForEachReplaced(Visit visit)
 {
     for (int32_t i = 0; i < m_plan.Count() && !Failed(); ++i) {
         const FPMResult& row = *m_plan.GetAt(i);
@@ -151,57 +155,52 @@ void FPMInstallRun::PreRemovePass()
             break;
         }
         FPMPackage installed;
-        int rc = m_manager.Database().FindPackage(row.name.GetBuffer(), installed);
+        const int rc = m_manager.Database().FindPackage(row.name.GetBuffer(), installed);
         if (rc != FPM_ERR_OK) {
             Fail(rc);
             AppendPlanRow(rc, row);
             continue;
         }
+        if (!visit(row, installed))
+            break;
+    }
+}
+
+void FPMInstallRun::PreRemovePass()
+{
+    ForEachReplaced([this](const FPMResult&, FPMPackage& installed) {
         if (!installed.IsRestartable()) {
             Fail(FPM_ERR_REINSTALL);
             FPMAppendPackageRow(m_results, FPM_ERR_REINSTALL, installed, "");
-            break;
+            return false;
         }
-        rc = m_manager.RunStep(installed, "PreRemove", m_results);
+        const int rc = m_manager.RunStep(installed, "PreRemove", m_results);
         if (rc == FPM_ERR_OK)
-            continue;
+            return true;
         FPM_LOG("preremove step failed for %s\n", FPMNameText(installed));
         if (rc != FPM_ERR_SCRIPTFAILED) {
             Fail(rc);
             FPMAppendPackageRow(m_results, rc, installed, "");
         }
-    }
+        return true;
+    });
 }
 
 void FPMInstallRun::RemovalPass(Transfs& transfs)
 {
-    FPMStoredDatabase& database = m_manager.Database();
-    for (int32_t i = 0; i < m_plan.Count() && !Failed(); ++i) {
-        const FPMResult& row = *m_plan.GetAt(i);
-        if (!Replaces(row))
-            continue;
-        if (!FPMStepOrAbort(m_progress, m_results)) {
-            Fail(FPM_ERR_ABORTED);
-            break;
-        }
-        FPMPackage installed;
-        int rc = database.FindPackage(row.name.GetBuffer(), installed);
+    ForEachReplaced([this, &transfs](const FPMResult& row, FPMPackage& installed) {
+        int rc = m_manager.RemovePackageFiles(installed, transfs, m_results);
         if (rc != FPM_ERR_OK) {
             Fail(rc);
-            AppendPlanRow(rc, row);
-            continue;
+            return false;
         }
-        rc = m_manager.RemovePackageFiles(installed, transfs, m_results);
-        if (rc != FPM_ERR_OK) {
-            Fail(rc);
-            break;
-        }
-        rc = database.Remove(row.name.GetBuffer());
+        rc = m_manager.Database().Remove(row.name.GetBuffer());
         if (rc != FPM_ERR_OK) {
             Fail(rc);
             AppendPlanRow(rc, row);
         }
-    }
+        return true;
+    });
 }
 
 // One slot per plan row that opens a file (not per file offered): a bundle's

@@ -35,6 +35,8 @@ private:
     // A row (code, name, version, file, description) of a plan row.
     void AppendPlanRow(int code, const FPMResult& row);
 
+    template <typename Visit>
+    void ForEachReplaced(Visit visit);
     void PreRemovePass();
     void RemovalPass(Transfs& transfs);
     void OpenPass();

@@ -83,11 +83,13 @@ TEST_F(ManagerChain, VerifyFindsChangedFilesAndFileIdTheirOwner)
     WriteHost(App("c.txt"), "changed");
     ::chmod(machine.Host(App("d.txt")).c_str(), 0600);
     std::filesystem::remove(machine.Host(App("e.txt")));
+    std::filesystem::remove(machine.Host(App("a.txt")));
+    std::filesystem::create_directory(machine.Host(App("a.txt")));
     EXPECT_NE(FPM::Verify(nullptr, &results, nullptr), 0);
     std::vector<std::string> rows = Rows(results, true);
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (std::vector<std::string>{"28 d 1.0 " + App("d.txt"), "5 c 1.0 " + App("c.txt"),
-                                              "7 e 1.0 " + App("e.txt")}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"27 a 1.0 " + App("a.txt"), "28 d 1.0 " + App("d.txt"),
+                                              "5 c 1.0 " + App("c.txt"), "7 e 1.0 " + App("e.txt")}));
     results.RemoveAll();
     EXPECT_EQ(FPM::Verify("missing", &results, nullptr), FPM_ERR_NOTFOUND);
     EXPECT_EQ(Rows(results), (std::vector<std::string>{"7 missing "}));
