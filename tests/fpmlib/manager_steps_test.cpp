@@ -64,6 +64,21 @@ TEST_F(ManagerSteps, UpgradeRunsTheOldPreRemoveAndTheNewSteps)
     EXPECT_EQ(Marker(), bin + "|old-preremove\n" + bin + "|new-post\n");
 }
 
+// The new payload cannot be written: the old package's files and entry come
+// back and its PostInstall restarts what its PreRemove stopped.
+TEST_F(ManagerSteps, ARolledBackUpgradeRestartsTheOldPackage)
+{
+    const std::string steps = Step("PreRemove", 0, "stop") + Step("PostInstall", 0, "start");
+    ASSERT_EQ(Install({Package("a1.fpm", {"a", "1.0", {{"a.txt", "one"}}, steps})}), 0);
+    WriteHost(std::string(kTarget) + "\\blocked", "a file");
+    EXPECT_NE(Install({Package("a2.fpm", {"a", "2.0", {{"a.txt", "two"}}, "", "%QVXROOT%\\blocked"})}), 0);
+    const std::string bin = machine.Host(std::string(kTarget) + "\\bin");
+    EXPECT_EQ(Marker(), bin + "|start\n" + bin + "|stop\n" + bin + "|start\n");
+    EXPECT_EQ(ReadHost(App("a.txt")), "one");
+    EXPECT_EQ(Installed(), (std::vector<std::string>{"a 1.0"}));
+    EXPECT_NE(FpmLogText(machine).find("Rolling back files and database\n"), std::string::npos);
+}
+
 // Cancels at the n-th NextStage of the install (stage n + 1).
 class CancelAtStage : public CcProgress {
 public:
