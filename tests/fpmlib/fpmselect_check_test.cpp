@@ -6,6 +6,7 @@
 #include "ccprogress.h"
 #include "ccstringlist.h"
 #include "fpmcodes.h"
+#include "fpmlogreader.h"
 #include "fpmselect.h"
 #include "selectfixture.h"
 
@@ -156,6 +157,27 @@ TEST_F(CheckInstallStops, CancelAtTheFirstStep)
     FPMResultList plan;
     selector.MakePlan(plan, 0, nullptr);
     EXPECT_EQ(RowsText(plan), "");
+}
+
+TEST_F(CheckInstallStops, LogsTheRoundsAndWhatBecameObsolete)
+{
+    Install({Pkg("Old", "1.0"), Pkg("Base", "1.0"), Pkg("Base-de", "1.0", LanguageFor("de", "Base", "1.0"))});
+    CcDynStringList files;
+    OfferAll({Pkg("New", "1.0", Replaces("Old")), Pkg("Base", "2.0")}, files);
+    FPMSelector selector;
+    FPMResultList results;
+    ASSERT_EQ(selector.CheckInstall(files, nullptr, results, nullptr, nullptr), 0);
+    std::string lines;
+    for (const FpmLogRecord& r : FpmParseLog(FpmLogText(machine_)))
+        if (r.source.rfind("fpmselect", 0) == 0 && r.message.rfind("FPMResult:", 0) != 0)
+            lines += r.message;
+    EXPECT_EQ(lines,
+              "CheckInstall()...\n"
+              "SelectDependencies()...\n"
+              "Package Old obsolete (predecessor of New 1.0)\n"
+              "Language pack Base-de obsolete (de for Base 1.0)\n"
+              "SelectDependencies() Done.\n"
+              "CheckInstall() Done 0\n");
 }
 
 } // namespace
