@@ -35,12 +35,9 @@ int IndexResult(int indexed, int rc)
     }
 }
 
-int DatabaseLookup(void* source, const char* name, MarkupNode** entry)
+int DatabaseLookup(void* source, const char* name, FPMPackage& out)
 {
-    FPMPackage view(static_cast<MarkupNode*>(nullptr));
-    const int rc = static_cast<FPMDatabase*>(source)->FindPackage(name, view);
-    *entry = view.GetNode();
-    return rc;
+    return static_cast<FPMDatabase*>(source)->FindPackage(name, out);
 }
 
 } // namespace
@@ -188,13 +185,8 @@ int FPMDatabase::CheckDependencies(const FPMPackage& package, FPMResultList& res
 
 int FPMDatabase::CheckAllDependencies(FPMResultList& results)
 {
-    int rc = 0;
     FPMDatabaseIterator it(*this);
-    FPMPackage entry(static_cast<MarkupNode*>(nullptr));
-    while (it.Next(entry)) {
-        const int one = CheckDependencies(entry, results, nullptr);
-        if (one != 0)
-            rc = one;
-    }
-    return rc;
+    return FPMForEachPackage(it, [&](const FPMPackage& entry) {
+        return CheckDependencies(entry, results, nullptr);
+    });
 }

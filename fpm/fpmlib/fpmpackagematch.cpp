@@ -5,7 +5,6 @@
 #include "fpmcodes.h"
 #include "fpmheadernames.h"
 #include "fpmheadertree.h"
-#include "fpmpackage.h"
 #include "fpmrecords.h"
 #include "fpmresult.h"
 #include "fpmversioncompare.h"
@@ -15,14 +14,13 @@ namespace {
 // 1 satisfied, 0 not, or a look-up error as a negative number.
 int Satisfies(FPMNameLookup lookup, void* source, const FPMDependency& dependency)
 {
-    MarkupNode* entry = nullptr;
-    const int rc = lookup(source, dependency.name.GetBuffer(), &entry);
+    FPMPackage found(static_cast<MarkupNode*>(nullptr));
+    const int rc = lookup(source, dependency.name.GetBuffer(), found);
     if (rc == FPM_ERR_NOTFOUND)
         return 0;
     if (rc != 0)
         return -rc;
-    const char* version = fpmtree::ChildText(entry, fpmhdr::kVersion);
-    return CompareVersions(dependency.version.GetBuffer(), version, false, false) == 0 ? 1 : 0;
+    return CompareVersions(dependency.version.GetBuffer(), found.GetVersion(), false, false) == 0 ? 1 : 0;
 }
 
 } // namespace

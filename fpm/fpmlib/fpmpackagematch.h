@@ -2,13 +2,14 @@
 // and the package set, which differ only in how they find a package by name.
 #pragma once
 
-class FPMPackage;
+#include "fpmpackage.h"
+
 class FPMResultList;
 class MarkupNode;
 
-// Finds the header of the name in source: 0 with *entry set,
+// Finds the package of the name in source: 0 with out viewing it,
 // FPM_ERR_NOTFOUND, or the collection's own error (an index rebuild).
-typedef int (*FPMNameLookup)(void* source, const char* name, MarkupNode** entry);
+typedef int (*FPMNameLookup)(void* source, const char* name, FPMPackage& out);
 
 // Appends a FPM_ERR_DEPENDENCY row for each dependency of the package that
 // neither source nor second (when not null) satisfies: the package of the
@@ -24,3 +25,18 @@ int FPMCheckDependencies(const FPMPackage& package, FPMResultList& results, FPMN
 // one's does not exceed. 0, or the language list's error.
 int FPMMatchLanguagePack(MarkupNode* entry, const char* name, const char* version,
                          const char* langtag, MarkupNode** best);
+
+// Runs each (package view) -> code over every package an iterator of a
+// database or a set gives: the last non-zero code, else 0.
+template <typename Iterator, typename Each>
+int FPMForEachPackage(Iterator& it, Each each)
+{
+    int rc = 0;
+    FPMPackage package(static_cast<MarkupNode*>(nullptr));
+    while (it.Next(package)) {
+        const int one = each(package);
+        if (one != 0)
+            rc = one;
+    }
+    return rc;
+}

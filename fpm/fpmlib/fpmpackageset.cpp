@@ -21,12 +21,9 @@ int Internal()
     return FPM_ERR_INTERNAL;
 }
 
-int SetLookup(void* source, const char* name, MarkupNode** entry)
+int SetLookup(void* source, const char* name, FPMPackage& out)
 {
-    FPMPackage view(static_cast<MarkupNode*>(nullptr));
-    const int rc = static_cast<FPMPackageSet*>(source)->Find(name, view);
-    *entry = view.GetNode();
-    return rc;
+    return static_cast<FPMPackageSet*>(source)->Find(name, out);
 }
 
 } // namespace
@@ -59,28 +56,14 @@ int FPMPackageSet::Add(const FPMPackage& package)
 
 int FPMPackageSet::AddAll(const FPMDatabase& database)
 {
-    int rc = 0;
     FPMDatabaseIterator it(database);
-    FPMPackage entry(static_cast<MarkupNode*>(nullptr));
-    while (it.Next(entry)) {
-        const int one = Add(entry);
-        if (one != 0)
-            rc = one;
-    }
-    return rc;
+    return FPMForEachPackage(it, [this](const FPMPackage& entry) { return Add(entry); });
 }
 
 int FPMPackageSet::AddAll(const FPMPackageSet& set)
 {
-    int rc = 0;
     FPMPackageSetIterator it(set, FPM_SET_ALL);
-    FPMPackage package(static_cast<MarkupNode*>(nullptr));
-    while (it.Next(package)) {
-        const int one = Add(package);
-        if (one != 0)
-            rc = one;
-    }
-    return rc;
+    return FPMForEachPackage(it, [this](const FPMPackage& package) { return Add(package); });
 }
 
 int FPMPackageSet::Remove(const char* name)
@@ -168,15 +151,10 @@ int FPMPackageSet::CheckDependencies(const FPMPackage& package, FPMResultList& r
 
 int FPMPackageSet::CheckAllDependencies(FPMResultList& results)
 {
-    int rc = 0;
     FPMPackageSetIterator it(*this, FPM_SET_ALL);
-    FPMPackage package(static_cast<MarkupNode*>(nullptr));
-    while (it.Next(package)) {
-        const int one = CheckDependencies(package, results, nullptr);
-        if (one != 0)
-            rc = one;
-    }
-    return rc;
+    return FPMForEachPackage(it, [&](const FPMPackage& package) {
+        return CheckDependencies(package, results, nullptr);
+    });
 }
 
 FPMPackageSetIterator::FPMPackageSetIterator(const FPMPackageSet& set, int mode)

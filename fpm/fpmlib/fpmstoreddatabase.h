@@ -22,18 +22,10 @@ public:
     int Rollback();
     bool IsClean() const { return m_clean != 0; }
 
-    // The database operations, each leaving the database changed whatever
-    // its result.
-    int Add(const FPMPackage& package);
-    int AddAll(const FPMDatabase& other);
-    int AddFromFile(const char* path);
-    int PatchMerge(const FPMPackage& patch);
-    int Unpatch(const char* name);
-    int Remove(const char* name);
-    int Take(const char* name, FPMPackage& out);
-    int Clear();
-
 protected:
+    // Every changing operation of the database (Add, AddAll, AddFromFile,
+    // PatchMerge, Unpatch, Remove, RemovePackage, Take, Clear) leaves it
+    // changed whatever its result, also when called through the base class.
     void Changed() override { m_clean = 0; }
 
 private:

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,21 +12,10 @@
 #include "fpmlogreader.h"
 #include "fpmpackagefile.h"
 #include "pkgfiletesting.h"
-#include "platdrive.h"
 #include "platfile.h"
 #include "tempmachine.h"
 
 namespace {
-
-// Bytes that gzip cannot shrink, so a cut stream ends inside them.
-std::string Noise(size_t n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::string out(n, '\0');
-    for (char& c : out)
-        c = static_cast<char>(gen() & 0xFF);
-    return out;
-}
 
 std::string SmallPackage(const std::string& name, const std::string& data = "data\n")
 {
@@ -54,13 +42,6 @@ protected:
     {
         ASSERT_TRUE(machine_.Ok());
         ASSERT_EQ(plat::MakeDir("C:\\src"), 0);
-    }
-
-    uint64_t DriveUsed() const
-    {
-        uint64_t used = 0;
-        plat::DriveUsedBytes(machine_.Host("C:\\"), used);
-        return used;
     }
 
     TempMachine machine_;
@@ -162,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Bundles, AFullDiskFailsTheExpansionWithNoSpace)
 {
     ASSERT_TRUE(PutFile("C:\\src\\b.fpm", BuildBundleText({{"x.fpm", SmallPackage("x", Noise(30000, 4))}})));
-    machine_.SetDriveSize('C', DriveUsed() + 4000);
+    machine_.SetDriveSize('C', DriveUsed(machine_) + 4000);
     CcDynStringList files;
     files.Append("C:\\src\\b.fpm");
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "databasetesting.h"
+#include "gzip.h"
 #include "pkgfiletesting.h"
 
 namespace {
@@ -54,5 +55,40 @@ TEST_F(FpmDatabaseFromFile, ReportsTheLastFailureAndAddsTheRest)
     EXPECT_EQ(db.AddFromFile("C:\\dist\\missing.fpm"), FPM_ERR_IO);
     EXPECT_EQ(db.Count(), 1);
 }
+
+struct GzCase {
+    const char* label;
+    std::string text;
+    int rc;
+    const char* versions;
+};
+
+class FpmDatabaseFromGz : public DatabaseTest, public ::testing::WithParamInterface<GzCase> {};
+
+TEST_P(FpmDatabaseFromGz, ReadsAWholeHeaderSet)
+{
+    std::string gz;
+    fpmpack::GzipCompress(GetParam().text, gz);
+    ASSERT_TRUE(PutFile("C:\\set.gz", gz));
+    int fd = plat::Open("C:\\set.gz", plat::kOpenRead);
+    ASSERT_GE(fd, 0);
+    gzFile stream = gzdopen(fd, "rb");
+    ASSERT_NE(stream, nullptr);
+    FPMDatabase db(0);
+    AddHeader(db, Header("Old", "1"));
+    EXPECT_EQ(db.LoadFromGz(stream), GetParam().rc);
+    gzclose(stream);
+    EXPECT_EQ(Versions(db), GetParam().versions);
+}
+
+const std::string kSet = "<FPMHeaderSet>\n\t<FPMHeader>\n\t\t<Name>\n\t\t\tA\n\t\t</Name>\n"
+                         "\t\t<Version>\n\t\t\t2\n\t\t</Version>\n\t</FPMHeader>\n</FPMHeaderSet>\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, FpmDatabaseFromGz, ::testing::Values(
+    GzCase{"Whole", kSet, 0, "A@2"},
+    GzCase{"TrailingBytes", kSet + "x", FPM_ERR_IO, "Old@1"},
+    GzCase{"Cut", kSet.substr(0, 40), FPM_ERR_CORRUPT, "Old@1"},
+    GzCase{"Empty", "", FPM_ERR_CORRUPT, "Old@1"}),
+    [](const ::testing::TestParamInfo<GzCase>& info) { return std::string(info.param.label); });
 
 } // namespace

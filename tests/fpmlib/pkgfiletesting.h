@@ -1,15 +1,36 @@
 // pkgfiletesting.h - package and bundle files made with fpmpack's builder
 // for the package-file, bundle and installer tests, and a look into the
-// machine's temporary directory.
+// machine's temporary directory and drive C.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "machinefile.h"
 #include "packagebuilder.h"
 #include "platdir.h"
+#include "platdrive.h"
+#include "tempmachine.h"
+
+// Bytes that gzip cannot shrink, so a cut stream ends inside them.
+inline std::string Noise(size_t n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::string out(n, '\0');
+    for (char& c : out)
+        c = static_cast<char>(gen() & 0xFF);
+    return out;
+}
+
+// The bytes that drive C's files take on the machine, as its size counts them.
+inline uint64_t DriveUsed(const TempMachine& machine)
+{
+    uint64_t used = 0;
+    plat::DriveUsedBytes(machine.Host("C:\\"), used);
+    return used;
+}
 
 inline fpmpack::PayloadFile PayloadEntry(const std::string& name, const std::string& data = "",
                                          char type = '0', uint32_t statMode = 0100644)
@@ -27,12 +48,10 @@ inline fpmpack::PayloadFile PayloadDir(const std::string& name, uint32_t statMod
     return PayloadEntry(name, "", '5', statMode);
 }
 
-// The whole file: the header fragment, "Files" made from the entries, the
-// payload. Empty (with a test failure) when fpmpack refuses it.
-inline std::string BuildPackageText(const std::string& fragment,
-                                    const std::vector<fpmpack::PayloadFile>& entries,
-                                    const std::vector<fpmpack::Hostile>& hostile = {},
-                                    bool bundle = false)
+inline fpmpack::PackageBuilder MakeBuilder(const std::string& fragment,
+                                          const std::vector<fpmpack::PayloadFile>& entries,
+                                          const std::vector<fpmpack::Hostile>& hostile = {},
+                                          bool bundle = false)
 {
     fpmpack::PackageBuilder builder;
     builder.SetBundle(bundle);
@@ -41,13 +60,40 @@ inline std::string BuildPackageText(const std::string& fragment,
         builder.Add(e);
     for (fpmpack::Hostile h : hostile)
         builder.AddHostile(h);
+    return builder;
+}
+
+// The whole file: the header fragment, "Files" made from the entries, the
+// payload. Empty (with a test failure) when fpmpack refuses it.
+inline std::string BuildPackageText(const std::string& fragment,
+                                    const std::vector<fpmpack::PayloadFile>& entries,
+                                    const std::vector<fpmpack::Hostile>& hostile = {},
+                                    bool bundle = false)
+{
     std::string out;
     std::string error;
-    if (builder.Build(out, error) != 0) {
+    if (MakeBuilder(fragment, entries, hostile, bundle).Build(out, error) != 0) {
         ADD_FAILURE() << "fpmpack: " << error;
         return std::string();
     }
     return out;
+}
+
+// A file whose "Files" lists one set of entries while its payload carries
+// another.
+inline std::string BuildMismatchedText(const std::string& fragment,
+                                       const std::vector<fpmpack::PayloadFile>& listed,
+                                       const std::vector<fpmpack::PayloadFile>& carried)
+{
+    std::string header;
+    std::string payload;
+    std::string error;
+    if (MakeBuilder(fragment, listed).BuildHeader(header, error) != 0
+        || MakeBuilder(fragment, carried).BuildPayload(payload, error) != 0) {
+        ADD_FAILURE() << "fpmpack: " << error;
+        return std::string();
+    }
+    return header + payload;
 }
 
 // A package named name at version 1.0 under the root, written to win.

@@ -1,0 +1,183 @@
+// FPMInstallPackage: the payload installed entry by entry, then the modes.
+#include "installer.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+
+#include "fpmcodes.h"
+#include "fpmconfig.h"
+#include "fpmheadernames.h"
+#include "fpmheadertree.h"
+#include "fpmresult.h"
+#include "markupnode.h"
+#include "platfile.h"
+#include "tarentry.h"
+#include "transfs.h"
+
+using fpmtree::ChildText;
+using fpmtree::Element;
+
+#define INSTALLER_LOG(...) FPMLog("installer", __LINE__, __VA_ARGS__)
+
+namespace {
+
+constexpr unsigned kCopyBlock = 1024;
+constexpr int kRootMode = 0755;
+// Modes from the payload set permissions only.
+constexpr int kPermissionBits = 0777;
+
+const char* OrEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
+bool IsBareDrive(const char* path)
+{
+    return std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\0';
+}
+
+bool IsDirectory(const char* path)
+{
+    plat::FileInfo info;
+    return plat::Stat(path, info) == 0 && info.isDir;
+}
+
+void EntryRow(FPMResultList& results, int code, const char* path)
+{
+    const FPMResult row = FPM_RESULT(code, "", "", path, "", 0);
+    results.Append(&row);
+}
+
+// The status mode word as the C run time gives it: type and permissions.
+unsigned ModeWord(const plat::FileInfo& info)
+{
+    const unsigned type = info.isDir ? 040000u : info.isRegular ? 0100000u : 0u;
+    return (type | info.permissions) & 0xFFFFu;
+}
+
+} // namespace
+
+FPMInstallPackage::FPMInstallPackage(const char* path) : FPMInstallMap(path) {}
+
+FPMInstallPackage::~FPMInstallPackage() = default;
+
+int FPMInstallPackage::PackageRow(FPMResultList& results, int code, const char* file)
+{
+    const FPMResult row = FPM_RESULT(code, GetName(), GetVersion(), file, GetDescription(nullptr), 0);
+    results.Append(&row);
+    return code;
+}
+
+int FPMInstallPackage::Install(Transfs& transfs, FPMResultList& results)
+{
+    INSTALLER_LOG("Install files for package %s %s\n", OrEmpty(GetName()), OrEmpty(GetVersion()));
+    // The mapping checks the root and every name before anything is
+    // written, so the root is made only for a package that can go there.
+    GetRoot();
+    if (!IsOk())
+        return PackageRow(results, Get(), GetRefusedName());
+    int rc = MakeRoot(transfs, results);
+    if (rc != 0) {
+        INSTALLER_LOG("Can't create directory: %s\n", GetRoot());
+        return Set(rc);
+    }
+    rc = Rewind();
+    TarEntry entry;
+    while (rc == 0 && (rc = NextEntry(entry)) == 0) {
+        rc = InstallEntry(entry, transfs, results);
+        if (rc == FPM_ERR_EOF)
+            rc = Set(FPM_ERR_IO);   // the payload ended inside the entry
+        else if (rc != 0)
+            return rc;
+    }
+    if (rc == FPM_ERR_EOF)
+        return RecordModes(results);
+    PackageRow(results, FPM_ERR_CORRUPT, "");
+    return rc;
+}
+
+int FPMInstallPackage::MakeRoot(Transfs& transfs, FPMResultList& results)
+{
+    const char* root = GetRoot();
+    if (IsBareDrive(root) || IsDirectory(root))
+        return 0;
+    const int code = transfs.MakeDir(root, kRootMode);
+    if (code != TRANSFS_OK) {
+        const int mapped = TransfsToFPMError(code);
+        EntryRow(results, mapped, root);
+        return mapped;
+    }
+    if (!IsDirectory(root)) {
+        EntryRow(results, FPM_ERR_IO, root);
+        return FPM_ERR_IO;
+    }
+    return 0;
+}
+
+int FPMInstallPackage::InstallEntry(TarEntry& entry, Transfs& transfs, FPMResultList& results)
+{
+    if (entry.IsFile())
+        return InstallFile(entry, transfs, results);
+    if (entry.IsSymlink())
+        return FPM_ERR_UNSUPPORTED;
+    if (!entry.IsDirectory()) {
+        EntryRow(results, FPM_ERR_UNSUPPORTED, entry.GetName());
+        return FPM_ERR_UNSUPPORTED;
+    }
+    const int code = transfs.MakeDir(entry.GetName(), entry.GetMode() & kPermissionBits);
+    if (code == TRANSFS_OK || code == TRANSFS_EXISTS)
+        return 0;
+    const int mapped = TransfsToFPMError(code);
+    EntryRow(results, mapped, entry.GetName());
+    return mapped;
+}
+
+// FPM_ERR_EOF when the payload fails or ends before the file's data does:
+// that is the payload's fault, reported as a damaged payload.
+int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultList& results)
+{
+    const int fd = transfs.OpenNewFile(entry.GetName(), entry.GetMode() & kPermissionBits);
+    if (fd < 0) {
+        const int mapped = TransfsToFPMError(transfs.GetError());
+        EntryRow(results, mapped, entry.GetName());
+        return mapped;
+    }
+    char block[kCopyBlock];
+    int copied = 0;
+    int n;
+    while ((n = entry.Read(block, sizeof block)) > 0) {
+        if (plat::Write(fd, block, static_cast<size_t>(n)) != n) {
+            const int code = errno == ENOSPC ? FPM_ERR_NOSPACE : FPM_ERR_IO;
+            plat::Close(fd);
+            EntryRow(results, code, entry.GetName());
+            return code;
+        }
+        copied += n;
+    }
+    if (plat::Close(fd) != 0) {
+        EntryRow(results, FPM_ERR_IO, entry.GetName());
+        return FPM_ERR_IO;
+    }
+    return n < 0 || copied != entry.GetSize() ? FPM_ERR_EOF : 0;
+}
+
+int FPMInstallPackage::RecordModes(FPMResultList& results)
+{
+    MarkupNode* files = Element(GetNode(), fpmhdr::kFiles);
+    if (files == nullptr)
+        return FPM_ERR_CORRUPT;
+    for (MarkupNode* f = files->GetFirstChild(); f != nullptr; f = f->GetNextSibling()) {
+        const char* path = ChildText(f, fpmhdr::kName);
+        if (path == nullptr)
+            return FPM_ERR_CORRUPT;
+        plat::FileInfo info;
+        if (plat::Stat(path, info) != 0)
+            return PackageRow(results, FPM_ERR_IO, path);
+        char mode[16];
+        std::snprintf(mode, sizeof mode, "%o", ModeWord(info));
+        if (fpmtree::SetChildText(f, fpmhdr::kMode, mode) != 0)
+            return FPM_ERR_MEMORY;
+    }
+    return 0;
+}

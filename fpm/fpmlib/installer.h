@@ -1,0 +1,35 @@
+// FPMInstallPackage: unpacks a package's payload under its install root
+// through the caller's file transaction, then records each installed file's
+// mode in the header, which the manager stores in the database afterwards.
+// Everything it creates is journaled in the transaction; on a failure the
+// rollback is the caller's.
+#pragma once
+
+#include "installmap.h"
+
+class FPMResultList;
+class TarEntry;
+class Transfs;
+
+class FPMInstallPackage : public FPMInstallMap {
+public:
+    explicit FPMInstallPackage(const char* path);
+    ~FPMInstallPackage() override;
+
+    // An FPM_ERR_ code, with rows that explain a failure: a package that did
+    // not open or map gives (status, name, version, the refused file name
+    // if any, description); a root that cannot be made, an entry that cannot
+    // be written or an unsupported entry type give (code, "", "", path, "",
+    // 0), a symbolic link gives FPM_ERR_UNSUPPORTED alone; a damaged payload
+    // gives (FPM_ERR_CORRUPT, name, version, "", description) and the
+    // reader's code; a listed file missing afterwards (FPM_ERR_IO, name,
+    // version, path, description).
+    int Install(Transfs& transfs, FPMResultList& results);
+
+private:
+    int PackageRow(FPMResultList& results, int code, const char* file);
+    int MakeRoot(Transfs& transfs, FPMResultList& results);
+    int InstallEntry(TarEntry& entry, Transfs& transfs, FPMResultList& results);
+    int InstallFile(TarEntry& entry, Transfs& transfs, FPMResultList& results);
+    int RecordModes(FPMResultList& results);
+};

@@ -1,0 +1,62 @@
+// FPMInstallMap: the package file that knows where its package goes. It
+// resolves "InstallRoot" with the value registry, rewrites every "Files"
+// entry's "Name" into a full path under that root, and delivers each payload
+// entry under that path. Making one adds the header's "RegistryKeys" values
+// that the registry does not hold yet (straight to the value file, outside
+// any transaction).
+//
+// Names come from the package and are refused (FPM_ERR_CORRUPT) unless they
+// are plain relative paths that stay under the root; the root itself may
+// point anywhere.
+#pragma once
+
+#include "ccstring.h"
+#include "fpmpackagefile.h"
+#include "fpmregistry.h"
+#include "markupnodemap.h"
+
+class MarkupNode;
+
+class FPMInstallMap : public FPMPackageFile {
+public:
+    explicit FPMInstallMap(const char* path);
+    ~FPMInstallMap() override;
+
+    // The resolved root; prepares the mapping first when needed (a failure,
+    // in the status, leaves the root as far as it got).
+    const char* GetRoot();
+    // Prepares the mapping (its failure is returned), then the files as
+    // FPMPackage::GetFiles gives them without backups: full paths.
+    virtual int GetMappedFiles(FPMFileList& list);
+    // The next payload entry, named by its full path: 0; the mapping's or
+    // the reader's failure (FPM_ERR_EOF at the end); FPM_ERR_INTERNAL
+    // (logged, set) for an entry that "Files" does not list under its name.
+    int NextEntry(TarEntry& entry);
+
+    // Joins name (none: "") to the path with CcJoinPath within 260 bytes,
+    // turns '/' into '\' and drops one trailing '\': 0, or FPM_ERR_INTERNAL
+    // (logged) when it does not fit; FPM_ERR_MEMORY.
+    static int JoinUnderRoot(CcString& path, const char* name);
+    // True for a relative path of plain components: not empty, no leading
+    // '\' or '/', no drive, no empty, "." or ".." component between '\' or
+    // '/' (one trailing separator, as a directory entry has, is allowed).
+    static bool IsPlainName(const char* name);
+
+protected:
+    // Once, while the status is 0: root, index of "Files", mapped names.
+    int Prepare();
+    int ApplyRegistryKeys();
+    int ResolveRoot();
+    int MapFiles();
+    int MapFile(MarkupNode* file);
+    // The "Name" that the mapping refused as no plain path under the root;
+    // empty when none was.
+    const char* GetRefusedName() const { return m_refused.GetBuffer(); }
+
+private:
+    CcString m_root;
+    MarkupNodeMap m_index;   // "File" elements by their name as the header gave it
+    FPMRegistry m_registry;
+    bool m_mapped;
+    CcString m_refused;
+};
