@@ -1,3 +1,4 @@
+#include "fpmanager.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
 #include "fpmpackage.h"
@@ -5,7 +6,6 @@
 #include "fpmresult.h"
 #include "fpmselect.h"
 #include "fpmselecthistory.h"
-#include "fpmselectverify.h"
 
 namespace {
 
@@ -49,8 +49,9 @@ int FPMSelector::CheckInstall(const CcStringCollection& files, const CcStringCol
         const char* name = package.GetName();
         const char* version = package.GetVersion();
         // Without a name there is no installed copy to verify (a null name
-        // would verify every package).
-        const int forced = manager != nullptr && name != nullptr && VerifiesInstalled(*manager, name, results) ? 0 : 1;
+        // would verify every package). No progress: its steps are counted here.
+        const int forced =
+            manager != nullptr && name != nullptr && manager->Verify(name, &results, nullptr, 0) == FPM_ERR_OK ? 0 : 1;
         if (!FPMStepOrAbort(progress, &results)) {
             result = FPM_ERR_ABORTED;
             break;

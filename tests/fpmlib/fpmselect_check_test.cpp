@@ -5,8 +5,11 @@
 
 #include "ccprogress.h"
 #include "ccstringlist.h"
+#include "fpmanager.h"
 #include "fpmcodes.h"
+#include "fpmlogreader.h"
 #include "fpmselect.h"
+#include "headertext.h"
 #include "selectfixture.h"
 
 namespace {
@@ -99,6 +102,53 @@ TEST_P(CheckInstallCase, ResultRowsAndPlan)
 INSTANTIATE_TEST_SUITE_P(Selection, CheckInstallCase, ::testing::ValuesIn(kCheckCases),
                          [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.title; });
 
+// With a manager an installed copy of the offered name is verified first:
+// only one that fails is installed again, and its rows stay.
+struct VerifyCase {
+    const char* title;
+    bool installed;
+    const char* onDisk;  // the installed file's bytes; null: missing
+    std::string rows;
+    std::string plan;
+};
+
+void PrintTo(const VerifyCase& c, std::ostream* os) { *os << c.title; }
+
+const VerifyCase kVerifyCases[] = {
+    {"IntactCopyIsAlreadyInstalled", true, "recorded", "", ""},
+    {"ChangedFileInstallsAgain", true, "changed", "5 D 2.0 C:\\inst\\a.txt", "14 D 2.0 f0.fpm"},
+    {"MissingFileInstallsAgain", true, nullptr, "7 D 2.0 C:\\inst\\a.txt", "14 D 2.0 f0.fpm"},
+    {"NotInstalledLeavesNoVerifyRow", false, nullptr, "", "0 D 2.0 f0.fpm"},
+};
+
+class CheckInstallVerify : public SelectMachine, public ::testing::WithParamInterface<VerifyCase> {};
+
+TEST_P(CheckInstallVerify, OnlyAFailingCopyIsInstalledAgain)
+{
+    const VerifyCase& c = GetParam();
+    ASSERT_EQ(EnsureDirectory("C:\\inst"), 0);
+    if (c.onDisk != nullptr) {
+        ASSERT_TRUE(PutFile("C:\\inst\\a.txt", c.onDisk));
+    }
+    if (c.installed)
+        Install({Pkg("D", "2.0", "<Files><File><Name>C:\\inst\\a.txt</Name><SHASum>" + fpmpack::Sha1Hex("recorded")
+                                     + "</SHASum></File></Files>")});
+    CcDynStringList files;
+    OfferAll({Pkg("D", "2.0")}, files);
+    FPManager manager;
+    ASSERT_EQ(manager.Status(), 0);
+    FPMSelector selector;
+    FPMResultList results;
+    EXPECT_EQ(selector.CheckInstall(files, nullptr, results, &manager, nullptr), 0);
+    EXPECT_EQ(RowsText(results), c.rows);
+    FPMResultList plan;
+    EXPECT_EQ(selector.MakePlan(plan, 0, nullptr), 0);
+    EXPECT_EQ(RowsText(plan, true), c.plan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, CheckInstallVerify, ::testing::ValuesIn(kVerifyCases),
+                         [](const ::testing::TestParamInfo<VerifyCase>& info) { return info.param.title; });
+
 using CheckInstallStops = SelectMachine;
 
 TEST_F(CheckInstallStops, UnreadableFileFailsBeforeAnySelection)
@@ -156,6 +206,27 @@ TEST_F(CheckInstallStops, CancelAtTheFirstStep)
     FPMResultList plan;
     selector.MakePlan(plan, 0, nullptr);
     EXPECT_EQ(RowsText(plan), "");
+}
+
+TEST_F(CheckInstallStops, LogsTheRoundsAndWhatBecameObsolete)
+{
+    Install({Pkg("Old", "1.0"), Pkg("Base", "1.0"), Pkg("Base-de", "1.0", LanguageFor("de", "Base", "1.0"))});
+    CcDynStringList files;
+    OfferAll({Pkg("New", "1.0", Replaces("Old")), Pkg("Base", "2.0")}, files);
+    FPMSelector selector;
+    FPMResultList results;
+    ASSERT_EQ(selector.CheckInstall(files, nullptr, results, nullptr, nullptr), 0);
+    std::string lines;
+    for (const FpmLogRecord& r : FpmParseLog(FpmLogText(machine_)))
+        if (r.source.rfind("fpmselect", 0) == 0 && r.message.rfind("FPMResult:", 0) != 0)
+            lines += r.message;
+    EXPECT_EQ(lines,
+              "CheckInstall()...\n"
+              "SelectDependencies()...\n"
+              "Package Old obsolete (predecessor of New 1.0)\n"
+              "Language pack Base-de obsolete (de for Base 1.0)\n"
+              "SelectDependencies() Done.\n"
+              "CheckInstall() Done 0\n");
 }
 
 } // namespace
