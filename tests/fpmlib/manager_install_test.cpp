@@ -19,12 +19,17 @@ TEST_F(ManagerTest, InstallsAPackageWithItsDependency)
     std::vector<std::string> installed = Installed();
     std::sort(installed.begin(), installed.end());
     EXPECT_EQ(installed, (std::vector<std::string>{"a 1.0", "b 1.2"}));
-    // Installing the same again keeps them as they are.
+    // Installing the same again changes nothing while the copies verify;
+    // one that fails verification is installed anew, its rows kept.
     EXPECT_EQ(Install({a, b}), FPM_ERR_OK);
+    EXPECT_EQ(results.Count(), 0);
+    WriteHost(App("a.txt"), "damaged");
+    EXPECT_EQ(Install({a, b}), FPM_ERR_OK);
+    EXPECT_EQ(Rows(results), (std::vector<std::string>{"5 a 1.0", "0 a 1.0"}));
+    EXPECT_EQ(ReadHost(App("a.txt")), "alpha");
     installed = Installed();
     std::sort(installed.begin(), installed.end());
     EXPECT_EQ(installed, (std::vector<std::string>{"a 1.0", "b 1.2"}));
-    EXPECT_EQ(ReadHost(App("a.txt")), "alpha");
 }
 
 TEST_F(ManagerTest, AMissingDependencyInstallsNothing)
