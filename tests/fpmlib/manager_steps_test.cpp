@@ -4,7 +4,9 @@
 #include "managerfixture.h"
 
 #include "ccprogress.h"
+#include "fpmanager.h"
 #include "fpmcodes.h"
+#include "fpmpackage.h"
 #include "stephelper.h"
 
 namespace {
@@ -62,6 +64,27 @@ TEST_F(ManagerSteps, UpgradeRunsTheOldPreRemoveAndTheNewSteps)
     EXPECT_EQ(Install({Package("a2.fpm", {"a", "2.0", {{"a.txt", "two"}}, Step("PostInstall", 0, "new-post")})}), 0);
     const std::string bin = machine.Host(std::string(kTarget) + "\\bin");
     EXPECT_EQ(Marker(), bin + "|old-preremove\n" + bin + "|new-post\n");
+}
+
+// A failing PreRemove does not stop a remove; an unknown step name is
+// refused without a row.
+TEST_F(ManagerSteps, RemoveGoesOnPastAFailingPreRemove)
+{
+    ASSERT_EQ(Install({Package("a.fpm", {"a", "1.0", {{"a.txt", "one"}}, Step("PreRemove", 3, "stop")})}), 0);
+    results.RemoveAll();
+    EXPECT_EQ(FPM::Remove("a", &results), 0);
+    const std::vector<std::string> rows = Rows(results);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "17 a 1.0");
+    EXPECT_EQ(rows[1], "0 a 1.0");
+    EXPECT_FALSE(Exists(App("a.txt")));
+    EXPECT_TRUE(Installed().empty());
+
+    FPManager manager;
+    FPMPackage package;
+    EXPECT_EQ(manager.RunStep(package, "PreInstall", &results), FPM_ERR_ARGUMENT);
+    EXPECT_EQ(manager.RunStep(package, "PreStart", &results), FPM_ERR_OK);
+    EXPECT_EQ(results.Count(), 2);
 }
 
 // The new payload cannot be written: the old package's files and entry come
