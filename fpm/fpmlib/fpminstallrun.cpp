@@ -59,6 +59,14 @@ void FPMInstallRun::NextStage(int32_t length)
     FPMSetStageLength(m_progress, length);
 }
 
+bool FPMInstallRun::Step()
+{
+    if (FPMStepOrAbort(m_progress, m_results))
+        return true;
+    Fail(FPM_ERR_ABORTED);
+    return false;
+}
+
 void FPMInstallRun::AppendPlanRow(int code, const FPMResult& row)
 {
     const FPMResult failure = FPM_RESULT(code, row.name.GetBuffer(), row.version.GetBuffer(),
@@ -150,10 +158,8 @@ void FPMInstallRun::ForEachReplaced(Visit visit)
         const FPMResult& row = *m_plan.GetAt(i);
         if (!Replaces(row))
             continue;
-        if (!FPMStepOrAbort(m_progress, m_results)) {
-            Fail(FPM_ERR_ABORTED);
+        if (!Step())
             break;
-        }
         FPMPackage installed;
         const int rc = m_manager.Database().FindPackage(row.name.GetBuffer(), installed);
         if (rc != FPM_ERR_OK) {
@@ -211,10 +217,8 @@ void FPMInstallRun::OpenPass()
         const FPMResult& row = *m_plan.GetAt(i);
         if (!Opens(row))
             continue;
-        if (!FPMStepOrAbort(m_progress, m_results)) {
-            Fail(FPM_ERR_ABORTED);
+        if (!Step())
             break;
-        }
         std::unique_ptr<FPMInstallPackage> package(new (std::nothrow) FPMInstallPackage(row.file.GetBuffer()));
         if (package == nullptr) {
             Fail(FPM_ERR_MEMORY);
@@ -238,10 +242,8 @@ void FPMInstallRun::PayloadPass(Transfs& transfs)
         FPMInstallPackage* package = m_packages[i].get();
         if (package == nullptr)
             continue;
-        if (!FPMStepOrAbort(m_progress, m_results)) {
-            Fail(FPM_ERR_ABORTED);
+        if (!Step())
             break;
-        }
         const int rc = package->Install(transfs, *m_results);
         if (rc != FPM_ERR_OK) {
             Fail(rc);

@@ -3,10 +3,10 @@
 // rows after the commit; and a cancel at each stage of the install.
 #include "managerfixture.h"
 
-#include "ccprogress.h"
 #include "fpmanager.h"
 #include "fpmcodes.h"
 #include "fpmpackage.h"
+#include "managerprogress.h"
 #include "stephelper.h"
 
 namespace {
@@ -101,32 +101,6 @@ TEST_F(ManagerSteps, ARolledBackUpgradeRestartsTheOldPackage)
     EXPECT_EQ(Installed(), (std::vector<std::string>{"a 1.0"}));
     EXPECT_NE(FpmLogText(machine).find("Rolling back files and database\n"), std::string::npos);
 }
-
-// Cancels at the n-th NextStage of the install (stage n + 1).
-class CancelAtStage : public CcProgress {
-public:
-    explicit CancelAtStage(int stage) : m_stage(stage) {}
-    bool SetFlag(bool) override { return true; }
-    bool GetFlag() override { return false; }
-    bool IsCancelled() override { return m_cancelled; }
-    bool SetStages(const int32_t*, int32_t) override { return true; }
-    bool SetStageLengths(const int32_t*, int32_t) override { return true; }
-    bool SetCurrentStageLength(int32_t) override { return true; }
-    bool Notify(int32_t) override { return true; }
-    bool Step(int32_t) override { return !m_cancelled; }
-    bool NextStage() override
-    {
-        if (++m_current == m_stage)
-            m_cancelled = true;
-        return !m_cancelled;
-    }
-    bool Reset() override { return true; }
-
-private:
-    int m_stage;
-    int m_current = 1;
-    bool m_cancelled = false;
-};
 
 // An upgrade, so the PreRemove and removal stages have work as well.
 TEST_F(ManagerSteps, ACancelBeforeTheCommitRollsBackAndAfterItIsIgnored)
