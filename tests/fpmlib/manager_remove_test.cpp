@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "fpmcodes.h"
+#include "managerprogress.h"
 
 namespace {
 
@@ -101,6 +102,21 @@ TEST_F(ManagerChain, VerifyFindsChangedFilesAndFileIdTheirOwner)
     std::string upper = App("B.TXT");
     EXPECT_EQ(FPM::FileID(upper.c_str(), &results, nullptr), 0);
     EXPECT_EQ(results.Count(), 0);
+}
+
+// The scans over all packages stop at a cancel with its row; remove and
+// smart remove report progress but cannot be cancelled.
+TEST_F(ManagerChain, ScansStopAtACancelAndRemovesDoNot)
+{
+    CancelAtStage cancelled(1);
+    EXPECT_EQ(FPM::Verify(nullptr, &results, &cancelled), FPM_ERR_ABORTED);
+    EXPECT_EQ(Rows(results), (std::vector<std::string>{"25  "}));
+    results.RemoveAll();
+    EXPECT_EQ(FPM::FileID(App("a.txt").c_str(), &results, &cancelled), FPM_ERR_ABORTED);
+    EXPECT_EQ(Rows(results), (std::vector<std::string>{"0 a 1.0", "25  "}));
+    results.RemoveAll();
+    EXPECT_EQ(FPM::SmartRemove("a", &results, &cancelled), 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"d 1.0", "e 1.0"}));
 }
 
 TEST_F(ManagerTest, QueriesOfAnEmptyDatabaseAndOfSelectables)
