@@ -1,0 +1,88 @@
+// FPManager: removing a package's files, one path, and file digests.
+#include "ccstring.h"
+#include "fpmanager.h"
+#include "fpmanagerrows.h"
+#include "fpmcodes.h"
+#include "fpmconfig.h"
+#include "fpmpackage.h"
+#include "fpmrecords.h"
+#include "platfile.h"
+#include "sha1digest.h"
+#include "transfs.h"
+
+namespace {
+
+constexpr unsigned kDigestPiece = 256;
+
+// The transaction codes that mean the device rather than the request.
+bool IsDeviceCode(int code)
+{
+    return code == TRANSFS_NODEV || code == TRANSFS_BUSY || code == TRANSFS_NOFILES
+        || code == TRANSFS_IO || code == TRANSFS_NOSPACE;
+}
+
+} // namespace
+
+int FPManager::RemovePackageFiles(const FPMPackage& package, Transfs& transfs, FPMResultList* results)
+{
+    FPM_LOG("Remove files for package: %s %s\n", FPMNameText(package),
+            FPMVersionText(package));
+    FPMFileList files;
+    const int listed = package.GetFiles(files, 1);
+    if (listed != FPM_ERR_OK) {
+        FPMAppendPackageRow(results, listed, package, "");
+        return listed;
+    }
+    // Last first: a directory's entries come after it in the list.
+    int result = FPM_ERR_OK;
+    for (int32_t i = files.Count() - 1; i >= 0; --i) {
+        const FPMFile* file = files.GetAt(i);
+        const int rc = RemovePath(file->name.GetBuffer(), transfs);
+        if (rc != FPM_ERR_OK) {
+            FPMAppendPackageRow(results, rc, package, file->name.GetBuffer());
+            result = rc;
+        }
+    }
+    return result;
+}
+
+int FPManager::RemovePath(const char* path, Transfs& transfs)
+{
+    plat::FileInfo info;
+    if (path == nullptr || *path == '\0' || plat::LStat(path, info) != 0)
+        return FPM_ERR_OK;
+    if (info.isDir && !info.isLink) {
+        const int rc = transfs.RemoveDir(path);
+        if (rc == TRANSFS_OK || rc == TRANSFS_NOTEMPTY)
+            return FPM_ERR_OK;
+        if (IsDeviceCode(rc))
+            return FPM_ERR_IO;
+        if (rc == TRANSFS_NOMEM)
+            return FPM_ERR_MEMORY;
+        FPM_LOG("File remove failed: %d\n", rc);
+        return FPM_ERR_PERMISSIONS;
+    }
+    const int rc = transfs.RemoveFile(path);
+    if (rc == TRANSFS_OK)
+        return FPM_ERR_OK;
+    if (IsDeviceCode(rc))
+        return FPM_ERR_IO;
+    return rc == TRANSFS_NOMEM ? FPM_ERR_MEMORY : FPM_ERR_PERMISSIONS;
+}
+
+int FPManager::FileDigest(const char* path, CcString& digest)
+{
+    const int fd = path != nullptr ? plat::Open(path, plat::kOpenRead) : -1;
+    if (fd < 0)
+        return FPM_ERR_NOTFOUND;
+    SHA1Digest sha1;
+    unsigned char piece[kDigestPiece];
+    ssize_t n;
+    while ((n = plat::Read(fd, piece, sizeof piece)) > 0)
+        sha1.Update(piece, static_cast<int>(n));
+    plat::Close(fd);
+    if (n < 0)
+        return FPM_ERR_IO;
+    digest = sha1.Final();
+    return FPM_ERR_OK;
+}

@@ -1,0 +1,141 @@
+// FPManager: verification of installed files against their records, and the
+// search for the package that owns a path.
+#include <cstring>
+
+#include "ccstring.h"
+#include "fpmanager.h"
+#include "fpmanagerrows.h"
+#include "fpmcodes.h"
+#include "fpmpackage.h"
+#include "fpmprogress.h"
+#include "fpmrecords.h"
+#include "fpmstoreddatabase.h"
+#include "platfile.h"
+
+namespace {
+
+constexpr int kTypeBits = 0170000;
+constexpr int kModeWord = 0xFFFF;
+
+// The mode word as the C runtime's stat gives it: file type and access bits.
+int ModeWord(const plat::FileInfo& info)
+{
+    const int type = info.isDir ? 0040000 : info.isRegular ? 0100000 : info.isLink ? 0120000 : 0;
+    return type | static_cast<int>(info.permissions);
+}
+
+// The recorded mode of one file: 0, FPM_ERR_NOTFOUND, _WRONGTYPE or
+// _WRONGATTRIBUTES.
+int CheckMode(const FPMFile& file)
+{
+    plat::FileInfo info;
+    if (plat::Stat(file.name.GetBuffer(), info) != 0)
+        return FPM_ERR_NOTFOUND;
+    const int actual = ModeWord(info);
+    if ((actual & kTypeBits) != (file.mode & kTypeBits))
+        return FPM_ERR_WRONGTYPE;
+    return (actual & kModeWord) == (file.mode & kModeWord) ? FPM_ERR_OK : FPM_ERR_WRONGATTRIBUTES;
+}
+
+int CheckDigest(const FPMFile& file)
+{
+    CcString digest;
+    const int rc = FPManager::FileDigest(file.name.GetBuffer(), digest);
+    if (rc != FPM_ERR_OK)
+        return rc;
+    return digest.Compare(file.shasum.GetBuffer()) == 0 ? FPM_ERR_OK : FPM_ERR_CORRUPT;
+}
+
+// Every installed package in database order, a cancellable step after each
+// (a cancel leaves its row and FPM_ERR_ABORTED). visit gives a code and may
+// set stop, which returns that code at once.
+template <typename Visit>
+int ScanInstalled(FPMDatabase& database, CcProgress* progress, FPMResultList* results, Visit visit)
+{
+    FPMSetStages(progress, FPM_SCAN_STAGES, 1);
+    FPMSetStageLength(progress, database.Count());
+    int result = FPM_ERR_OK;
+    FPMDatabaseIterator it(database);
+    FPMPackage entry;
+    while (it.Next(entry) == 1) {
+        bool stop = false;
+        const int rc = visit(entry, stop);
+        if (stop)
+            return rc;
+        if (rc != FPM_ERR_OK)
+            result = rc;
+        if (!FPMStepOrAbort(progress, results)) {
+            result = FPM_ERR_ABORTED;
+            break;
+        }
+    }
+    FPMProgressDone(progress);
+    return result;
+}
+
+} // namespace
+
+int FPManager::Verify(const char* name, FPMResultList* results, CcProgress* progress, int reportMissing)
+{
+    if (Status() != FPM_ERR_OK)
+        return Status();
+    if (results == nullptr)
+        return FPM_ERR_ARGUMENT;
+    if (name != nullptr) {
+        FPMPackage entry;
+        const int rc = m_database->FindPackage(name, entry);
+        if (rc != FPM_ERR_OK) {
+            if (reportMissing != 0)
+                FPMAppendNameRow(results, rc, name);
+            return rc;
+        }
+        return VerifyPackage(entry, results);
+    }
+    return ScanInstalled(*m_database, progress, results,
+                         [&](const FPMPackage& entry, bool&) { return VerifyPackage(entry, results); });
+}
+
+int FPManager::VerifyPackage(const FPMPackage& package, FPMResultList* results)
+{
+    FPMFileList files;
+    int result = package.GetFiles(files, 0);
+    if (result != FPM_ERR_OK) {
+        FPMAppendPackageRow(results, result, package, "");
+        return result;
+    }
+    for (int32_t i = 0; i < files.Count(); ++i) {
+        const FPMFile& file = *files.GetAt(i);
+        int rc = file.mode != 0 ? CheckMode(file) : FPM_ERR_OK;
+        if (rc == FPM_ERR_OK && file.shasum.Length() != 0)
+            rc = CheckDigest(file);
+        if (rc != FPM_ERR_OK) {
+            FPMAppendPackageRow(results, rc, package, file.name.GetBuffer());
+            result = rc;
+        }
+    }
+    return result != FPM_ERR_OK ? result : RunStep(package, "PostVerify", results);
+}
+
+int FPManager::FileID(const char* path, FPMResultList* results, CcProgress* progress)
+{
+    if (Status() != FPM_ERR_OK)
+        return Status();
+    if (path == nullptr || results == nullptr)
+        return FPM_ERR_ARGUMENT;
+    return ScanInstalled(*m_database, progress, results, [&](const FPMPackage& entry, bool& stop) -> int {
+        FPMFileList files;
+        const int rc = entry.GetFiles(files, 0);
+        if (rc != FPM_ERR_OK) {
+            FPMAppendPackageRow(results, rc, entry, "");
+            stop = true;
+            return rc;
+        }
+        for (int32_t i = 0; i < files.Count(); ++i) {
+            if (files.GetAt(i)->name.Compare(path) == 0) {
+                FPMAppendPackageRow(results, FPM_ERR_OK, entry, path);
+                break;
+            }
+        }
+        return FPM_ERR_OK;
+    });
+}

@@ -1,0 +1,94 @@
+#include <cstring>
+
+#include "ccstringlist.h"
+#include "fpmcodes.h"
+#include "fpmconfig.h"
+#include "fpmpackage.h"
+#include "fpmrecords.h"
+#include "fpmselect.h"
+#include "fpmversioncompare.h"
+
+namespace {
+
+const char* Text(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
+} // namespace
+
+int FPMSelector::MarkObsoletes()
+{
+    const int rc = MarkObsoletePredecessors();
+    return rc != FPM_ERR_OK ? rc : MarkObsoleteLanguagePacks();
+}
+
+int FPMSelector::MarkObsoletePredecessors()
+{
+    FPMPackageSet target;
+    int result = BuildTargetSet(target);
+    if (result != FPM_ERR_OK)
+        return result;
+    FPMPackageSetIterator it(target, FPM_SET_ALL);
+    FPMPackage package;
+    while (it.Next(package) != 0) {
+        CcDynStringList predecessors;
+        int rc = package.GetPredecessors(predecessors);
+        if (rc != FPM_ERR_OK) {
+            result = rc;
+            continue;
+        }
+        const char* name = Text(package.GetName());
+        for (int32_t i = 0; i < predecessors.Count(); ++i) {
+            const char* predecessor = predecessors.GetAt(i);
+            // A package that lists itself would deselect itself and plan its
+            // own installed copy for removal.
+            if (std::strcmp(predecessor, name) == 0)
+                continue;
+            FPM_LOG("Package %s obsolete (predecessor of %s %s)\n", predecessor, name, Text(package.GetVersion()));
+            rc = MarkObsolete(predecessor);
+            if (rc != FPM_ERR_OK)
+                result = rc;
+        }
+    }
+    return result;
+}
+
+int FPMSelector::MarkObsoleteLanguagePacks()
+{
+    FPMPackageSet target;
+    int result = BuildTargetSet(target);
+    if (result != FPM_ERR_OK)
+        return result;
+    FPMPackageSetIterator it(target, FPM_SET_ALL);
+    FPMPackage package;
+    FPMPackage base;
+    while (it.Next(package) != 0) {
+        FPMLanguageList languages;
+        int rc = package.GetLanguages(languages);
+        if (rc != FPM_ERR_OK)
+            result = rc;
+        bool obsolete = false;
+        for (int32_t i = 0; i < languages.Count(); ++i) {
+            const FPMLanguage* language = languages.GetAt(i);
+            rc = target.Find(language->name.GetBuffer(), base);
+            if (rc == FPM_ERR_OK &&
+                CompareVersions(language->version.GetBuffer(), base.GetVersion(), false, false) == 0)
+                continue;
+            if (rc == FPM_ERR_OK || rc == FPM_ERR_NOTFOUND) {
+                FPM_LOG("Language pack %s obsolete (%s for %s %s)\n", Text(package.GetName()),
+                        language->langtag.GetBuffer(), language->name.GetBuffer(), language->version.GetBuffer());
+                obsolete = true;
+            } else {
+                FPM_LOG("Error %d encountered checking for package %s\n", rc, language->name.GetBuffer());
+                result = rc;
+            }
+        }
+        if (obsolete) {
+            rc = MarkObsolete(package.GetName());
+            if (rc != FPM_ERR_OK)
+                result = rc;
+        }
+    }
+    return result;
+}
