@@ -94,9 +94,7 @@ TEST_P(CheckInstallCase, ResultRowsAndPlan)
     FPMResultList results;
     EXPECT_EQ(selector.CheckInstall(files, nullptr, results, nullptr, nullptr), c.result);
     EXPECT_EQ(RowsText(results), c.rows);
-    FPMResultList plan;
-    EXPECT_EQ(selector.MakePlan(plan, 0, nullptr), 0);
-    EXPECT_EQ(RowsText(plan, true), c.plan);
+    EXPECT_EQ(PlanText(selector), c.plan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selection, CheckInstallCase, ::testing::ValuesIn(kCheckCases),
@@ -141,9 +139,7 @@ TEST_P(CheckInstallVerify, OnlyAFailingCopyIsInstalledAgain)
     FPMResultList results;
     EXPECT_EQ(selector.CheckInstall(files, nullptr, results, &manager, nullptr), 0);
     EXPECT_EQ(RowsText(results), c.rows);
-    FPMResultList plan;
-    EXPECT_EQ(selector.MakePlan(plan, 0, nullptr), 0);
-    EXPECT_EQ(RowsText(plan, true), c.plan);
+    EXPECT_EQ(PlanText(selector), c.plan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selection, CheckInstallVerify, ::testing::ValuesIn(kVerifyCases),
@@ -161,9 +157,7 @@ TEST_F(CheckInstallStops, UnreadableFileFailsBeforeAnySelection)
     const int rc = selector.CheckInstall(files, nullptr, results, nullptr, nullptr);
     EXPECT_NE(rc, 0);
     EXPECT_EQ(RowsText(results), std::to_string(rc) + "   none.fpm");
-    FPMResultList plan;
-    selector.MakePlan(plan, 0, nullptr);
-    EXPECT_EQ(RowsText(plan), "");
+    EXPECT_EQ(PlanText(selector), "");
 }
 
 TEST_F(CheckInstallStops, ReinstallCheckNamesASelectedPackage)
@@ -203,9 +197,7 @@ TEST_F(CheckInstallStops, CancelAtTheFirstStep)
     CancelledProgress progress;
     EXPECT_EQ(selector.CheckInstall(files, nullptr, results, nullptr, &progress), FPM_ERR_ABORTED);
     EXPECT_EQ(RowsText(results), "25   ");
-    FPMResultList plan;
-    selector.MakePlan(plan, 0, nullptr);
-    EXPECT_EQ(RowsText(plan), "");
+    EXPECT_EQ(PlanText(selector), "");
 }
 
 TEST_F(CheckInstallStops, LogsTheRoundsAndWhatBecameObsolete)

@@ -47,12 +47,7 @@ protected:
         ASSERT_EQ(selector_->AddAvailableFiles(files), 0);
     }
 
-    std::string Plan()
-    {
-        FPMResultList plan;
-        EXPECT_EQ(selector_->MakePlan(plan, 0, nullptr), 0);
-        return RowsText(plan, true);
-    }
+    std::string Plan() { return PlanText(*selector_); }
 
     std::unique_ptr<FPMSelector> selector_;
     FPMResultList results_;
