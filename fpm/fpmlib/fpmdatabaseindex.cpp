@@ -164,18 +164,8 @@ int FPMDatabase::FindVersion(const char* name, const char* version, FPMPackage& 
 int FPMDatabase::FindLanguagePack(const char* name, const char* version, const char* langtag,
                                   FPMPackage& out)
 {
-    if (name == nullptr || langtag == nullptr)
-        return FPM_ERR_NOTFOUND;
-    MarkupNode* best = nullptr;
-    for (MarkupNode* e = MarkupNode::GetFirstChild(m_root); e != nullptr; e = e->GetNextSibling()) {
-        const int rc = FPMMatchLanguagePack(e, name, version, langtag, &best);
-        if (rc != 0)
-            return rc;
-    }
-    if (best == nullptr)
-        return FPM_ERR_NOTFOUND;
-    out.SetNode(best);
-    return 0;
+    FPMDatabaseIterator it(*this);
+    return FPMFindLanguagePack(it, name, version, langtag, out);
 }
 
 int FPMDatabase::CheckDependencies(const FPMPackage& package, FPMResultList& results, FPMDatabase* second)

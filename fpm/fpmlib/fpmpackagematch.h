@@ -2,6 +2,7 @@
 // and the package set, which differ only in how they find a package by name.
 #pragma once
 
+#include "fpmcodes.h"
 #include "fpmpackage.h"
 
 class FPMResultList;
@@ -25,6 +26,29 @@ int FPMCheckDependencies(const FPMPackage& package, FPMResultList& results, FPMN
 // one's does not exceed. 0, or the language list's error.
 int FPMMatchLanguagePack(MarkupNode* entry, const char* name, const char* version,
                          const char* langtag, MarkupNode** best);
+
+// The language pack over every package an iterator of a database or a set
+// gives: the first that qualifies, replaced by a later one only when that
+// one's version is greater. 0 with out viewing it; FPM_ERR_NOTFOUND; a
+// language list's error at once.
+template <typename Iterator>
+int FPMFindLanguagePack(Iterator& it, const char* name, const char* version, const char* langtag,
+                        FPMPackage& out)
+{
+    if (name == nullptr || langtag == nullptr)
+        return FPM_ERR_NOTFOUND;
+    MarkupNode* best = nullptr;
+    FPMPackage package(static_cast<MarkupNode*>(nullptr));
+    while (it.Next(package)) {
+        const int rc = FPMMatchLanguagePack(package.GetNode(), name, version, langtag, &best);
+        if (rc != 0)
+            return rc;
+    }
+    if (best == nullptr)
+        return FPM_ERR_NOTFOUND;
+    out.SetNode(best);
+    return 0;
+}
 
 // Runs each (package view) -> code over every package an iterator of a
 // database or a set gives: the last non-zero code, else 0.

@@ -127,20 +127,8 @@ int FPMPackageSet::Count() const
 int FPMPackageSet::FindLanguagePack(const char* name, const char* version, const char* langtag,
                                     FPMPackage& out)
 {
-    if (name == nullptr || langtag == nullptr)
-        return FPM_ERR_NOTFOUND;
-    MarkupNode* best = nullptr;
     FPMPackageSetIterator it(*this, FPM_SET_ALL);
-    FPMPackage package(static_cast<MarkupNode*>(nullptr));
-    while (it.Next(package)) {
-        const int rc = FPMMatchLanguagePack(package.GetNode(), name, version, langtag, &best);
-        if (rc != 0)
-            return rc;
-    }
-    if (best == nullptr)
-        return FPM_ERR_NOTFOUND;
-    out.SetNode(best);
-    return 0;
+    return FPMFindLanguagePack(it, name, version, langtag, out);
 }
 
 int FPMPackageSet::CheckDependencies(const FPMPackage& package, FPMResultList& results,

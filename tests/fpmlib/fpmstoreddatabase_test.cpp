@@ -12,6 +12,14 @@ namespace {
 constexpr const char* kDb = "C:\\WINDOWS\\kvqfpm.db";
 constexpr const char* kTemp = "C:\\WINDOWS\\kvqfpm.db.tmp";
 
+// Seconds a load, query, change and commit of 5000 packages may take; the
+// sanitizers' allocator makes every markup node several times dearer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kQuick = 30.0;
+#else
+constexpr double kQuick = 5.0;
+#endif
+
 bool Exists(const char* path)
 {
     plat::FileInfo info;
@@ -229,7 +237,7 @@ TEST_F(FpmStoredDatabase, FiveThousandPackagesLoadQueryChangeAndCommitQuickly)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     RecordProperty("seconds", std::to_string(seconds));
     printf("5000 packages: load, query, change, commit in %.3f s\n", seconds);
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_LT(seconds, kQuick);
 
     FPMStoredDatabase db;
     FPMPackage found(static_cast<MarkupNode*>(nullptr));
