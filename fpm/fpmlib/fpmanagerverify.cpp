@@ -46,6 +46,33 @@ int CheckDigest(const FPMFile& file)
     return digest.Compare(file.shasum.GetBuffer()) == 0 ? FPM_ERR_OK : FPM_ERR_CORRUPT;
 }
 
+// Every installed package in database order, a cancellable step after each
+// (a cancel leaves its row and FPM_ERR_ABORTED). visit gives a code and may
+// set stop, which returns that code at once.
+template <typename Visit>
+int ScanInstalled(FPMDatabase& database, CcProgress* progress, FPMResultList* results, Visit visit)
+{
+    FPMSetStages(progress, FPM_SCAN_STAGES, 1);
+    FPMSetStageLength(progress, database.Count());
+    int result = FPM_ERR_OK;
+    FPMDatabaseIterator it(database);
+    FPMPackage entry;
+    while (it.Next(entry) == 1) {
+        bool stop = false;
+        const int rc = visit(entry, stop);
+        if (stop)
+            return rc;
+        if (rc != FPM_ERR_OK)
+            result = rc;
+        if (!FPMStepOrAbort(progress, results)) {
+            result = FPM_ERR_ABORTED;
+            break;
+        }
+    }
+    FPMProgressDone(progress);
+    return result;
+}
+
 } // namespace
 
 int FPManager::Verify(const char* name, FPMResultList* results, CcProgress* progress, int reportMissing)
@@ -64,22 +91,8 @@ int FPManager::Verify(const char* name, FPMResultList* results, CcProgress* prog
         }
         return VerifyPackage(entry, results);
     }
-    FPMSetStages(progress, FPM_SCAN_STAGES, 1);
-    FPMSetStageLength(progress, m_database->Count());
-    int result = FPM_ERR_OK;
-    FPMDatabaseIterator it(*m_database);
-    FPMPackage entry;
-    while (it.Next(entry) == 1) {
-        const int rc = VerifyPackage(entry, results);
-        if (rc != FPM_ERR_OK)
-            result = rc;
-        if (!FPMStepOrAbort(progress, results)) {
-            result = FPM_ERR_ABORTED;
-            break;
-        }
-    }
-    FPMProgressDone(progress);
-    return result;
+    return ScanInstalled(*m_database, progress, results,
+                         [&](const FPMPackage& entry, bool&) { return VerifyPackage(entry, results); });
 }
 
 int FPManager::VerifyPackage(const FPMPackage& package, FPMResultList* results)
@@ -109,16 +122,12 @@ int FPManager::FileID(const char* path, FPMResultList* results, CcProgress* prog
         return Status();
     if (path == nullptr || results == nullptr)
         return FPM_ERR_ARGUMENT;
-    FPMSetStages(progress, FPM_SCAN_STAGES, 1);
-    FPMSetStageLength(progress, m_database->Count());
-    int result = FPM_ERR_OK;
-    FPMDatabaseIterator it(*m_database);
-    FPMPackage entry;
-    while (it.Next(entry) == 1) {
+    return ScanInstalled(*m_database, progress, results, [&](const FPMPackage& entry, bool& stop) -> int {
         FPMFileList files;
         const int rc = entry.GetFiles(files, 0);
         if (rc != FPM_ERR_OK) {
             FPMAppendPackageRow(results, rc, entry, "");
+            stop = true;
             return rc;
         }
         for (int32_t i = 0; i < files.Count(); ++i) {
@@ -127,11 +136,6 @@ int FPManager::FileID(const char* path, FPMResultList* results, CcProgress* prog
                 break;
             }
         }
-        if (!FPMStepOrAbort(progress, results)) {
-            result = FPM_ERR_ABORTED;
-            break;
-        }
-    }
-    FPMProgressDone(progress);
-    return result;
+        return FPM_ERR_OK;
+    });
 }

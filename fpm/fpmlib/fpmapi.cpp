@@ -2,6 +2,7 @@
 
 #include "ccstring.h"
 #include "ccstringlist.h"
+#include "fpmanager.h"
 #include "fpmconfig.h"
 #include "fpmlock.h"
 #include "fpmregistry.h"
@@ -12,14 +13,6 @@ namespace {
 const char* OrNull(const char* text)
 {
     return text != nullptr ? text : "(null)";
-}
-
-// The operations behind the manager are not part of this build: they fail
-// visibly instead of pretending to succeed.
-int NotAvailable(const char* function)
-{
-    FPM_LOG("FPM::%s: operation not available in this build\n", function);
-    return FPM_ERR_UNSUPPORTED;
 }
 
 // The middle of every locking call: take the lock (a failure is the call's
@@ -71,75 +64,101 @@ int ListCall(const char* function, const CcDynStringList* items, Operation opera
 constexpr bool kNameRequired = true;
 constexpr bool kNullMeansAll = false;  // or: the operation checks the name
 
-// The operations that come with the manager: the whole shape of the call,
-// refusing a null result pointer (or list) first, and FPM_ERR_UNSUPPORTED.
-int Unavailable(const char* function, const char* name, bool nameRequired, const void* out)
+// The manager's operations: refuse a null result pointer (or list) first,
+// then the whole shape of the call around a manager built for it.
+template <typename Operation>
+int ManagerCall(const char* function, const char* name, bool nameRequired, const void* out,
+                Operation operation)
 {
     if (out == nullptr)
         return FPM_ERR_ARGUMENT;
-    return NamedCall(function, name, nameRequired, [function] { return NotAvailable(function); });
+    return NamedCall(function, name, nameRequired, [&] {
+        FPManager manager;
+        return operation(manager);
+    });
 }
 
-int UnavailableList(const char* function, const CcDynStringList* items, const void* out)
+template <typename Operation>
+int ManagerListCall(const char* function, const CcDynStringList* items, const void* out,
+                    Operation operation)
 {
     if (items == nullptr || out == nullptr)
         return FPM_ERR_ARGUMENT;
-    return ListCall(function, items, [function] { return NotAvailable(function); });
+    return ListCall(function, items, [&] {
+        FPManager manager;
+        return operation(manager);
+    });
 }
 
 } // namespace
 
 namespace FPM {
 
-int Install(const char* file, const CcDynStringList*, FPMResultList* results)
+int Install(const char* file, const CcDynStringList* reinstallCheck, FPMResultList* results)
 {
-    return Unavailable("Install", file, kNameRequired, results);
+    return ManagerCall("Install", file, kNameRequired, results, [&](FPManager& manager) {
+        return manager.InstallFile(file, reinstallCheck, results);
+    });
 }
 
-int Install(const CcDynStringList* files, const CcDynStringList*, FPMResultList* results,
-            CcProgress*)
+int Install(const CcDynStringList* files, const CcDynStringList* reinstallCheck, FPMResultList* results,
+            CcProgress* progress)
 {
-    return UnavailableList("Install", files, results);
+    return ManagerListCall("Install", files, results, [&](FPManager& manager) {
+        return manager.Install(files, reinstallCheck, results, progress);
+    });
 }
 
 int Remove(const char* name, FPMResultList* results)
 {
-    return Unavailable("Remove", name, kNameRequired, results);
+    return ManagerCall("Remove", name, kNameRequired, results,
+                       [&](FPManager& manager) { return manager.RemoveName(name, results); });
 }
 
-int Remove(const CcDynStringList* names, FPMResultList* results, CcProgress*)
+int Remove(const CcDynStringList* names, FPMResultList* results, CcProgress* progress)
 {
-    return UnavailableList("Remove", names, results);
+    return ManagerListCall("Remove", names, results, [&](FPManager& manager) {
+        return manager.RemoveList(names, results, progress);
+    });
 }
 
 int Unpatch(const char* name, FPMResultList* results)
 {
-    return Unavailable("Unpatch", name, kNameRequired, results);
+    return ManagerCall("Unpatch", name, kNameRequired, results,
+                       [&](FPManager& manager) { return manager.UnpatchName(name, results); });
 }
 
-int Unpatch(const CcDynStringList* names, FPMResultList* results, CcProgress*)
+int Unpatch(const CcDynStringList* names, FPMResultList* results, CcProgress* progress)
 {
     if (names == nullptr || results == nullptr)
         return FPM_ERR_ARGUMENT;
-    // This form logs nothing of its own, so no explanation either.
+    // This form logs nothing of its own.
     int rc;
-    RunLocked([] { return FPM_ERR_UNSUPPORTED; }, rc);
+    RunLocked([&] {
+        FPManager manager;
+        return manager.Unpatch(names, results, progress);
+    }, rc);
     return rc;
 }
 
-int SmartRemove(const char* name, FPMResultList* results, CcProgress*)
+int SmartRemove(const char* name, FPMResultList* results, CcProgress* progress)
 {
-    return Unavailable("SmartRemove", name, kNameRequired, results);
+    return ManagerCall("SmartRemove", name, kNameRequired, results, [&](FPManager& manager) {
+        return manager.SmartRemove(name, results, progress, 0);
+    });
 }
 
-int ForcedSmartRemove(const char* name, FPMResultList* results, CcProgress*)
+int ForcedSmartRemove(const char* name, FPMResultList* results, CcProgress* progress)
 {
-    return Unavailable("ForcedSmartRemove", name, kNameRequired, results);
+    return ManagerCall("ForcedSmartRemove", name, kNameRequired, results, [&](FPManager& manager) {
+        return manager.SmartRemove(name, results, progress, 1);
+    });
 }
 
-int Query(const char* name, FPMResultList* results, const CcDynStringList*)
+int Query(const char* name, FPMResultList* results, const CcDynStringList* languages)
 {
-    return Unavailable("Query", name, kNullMeansAll, results);
+    return ManagerCall("Query", name, kNullMeansAll, results,
+                       [&](FPManager& manager) { return manager.Query(name, results, languages); });
 }
 
 int QueryFile(const char* file, FPMResultList* results)
@@ -147,14 +166,15 @@ int QueryFile(const char* file, FPMResultList* results)
     if (results == nullptr)
         return FPM_ERR_ARGUMENT;
     FPM_LOG("FPM::QueryFile(%s)...\n", OrNull(file));
-    const int rc = NotAvailable("QueryFile");
+    const int rc = FPManager::QueryFile(file, results);
     FPM_LOG("FPM::QueryFile(%s) Done %d\n", OrNull(file), rc);
     return rc;
 }
 
 int QueryLanguages(const char* name, CcString* langtags)
 {
-    return Unavailable("QueryLanguages", name, kNullMeansAll, langtags);
+    return ManagerCall("QueryLanguages", name, kNullMeansAll, langtags,
+                       [&](FPManager& manager) { return manager.QueryLanguages(name, langtags); });
 }
 
 int QuerySelectables(FPMResultList* results)
@@ -163,20 +183,26 @@ int QuerySelectables(FPMResultList* results)
         return FPM_ERR_ARGUMENT;
     FPM_LOG("FPM::QuerySelectables()...\n");
     int rc;
-    if (!RunLocked([] { return NotAvailable("QuerySelectables"); }, rc))
+    if (!RunLocked([&] {
+            FPManager manager;
+            return manager.QuerySelectables(results);
+        }, rc))
         return rc;
     FPM_LOG("FPM::QuerySelectables() Done %d\n", rc);
     return rc;
 }
 
-int Verify(const char* name, FPMResultList* results, CcProgress*)
+int Verify(const char* name, FPMResultList* results, CcProgress* progress)
 {
-    return Unavailable("Verify", name, kNullMeansAll, results);
+    return ManagerCall("Verify", name, kNullMeansAll, results, [&](FPManager& manager) {
+        return manager.Verify(name, results, progress, 1);
+    });
 }
 
-int FileID(const char* path, FPMResultList* results, CcProgress*)
+int FileID(const char* path, FPMResultList* results, CcProgress* progress)
 {
-    return Unavailable("FileID", path, kNullMeansAll, results);
+    return ManagerCall("FileID", path, kNullMeansAll, results,
+                       [&](FPManager& manager) { return manager.FileID(path, results, progress); });
 }
 
 int GetRegistryValue(const char* name, CcString* value)

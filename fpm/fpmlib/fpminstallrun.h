@@ -32,9 +32,13 @@ private:
     // Moves on to the next stage of the given length; a cancel fails the
     // install with FPM_ERR_ABORTED.
     void NextStage(int32_t length);
+    // One step; a cancel fails the install with FPM_ERR_ABORTED (false).
+    bool Step();
     // A row (code, name, version, file, description) of a plan row.
     void AppendPlanRow(int code, const FPMResult& row);
 
+    template <typename Visit>
+    void ForEachReplaced(Visit visit);
     void PreRemovePass();
     void RemovalPass(Transfs& transfs);
     void OpenPass();

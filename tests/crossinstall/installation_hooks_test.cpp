@@ -85,17 +85,18 @@ TEST_F(InstallationHooks, CompleteUninstallWarningLogsItsHeading)
     EXPECT_EQ(LogBody(), "Using OS locale.\nThe following plug-ins were installed by fpm:\n");
 }
 
-// The package manager's answer comes back unchanged (it has no manager yet).
+// The package manager's answer comes back unchanged: a package file that
+// does not exist, a package that is not installed.
 TEST_F(InstallationHooks, PackageHooksReturnThePackageManagersCode)
 {
     Installation* inst = Make({"-s"});
     CcDynStringList files;
     files.Split("core.pkg", ";");
     FPMResultList results;
-    EXPECT_EQ(inst->InstallPackage(&files, 0, &results, nullptr, "KV Quorvane"), FPM_ERR_UNSUPPORTED);
-    EXPECT_EQ(inst->SmartRemove("kvq-core", &results, nullptr, "KV Quorvane"), FPM_ERR_UNSUPPORTED);
+    EXPECT_EQ(inst->InstallPackage(&files, 0, &results, nullptr, "KV Quorvane"), FPM_ERR_IO);
+    EXPECT_EQ(inst->SmartRemove("kvq-core", &results, nullptr, "KV Quorvane"), FPM_ERR_NOTFOUND);
     EXPECT_EQ(inst->ForcedSmartRemove("kvq-core", &results, nullptr, "KV Quorvane"),
-              FPM_ERR_UNSUPPORTED);
+              FPM_ERR_NOTFOUND);
     EXPECT_EQ(inst->InstallPackage(&files, 0, nullptr, nullptr, "KV Quorvane"), FPM_ERR_ARGUMENT);
 }
 

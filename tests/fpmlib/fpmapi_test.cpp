@@ -37,8 +37,9 @@ protected:
         const std::vector<std::string> messages = FpmLogMessages(machine);
         std::vector<std::string> lines;
         for (size_t i = seen; i < messages.size(); ++i)
-            if (messages[i].find("...\n") != std::string::npos ||
-                messages[i].find(" Done ") != std::string::npos)
+            if (messages[i].rfind("FPM::", 0) == 0 &&
+                (messages[i].find("...\n") != std::string::npos ||
+                 messages[i].find(" Done ") != std::string::npos))
                 lines.push_back(messages[i]);
         seen = messages.size();
         return lines;
@@ -63,51 +64,61 @@ struct CallCase {
     std::vector<std::string> lines;
 };
 
-// Every call whose operation comes with the manager runs its whole shape
-// and reports the operation as unsupported, never as done.
-TEST_F(FpmApi, OperationsWithoutTheManagerFailVisibly)
+// Every call that builds a manager runs its whole shape on an empty
+// machine: start lines, the operation's code, the end line with it, and no
+// lock left behind. An expected code of -1 is not checked (what the offered
+// file that does not exist gives is the selection's business).
+TEST_F(FpmApi, ManagerCallsRunTheirWholeShape)
 {
     std::unique_ptr<CcDynStringList> three(List({"a.fpm", "b.fpm", "c.fpm"}));
     std::unique_ptr<CcDynStringList> two(List({"core", "web"}));
     CcString tags;
     const std::vector<CallCase> cases = {
-        {"Install one", [](FPMResultList* r) { return FPM::Install("a.fpm", nullptr, r); }, 6,
-         {"FPM::Install(a.fpm)...\n", "FPM::Install(a.fpm) Done 6\n"}},
+        {"Install one", [](FPMResultList* r) { return FPM::Install("a.fpm", nullptr, r); }, -1,
+         {"FPM::Install(a.fpm)...\n", "FPM::Install(a.fpm) Done %d\n"}},
         {"Install list", [&](FPMResultList* r) { return FPM::Install(three.get(), nullptr, r, nullptr); },
-         6,
+         -1,
          {"FPM::Install(a.fpm) (1)...\n", "FPM::Install(b.fpm) (2)...\n",
-          "FPM::Install(c.fpm) (3)...\n", "FPM::Install(list) Done 6\n"}},
-        {"Remove one", [](FPMResultList* r) { return FPM::Remove("core", r); }, 6,
-         {"FPM::Remove(core)...\n", "FPM::Remove(core) Done 6\n"}},
-        {"Remove list", [&](FPMResultList* r) { return FPM::Remove(two.get(), r, nullptr); }, 6,
-         {"FPM::Remove(core) (1)...\n", "FPM::Remove(web) (2)...\n", "FPM::Remove(list) Done 6\n"}},
-        {"Unpatch one", [](FPMResultList* r) { return FPM::Unpatch("core", r); }, 6,
-         {"FPM::Unpatch(core)...\n", "FPM::Unpatch(core) Done 6\n"}},
-        {"Unpatch list", [&](FPMResultList* r) { return FPM::Unpatch(two.get(), r, nullptr); }, 6, {}},
-        {"SmartRemove", [](FPMResultList* r) { return FPM::SmartRemove("core", r, nullptr); }, 6,
-         {"FPM::SmartRemove(core)...\n", "FPM::SmartRemove(core) Done 6\n"}},
+          "FPM::Install(c.fpm) (3)...\n", "FPM::Install(list) Done %d\n"}},
+        {"Remove one", [](FPMResultList* r) { return FPM::Remove("core", r); }, 7,
+         {"FPM::Remove(core)...\n", "FPM::Remove(core) Done %d\n"}},
+        {"Remove list", [&](FPMResultList* r) { return FPM::Remove(two.get(), r, nullptr); }, 7,
+         {"FPM::Remove(core) (1)...\n", "FPM::Remove(web) (2)...\n", "FPM::Remove(list) Done %d\n"}},
+        {"Unpatch one", [](FPMResultList* r) { return FPM::Unpatch("core", r); }, 7,
+         {"FPM::Unpatch(core)...\n", "FPM::Unpatch(core) Done %d\n"}},
+        {"Unpatch list", [&](FPMResultList* r) { return FPM::Unpatch(two.get(), r, nullptr); }, 7, {}},
+        {"SmartRemove", [](FPMResultList* r) { return FPM::SmartRemove("core", r, nullptr); }, 7,
+         {"FPM::SmartRemove(core)...\n", "FPM::SmartRemove(core) Done %d\n"}},
         {"ForcedSmartRemove",
-         [](FPMResultList* r) { return FPM::ForcedSmartRemove("core", r, nullptr); }, 6,
-         {"FPM::ForcedSmartRemove(core)...\n", "FPM::ForcedSmartRemove(core) Done 6\n"}},
-        {"Query all", [](FPMResultList* r) { return FPM::Query(nullptr, r, nullptr); }, 6,
-         {"FPM::Query((null))...\n", "FPM::Query((null)) Done 6\n"}},
-        {"Query one", [](FPMResultList* r) { return FPM::Query("core", r, nullptr); }, 6,
-         {"FPM::Query(core)...\n", "FPM::Query(core) Done 6\n"}},
-        {"QueryFile", [](FPMResultList* r) { return FPM::QueryFile("a.fpm", r); }, 6,
-         {"FPM::QueryFile(a.fpm)...\n", "FPM::QueryFile(a.fpm) Done 6\n"}},
-        {"QueryLanguages", [&](FPMResultList*) { return FPM::QueryLanguages(nullptr, &tags); }, 6,
-         {"FPM::QueryLanguages((null))...\n", "FPM::QueryLanguages((null)) Done 6\n"}},
-        {"QuerySelectables", [](FPMResultList* r) { return FPM::QuerySelectables(r); }, 6,
-         {"FPM::QuerySelectables()...\n", "FPM::QuerySelectables() Done 6\n"}},
-        {"Verify all", [](FPMResultList* r) { return FPM::Verify(nullptr, r, nullptr); }, 6,
-         {"FPM::Verify((null))...\n", "FPM::Verify((null)) Done 6\n"}},
-        {"FileID", [](FPMResultList* r) { return FPM::FileID("C:\\x.dll", r, nullptr); }, 6,
-         {"FPM::FileID(C:\\x.dll)...\n", "FPM::FileID(C:\\x.dll) Done 6\n"}},
+         [](FPMResultList* r) { return FPM::ForcedSmartRemove("core", r, nullptr); }, 7,
+         {"FPM::ForcedSmartRemove(core)...\n", "FPM::ForcedSmartRemove(core) Done %d\n"}},
+        {"Query all", [](FPMResultList* r) { return FPM::Query(nullptr, r, nullptr); }, 0,
+         {"FPM::Query((null))...\n", "FPM::Query((null)) Done %d\n"}},
+        {"Query one", [](FPMResultList* r) { return FPM::Query("core", r, nullptr); }, 7,
+         {"FPM::Query(core)...\n", "FPM::Query(core) Done %d\n"}},
+        {"QueryFile", [](FPMResultList* r) { return FPM::QueryFile("a.fpm", r); }, 4,
+         {"FPM::QueryFile(a.fpm)...\n", "FPM::QueryFile(a.fpm) Done %d\n"}},
+        {"QueryLanguages", [&](FPMResultList*) { return FPM::QueryLanguages(nullptr, &tags); }, 2,
+         {"FPM::QueryLanguages((null))...\n", "FPM::QueryLanguages((null)) Done %d\n"}},
+        {"QuerySelectables", [](FPMResultList* r) { return FPM::QuerySelectables(r); }, 0,
+         {"FPM::QuerySelectables()...\n", "FPM::QuerySelectables() Done %d\n"}},
+        {"Verify all", [](FPMResultList* r) { return FPM::Verify(nullptr, r, nullptr); }, 0,
+         {"FPM::Verify((null))...\n", "FPM::Verify((null)) Done %d\n"}},
+        {"FileID", [](FPMResultList* r) { return FPM::FileID("C:\\x.dll", r, nullptr); }, 0,
+         {"FPM::FileID(C:\\x.dll)...\n", "FPM::FileID(C:\\x.dll) Done %d\n"}},
     };
     for (const CallCase& c : cases) {
-        EXPECT_EQ(c.call(&results), c.expected) << c.label;
-        EXPECT_EQ(NewCallLines(), c.lines) << c.label;
-        EXPECT_EQ(results.Count(), 0) << c.label;
+        const int rc = c.call(&results);
+        if (c.expected >= 0) {
+            EXPECT_EQ(rc, c.expected) << c.label;
+        }
+        EXPECT_NE(rc, FPM_ERR_UNSUPPORTED) << c.label;
+        std::vector<std::string> lines = c.lines;
+        if (!lines.empty()) {
+            std::string& end = lines.back();
+            end.replace(end.find("%d"), 2, std::to_string(rc));
+        }
+        EXPECT_EQ(NewCallLines(), lines) << c.label;
         EXPECT_FALSE(LockFileLeft()) << c.label;
     }
 }
@@ -154,8 +165,8 @@ TEST_F(FpmApi, ArgumentErrorsAndEmptyListsTakeNoLock)
         {"SetRegistryValue null string", [](FPMResultList*) { return FPM::SetRegistryValue("QVXROOT", nullptr); },
          2, {}},
         // Takes no lock at all.
-        {"QueryFile", [](FPMResultList* r) { return FPM::QueryFile("a.fpm", r); }, 6,
-         {"FPM::QueryFile(a.fpm)...\n", "FPM::QueryFile(a.fpm) Done 6\n"}},
+        {"QueryFile", [](FPMResultList* r) { return FPM::QueryFile("a.fpm", r); }, 4,
+         {"FPM::QueryFile(a.fpm)...\n", "FPM::QueryFile(a.fpm) Done 4\n"}},
     };
     for (const CallCase& c : cases) {
         EXPECT_EQ(c.call(&results), c.expected) << c.label;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "ccprogress.h"
 #include "ccstring.h"
 #include "fpmanager.h"
 #include "fpmcodes.h"
 #include "fpmcommandline.h"
 #include "fpmprogress.h"
+#include "managerprogress.h"
 #include "platprocess.h"
 #include "tempmachine.h"
 #include "transfs.h"
@@ -103,21 +103,6 @@ TEST_F(ManagerPaths, FileDigestIsLowerCaseSha1)
     EXPECT_EQ(FPManager::FileDigest("C:\\t", digest), FPM_ERR_IO);
 }
 
-// Answers false from the given call of Step or NextStage on.
-class RefusingProgress : public CcProgress {
-public:
-    bool SetFlag(bool) override { return true; }
-    bool GetFlag() override { return false; }
-    bool IsCancelled() override { return false; }
-    bool SetStages(const int32_t*, int32_t) override { return true; }
-    bool SetStageLengths(const int32_t*, int32_t) override { return true; }
-    bool SetCurrentStageLength(int32_t) override { return true; }
-    bool Notify(int32_t) override { return true; }
-    bool Step(int32_t) override { return false; }
-    bool NextStage() override { return false; }
-    bool Reset() override { return true; }
-};
-
 TEST(ManagerProgress, NullSinkAnswersTrueAndACancelLeavesOneRowPerAnswer)
 {
     FPMResultList rows;
@@ -126,7 +111,7 @@ TEST(ManagerProgress, NullSinkAnswersTrueAndACancelLeavesOneRowPerAnswer)
     const int32_t weights[] = {2, 50};
     EXPECT_TRUE(FPMSetStages(nullptr, weights, 2));
     EXPECT_EQ(rows.Count(), 0);
-    RefusingProgress refusing;
+    CancelAtStage refusing(1);
     EXPECT_FALSE(FPMStep(&refusing));
     EXPECT_EQ(rows.Count(), 0);
     EXPECT_FALSE(FPMStepOrAbort(&refusing, &rows));

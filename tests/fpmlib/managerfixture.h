@@ -25,11 +25,17 @@ constexpr const char* kTarget = "C:\\Program Files\\KV Quorvane";
 // One package file: header elements beyond name, version, description and
 // root go into extra; files are (tar name, bytes).
 struct PackageSpec {
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    PackageSpec(std::string n, std::string v, Files f, std::string e = "", std::string r = "%QVXROOT%\\app")
+        : name(std::move(n)), version(std::move(v)), files(std::move(f)), extra(std::move(e)), root(std::move(r))
+    {
+    }
+
     std::string name;
     std::string version;
-    std::vector<std::pair<std::string, std::string>> files;
+    Files files;
     std::string extra;
-    std::string root = "%QVXROOT%\\app";
+    std::string root;
 };
 
 class ManagerTest : public ::testing::Test {

@@ -1,0 +1,142 @@
+// FPManager: the file collision check of an install. Every installed file
+// and every file of the packages opened for install goes into one table,
+// keyed by path with its owner's name as value, so a collision knows whose
+// file it hit.
+#include <cstring>
+
+#include "ccstring.h"
+#include "ccstringhashtable.h"
+#include "fpmanager.h"
+#include "fpmanagerrows.h"
+#include "fpmcodes.h"
+#include "fpmconfig.h"
+#include "fpmdatabase.h"
+#include "fpmheadernames.h"
+#include "fpmheadertree.h"
+#include "installer.h"
+#include "fpmpackage.h"
+#include "fpmrecords.h"
+#include "markupnode.h"
+#include "transfs.h"
+
+namespace {
+
+constexpr int32_t kBuckets = 97;
+constexpr float kMaxLoad = 0.75f;
+
+// The base entry's "File" for the path already has a "Backup": a patch
+// merged before kept the original there (or added the file), so that copy
+// must stay as it is.
+bool HasBackup(const FPMPackage& base, const char* path)
+{
+    const MarkupNode* files = fpmtree::Element(base.GetNode(), fpmhdr::kFiles);
+    for (const MarkupNode* c = MarkupNode::GetFirstChild(files); c != nullptr; c = c->GetNextSibling()) {
+        const char* name = fpmtree::ChildText(c, fpmhdr::kName);
+        if (name != nullptr && std::strcmp(name, path) == 0)
+            return fpmtree::Element(c, fpmhdr::kBackup) != nullptr;
+    }
+    return false;
+}
+
+// The collision rows the patch's own files made: those with files of its
+// installed base are resolved (the file is moved to ".bak" inside the
+// transaction, unless the base keeps a backup already); every other row
+// goes to the caller and fails the check.
+int ResolvePatchRows(FPMDatabase& database, const CcStringHashTable& table, const FPMPackage& patch,
+                     const FPMResultList& own, Transfs& transfs, FPMResultList* results)
+{
+    const char* name = FPMNameText(patch);
+    FPMPackage base;
+    const bool haveBase = database.FindPackage(name, base) == FPM_ERR_OK;
+    int result = FPM_ERR_OK;
+    for (int32_t i = 0; i < own.Count(); ++i) {
+        const FPMResult* row = own.GetAt(i);
+        const char* path = row->file.GetBuffer();
+        const char* owner = row->code == FPM_ERR_FILECOLLISION ? table.Find(path) : nullptr;
+        if (!haveBase || owner == nullptr || std::strcmp(owner, name) != 0) {
+            if (results != nullptr)
+                results->Append(row);
+            result = row->code;
+            continue;
+        }
+        if (HasBackup(base, path))
+            continue;
+        CcString backup(path);
+        backup.Append(".bak");
+        if (transfs.MoveFile(path, backup.GetBuffer(), 1) != TRANSFS_OK) {
+            if (results != nullptr)
+                results->Append(row);
+            result = FPM_ERR_IO;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+int FPManager::AddPackageFiles(CcStringHashTable& table, const FPMPackage& package, FPMResultList* results)
+{
+    int result = FPM_ERR_OK;
+    FPMFileList files;
+    const int listed = package.GetFiles(files, 0);
+    if (listed != FPM_ERR_OK) {
+        FPMAppendPackageRow(results, listed, package, "");
+        result = listed;
+    }
+    const char* owner = FPMNameText(package);
+    for (int32_t i = 0; i < files.Count(); ++i) {
+        const char* path = files.GetAt(i)->name.GetBuffer();
+        if (*path == '\0')
+            continue;
+        const int32_t rc = table.Insert(path, owner);
+        if (rc == CC_OK)
+            continue;
+        if (rc == CC_ERR_EXISTS) {
+            FPMAppendPackageRow(results, FPM_ERR_FILECOLLISION, package, path);
+            result = FPM_ERR_FILECOLLISION;
+        } else if (rc == CC_ERR_MEMORY) {
+            result = FPM_ERR_MEMORY;
+        } else {
+            FPM_LOG("FPM_ERR_INTERNAL\n");
+            result = FPM_ERR_INTERNAL;
+        }
+    }
+    return result;
+}
+
+int FPManager::CheckFileCollisions(FPMDatabase& database, FPMInstallPackage** packages, int count,
+                                   Transfs& transfs, FPMResultList* results)
+{
+    if (packages == nullptr || count < 0)
+        return FPM_ERR_ARGUMENT;
+    CcStringHashTable table(kBuckets, kMaxLoad);
+    int result = FPM_ERR_OK;
+    FPMDatabaseIterator installed(database);
+    FPMPackage entry;
+    while (installed.Next(entry) == 1) {
+        const int rc = AddPackageFiles(table, entry, results);
+        if (rc != FPM_ERR_OK)
+            result = rc;
+    }
+    for (int i = 0; i < count; ++i) {
+        FPMInstallPackage* package = packages[i];
+        if (package == nullptr)
+            continue;
+        // Maps the header's file names to full paths.
+        package->GetRoot();
+        int rc;
+        if (package->IsPatch()) {
+            FPMResultList own;
+            const int added = AddPackageFiles(table, *package, &own);
+            rc = ResolvePatchRows(database, table, *package, own, transfs, results);
+            // Failures that left no row of their own.
+            if (rc == FPM_ERR_OK && added != FPM_ERR_FILECOLLISION)
+                rc = added;
+        } else {
+            rc = AddPackageFiles(table, *package, results);
+        }
+        if (rc != FPM_ERR_OK)
+            result = rc;
+    }
+    return result;
+}

@@ -1,0 +1,95 @@
+// Installs through FPM:: on packages built by fpmpack: dependencies,
+// upgrades, collisions, and the rows each leaves.
+#include "managerfixture.h"
+
+#include "fpmcodes.h"
+
+namespace {
+
+const char kNeedsB[] =
+    "<Dependencies><Dependency><Name>b</Name><Version>1+</Version></Dependency></Dependencies>";
+
+TEST_F(ManagerTest, InstallsAPackageWithItsDependency)
+{
+    const std::string a = Package("a.fpm", {"a", "1.0", {{"a.txt", "alpha"}}, kNeedsB});
+    const std::string b = Package("b.fpm", {"b", "1.2", {{"b.txt", "beta"}}});
+    EXPECT_EQ(Install({a, b}), FPM_ERR_OK);
+    EXPECT_EQ(ReadHost(App("a.txt")), "alpha");
+    EXPECT_EQ(ReadHost(App("b.txt")), "beta");
+    std::vector<std::string> installed = Installed();
+    std::sort(installed.begin(), installed.end());
+    EXPECT_EQ(installed, (std::vector<std::string>{"a 1.0", "b 1.2"}));
+    // Installing the same again changes nothing while the copies verify;
+    // one that fails verification is installed anew, its rows kept.
+    EXPECT_EQ(Install({a, b}), FPM_ERR_OK);
+    EXPECT_EQ(results.Count(), 0);
+    WriteHost(App("a.txt"), "damaged");
+    EXPECT_EQ(Install({a, b}), FPM_ERR_OK);
+    EXPECT_EQ(Rows(results), (std::vector<std::string>{"5 a 1.0", "0 a 1.0"}));
+    EXPECT_EQ(ReadHost(App("a.txt")), "alpha");
+    installed = Installed();
+    std::sort(installed.begin(), installed.end());
+    EXPECT_EQ(installed, (std::vector<std::string>{"a 1.0", "b 1.2"}));
+}
+
+TEST_F(ManagerTest, AMissingDependencyInstallsNothing)
+{
+    const std::string a = Package("a.fpm", {"a", "1.0", {{"a.txt", "alpha"}}, kNeedsB});
+    EXPECT_EQ(Install({a}), FPM_ERR_DEPENDENCY);
+    EXPECT_EQ(Rows(results, true), (std::vector<std::string>{"12 b 1+ a"}));
+    EXPECT_FALSE(Exists(App("a.txt")));
+    EXPECT_TRUE(Installed().empty());
+}
+
+TEST_F(ManagerTest, UpgradeReplacesTheOldPackagesFiles)
+{
+    EXPECT_EQ(Install({Package("a1.fpm", {"a", "1.0", {{"a.txt", "one"}, {"old.txt", "old"}}})}), 0);
+    EXPECT_EQ(Install({Package("a2.fpm", {"a", "2.0", {{"a.txt", "two"}, {"new.txt", "new"}}})}), 0);
+    EXPECT_EQ(Rows(results), (std::vector<std::string>{"0 a 2.0"}));
+    EXPECT_EQ(ReadHost(App("a.txt")), "two");
+    EXPECT_FALSE(Exists(App("old.txt")));
+    EXPECT_TRUE(Exists(App("new.txt")));
+    EXPECT_EQ(Installed(), (std::vector<std::string>{"a 2.0"}));
+    // A lower version is a row, not a failure, and installs nothing.
+    EXPECT_EQ(Install({Package("a0.fpm", {"a", "0.5", {{"a.txt", "zero"}}})}), 0);
+    EXPECT_EQ(Rows(results), (std::vector<std::string>{"15 a 0.5"}));
+    EXPECT_EQ(ReadHost(App("a.txt")), "two");
+}
+
+TEST_F(ManagerTest, AFileOfAnotherPackageCollides)
+{
+    EXPECT_EQ(Install({Package("a.fpm", {"a", "1.0", {{"shared.txt", "a's"}}})}), 0);
+    EXPECT_EQ(Install({Package("e.fpm", {"e", "1.0", {{"e.txt", "e"}, {"shared.txt", "e's"}}})}),
+              FPM_ERR_FILECOLLISION);
+    EXPECT_EQ(Rows(results, true), (std::vector<std::string>{"8 e 1.0 " + App("shared.txt")}));
+    EXPECT_EQ(ReadHost(App("shared.txt")), "a's");
+    EXPECT_FALSE(Exists(App("e.txt")));
+    EXPECT_EQ(Installed(), (std::vector<std::string>{"a 1.0"}));
+}
+
+// The second package's payload fails (a file where its root directory
+// should be): both roll back, the first one's success row goes.
+TEST_F(ManagerTest, AFailingPayloadRollsBackEveryPackage)
+{
+    WriteHost(std::string(kTarget) + "\\blocked", "a file");
+    const std::string a = Package("a.fpm", {"a", "1.0", {{"a.txt", "alpha"}}});
+    const std::string z = Package("z.fpm", {"z", "1.0", {{"z.txt", "zeta"}}, "", "%QVXROOT%\\blocked"});
+    EXPECT_NE(Install({a, z}), FPM_ERR_OK);
+    for (const std::string& row : Rows(results))
+        EXPECT_NE(row.rfind("0 ", 0), 0u) << row;
+    EXPECT_FALSE(Exists(App("a.txt")));
+    EXPECT_TRUE(Installed().empty());
+    EXPECT_FALSE(Exists("C:\\WINDOWS\\kvqfpm.db"));
+}
+
+// A damaged database is never written over: the install stops with 31.
+TEST_F(ManagerTest, ADamagedDatabaseStopsEveryOperation)
+{
+    WriteHost("C:\\WINDOWS\\kvqfpm.db", "not a header set\n");
+    EXPECT_EQ(Install({Package("a.fpm", {"a", "1.0", {{"a.txt", "alpha"}}})}), FPM_ERR_INTERNAL);
+    EXPECT_FALSE(Exists(App("a.txt")));
+    EXPECT_EQ(FPM::Remove("a", &results), FPM_ERR_INTERNAL);
+    EXPECT_EQ(ReadHost("C:\\WINDOWS\\kvqfpm.db"), "not a header set\n");
+}
+
+} // namespace

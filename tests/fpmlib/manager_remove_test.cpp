@@ -1,0 +1,145 @@
+// Remove and smart remove of installed chains, queries, verification and
+// the owner of a file.
+#include "managerfixture.h"
+
+#include <sys/stat.h>
+
+#include "fpmcodes.h"
+#include "managerprogress.h"
+
+namespace {
+
+std::string Needs(std::initializer_list<const char*> names)
+{
+    std::string text = "<Dependencies>";
+    for (const char* n : names)
+        text += std::string("<Dependency><Name>") + n + "</Name><Version>1+</Version></Dependency>";
+    return text + "</Dependencies>";
+}
+
+// A is the named package, B a slave of A, A needs C, A and E need D.
+class ManagerChain : public ManagerTest {
+protected:
+    void SetUp() override
+    {
+        ManagerTest::SetUp();
+        const std::string slave =
+            "<Dependencies><Dependency><Name>a</Name><Version>1+</Version><Slave/></Dependency></Dependencies>";
+        ASSERT_EQ(Install({Package("a.fpm", {"a", "1.0", {{"a.txt", "a"}}, Needs({"c", "d"})}),
+                           Package("b.fpm", {"b", "1.0", {{"b.txt", "b"}}, slave}),
+                           Package("c.fpm", {"c", "1.0", {{"c.txt", "c"}}}),
+                           Package("d.fpm", {"d", "1.0", {{"d.txt", "d"}}}),
+                           Package("e.fpm", {"e", "1.0", {{"e.txt", "e"}}, Needs({"d"})})}),
+                  0)
+            << ::testing::PrintToString(Rows(results));
+        results.RemoveAll();
+    }
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names = Installed();
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(ManagerChain, RemoveRefusesToBreakADependency)
+{
+    EXPECT_EQ(FPM::Remove("d", &results), FPM_ERR_DEPENDENCY);
+    std::vector<std::string> rows = Rows(results, true);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"12 d 1+ a", "12 d 1+ e"}));
+    EXPECT_TRUE(Exists(App("d.txt")));
+    results.RemoveAll();
+    EXPECT_EQ(FPM::Remove("nothing", &results), FPM_ERR_NOTFOUND);
+    EXPECT_EQ(Rows(results), (std::vector<std::string>{"7 nothing "}));
+    EXPECT_EQ(Names().size(), 5u);
+}
+
+TEST_F(ManagerChain, SmartRemoveTakesWhatGoesWithThePackage)
+{
+    EXPECT_EQ(FPM::SmartRemove("a", &results, nullptr), 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"d 1.0", "e 1.0"}));
+    EXPECT_FALSE(Exists(App("a.txt")));
+    EXPECT_FALSE(Exists(App("b.txt")));
+    EXPECT_FALSE(Exists(App("c.txt")));
+    EXPECT_TRUE(Exists(App("d.txt")));
+}
+
+TEST_F(ManagerChain, SmartRemoveStopsAtAKeptDependentUnlessForced)
+{
+    EXPECT_EQ(FPM::SmartRemove("d", &results, nullptr), FPM_ERR_DEPENDENCY);
+    ASSERT_EQ(results.Count(), 1);
+    EXPECT_EQ(results.GetAt(0)->code, FPM_ERR_DEPENDENCY);
+    EXPECT_EQ(Names().size(), 5u);
+    results.RemoveAll();
+    EXPECT_EQ(FPM::ForcedSmartRemove("d", &results, nullptr), 0) << ::testing::PrintToString(Rows(results, true));
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(FPM::Remove("a", &results), FPM_ERR_NOTFOUND);
+}
+
+TEST_F(ManagerChain, VerifyFindsChangedFilesAndFileIdTheirOwner)
+{
+    EXPECT_EQ(FPM::Verify(nullptr, &results, nullptr), 0);
+    EXPECT_EQ(results.Count(), 0);
+    WriteHost(App("c.txt"), "changed");
+    ::chmod(machine.Host(App("d.txt")).c_str(), 0600);
+    std::filesystem::remove(machine.Host(App("e.txt")));
+    std::filesystem::remove(machine.Host(App("a.txt")));
+    std::filesystem::create_directory(machine.Host(App("a.txt")));
+    EXPECT_NE(FPM::Verify(nullptr, &results, nullptr), 0);
+    std::vector<std::string> rows = Rows(results, true);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"27 a 1.0 " + App("a.txt"), "28 d 1.0 " + App("d.txt"),
+                                              "5 c 1.0 " + App("c.txt"), "7 e 1.0 " + App("e.txt")}));
+    results.RemoveAll();
+    EXPECT_EQ(FPM::Verify("missing", &results, nullptr), FPM_ERR_NOTFOUND);
+    EXPECT_EQ(Rows(results), (std::vector<std::string>{"7 missing "}));
+
+    results.RemoveAll();
+    EXPECT_EQ(FPM::FileID(App("b.txt").c_str(), &results, nullptr), 0);
+    EXPECT_EQ(Rows(results, true), (std::vector<std::string>{"0 b 1.0 " + App("b.txt")}));
+    results.RemoveAll();
+    std::string upper = App("B.TXT");
+    EXPECT_EQ(FPM::FileID(upper.c_str(), &results, nullptr), 0);
+    EXPECT_EQ(results.Count(), 0);
+}
+
+// The scans over all packages stop at a cancel with its row; remove and
+// smart remove report progress but cannot be cancelled.
+TEST_F(ManagerChain, ScansStopAtACancelAndRemovesDoNot)
+{
+    CancelAtStage cancelled(1);
+    EXPECT_EQ(FPM::Verify(nullptr, &results, &cancelled), FPM_ERR_ABORTED);
+    EXPECT_EQ(Rows(results), (std::vector<std::string>{"25  "}));
+    results.RemoveAll();
+    EXPECT_EQ(FPM::FileID(App("a.txt").c_str(), &results, &cancelled), FPM_ERR_ABORTED);
+    EXPECT_EQ(Rows(results), (std::vector<std::string>{"0 a 1.0", "25  "}));
+    results.RemoveAll();
+    EXPECT_EQ(FPM::SmartRemove("a", &results, &cancelled), 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"d 1.0", "e 1.0"}));
+}
+
+TEST_F(ManagerTest, QueriesOfAnEmptyDatabaseAndOfSelectables)
+{
+    EXPECT_EQ(FPM::Query(nullptr, &results, nullptr), 0);
+    EXPECT_EQ(results.Count(), 0);
+    const std::string lang = "<Languages><Language><Langtag>DE</Langtag><Name>core</Name>"
+                             "<Version>1.0</Version></Language></Languages>";
+    ASSERT_EQ(Install({Package("core.fpm", {"core", "1.0", {{"core.txt", "c"}}, "<Selectable/><Localizable/>"}),
+                       Package("de.fpm", {"core-de", "1.0", {{"de.txt", "d"}}, lang}),
+                       Package("tool.fpm", {"tool", "1.0", {{"tool.txt", "t"}}})}),
+              0)
+        << ::testing::PrintToString(Rows(results));
+    results.RemoveAll();
+    EXPECT_EQ(FPM::QuerySelectables(&results), 0);
+    EXPECT_EQ(Rows(results), (std::vector<std::string>{"0 core 1.0"}));
+    CcString tags;
+    EXPECT_EQ(FPM::QueryLanguages("core", &tags), 0);
+    EXPECT_STREQ(tags.GetBuffer(), "DE");
+    EXPECT_EQ(FPM::QueryLanguages("tool", &tags), FPM_ERR_NOLANGUAGE);
+    results.RemoveAll();
+    EXPECT_EQ(FPM::QueryFile("C:\\pkgs\\tool.fpm", &results), 0);
+    EXPECT_EQ(Rows(results), (std::vector<std::string>{"0 tool 1.0"}));
+}
+
+} // namespace
