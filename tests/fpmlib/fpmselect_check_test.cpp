@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "ccprogress.h"
 #include "ccstringlist.h"
 #include "fpmanager.h"
 #include "fpmcodes.h"
 #include "fpmlogreader.h"
 #include "fpmselect.h"
 #include "headertext.h"
+#include "managerprogress.h"
 #include "selectfixture.h"
 
 namespace {
@@ -173,28 +173,13 @@ TEST_F(CheckInstallStops, ReinstallCheckNamesASelectedPackage)
     EXPECT_EQ(RowsText(results), "34 A 1.1 f1.fpm");
 }
 
-// Answers false from the first Step on.
-class CancelledProgress : public CcProgress {
-public:
-    bool SetFlag(bool) override { return true; }
-    bool GetFlag() override { return false; }
-    bool IsCancelled() override { return true; }
-    bool SetStages(const int32_t*, int32_t) override { return true; }
-    bool SetStageLengths(const int32_t*, int32_t) override { return true; }
-    bool SetCurrentStageLength(int32_t) override { return true; }
-    bool Notify(int32_t) override { return true; }
-    bool Step(int32_t) override { return false; }
-    bool NextStage() override { return true; }
-    bool Reset() override { return true; }
-};
-
 TEST_F(CheckInstallStops, CancelAtTheFirstStep)
 {
     CcDynStringList files;
     OfferAll({Pkg("A", "1.0"), Pkg("B", "1.0")}, files);
     FPMSelector selector;
     FPMResultList results;
-    CancelledProgress progress;
+    CancelAtStage progress(1);
     EXPECT_EQ(selector.CheckInstall(files, nullptr, results, nullptr, &progress), FPM_ERR_ABORTED);
     EXPECT_EQ(RowsText(results), "25   ");
     EXPECT_EQ(PlanText(selector), "");
