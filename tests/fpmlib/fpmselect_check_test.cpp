@@ -76,6 +76,9 @@ const CheckCase kCheckCases[] = {
     // new package (its merge then finds no base).
     {"PatchOfferedWithItsBase", {}, {Pkg("D", "2.0.0"), Pkg("D", "2.0.0.1", kPatch)},
      FPM_ERR_OK, "", "0 D 2.0.0.1 f1.fpm"},
+    {"IncompleteInstalledDependencies",
+     {Pkg("Bad", "1.0", "<Dependencies><Dependency><Version>1</Version></Dependency></Dependencies>")},
+     {Pkg("A", "1.0")}, FPM_ERR_CORRUPT, "", "0 A 1.0 f0.fpm"},
     {"NotForThisPlatform", {}, {Pkg("A", "1.0", kNineX), Pkg("B", "1.0")},
      FPM_ERR_PLATFORM, "24   f0.fpm", ""},
     {"OneOfThePlatforms", {}, {Pkg("A", "1.0", kNineXOrNt5)},
