@@ -129,6 +129,21 @@ int FPMSelector::BuildTargetSet(FPMPackageSet& set)
     return FPM_ERR_OK;
 }
 
+int FPMSelector::VisitTargetSet(FPMPackageSet& target, const std::function<int(const FPMPackage&)>& visit)
+{
+    int result = BuildTargetSet(target);
+    if (result != FPM_ERR_OK)
+        return result;
+    FPMPackageSetIterator it(target, FPM_SET_ALL);
+    FPMPackage package;
+    while (it.Next(package) != 0) {
+        const int rc = visit(package);
+        if (rc != FPM_ERR_OK)
+            result = rc;
+    }
+    return result;
+}
+
 namespace {
 
 int AppendPlanRow(FPMResultList& plan, int action, const FPMPackage& package,

@@ -5,6 +5,8 @@
 // the offered ones; it changes no package file and not "kvqfpm.db".
 #pragma once
 
+#include <functional>
+
 #include "ccobject.h"
 #include "ccstringcollection.h"
 #include "fpmdatabase.h"
@@ -106,6 +108,9 @@ public:
 private:
     // Select that also tells whether the selected set changed.
     int SelectChanging(const char* name, const char* version, int forced, bool* changed);
+    // Builds the target set and visits each of its packages; the build's
+    // failure, else the last failure a visit returned.
+    int VisitTargetSet(FPMPackageSet& target, const std::function<int(const FPMPackage&)>& visit);
 
     FPMSelectorState* m_state;  // owned
 };

@@ -126,17 +126,12 @@ int FPMSelector::SelectLanguageSupport(const CcStringCollection& langtags, FPMRe
     int dependencies = FPM_ERR_OK;
     for (;;) {
         FPMPackageSet target;
-        dependencies = BuildTargetSet(target);
-        if (dependencies != FPM_ERR_OK)
-            break;
-        FPMPackageSetIterator it(target, FPM_SET_ALL);
-        FPMPackage package;
-        FPMPackage pack;
-        while (it.Next(package) != 0) {
+        dependencies = VisitTargetSet(target, [&](const FPMPackage& package) -> int {
             if (!package.IsLocalizable())
-                continue;
+                return FPM_ERR_OK;
             const char* name = package.GetName();
             const char* version = package.GetVersion();
+            FPMPackage pack;
             for (int32_t i = 0; i < langtags.Count(); ++i) {
                 const char* langtag = langtags.GetAt(i);
                 if (target.FindLanguagePack(name, version, langtag, pack) == FPM_ERR_OK)
@@ -153,7 +148,10 @@ int FPMSelector::SelectLanguageSupport(const CcStringCollection& langtags, FPMRe
                     AppendPackageRow(results, FPM_ERR_NOLANGUAGE, package, langtag);
                 }
             }
-        }
+            return FPM_ERR_OK;
+        });
+        if (dependencies != FPM_ERR_OK)
+            break;
         int selected = 0;
         dependencies = SelectDependencies(results, &selected);
         if (dependencies != FPM_ERR_OK || selected == 0 || history.Repeats(s.selected, s.obsolete))
@@ -189,27 +187,24 @@ int FPMSelector::SelectLanguageSupport(const CcStringCollection& langtags, CcStr
     FPM_LOG("SelectLanguageSupport()...\n");
     names.RemoveAll();
     FPMPackageSet target;
-    int result = BuildTargetSet(target);
+    const int result = VisitTargetSet(target, [&](const FPMPackage& package) -> int {
+        FPMLanguageList languages;
+        if (package.GetLanguages(languages) != FPM_ERR_OK || !AllListed(languages, langtags))
+            return FPM_ERR_OK;
+        if (MarkObsolete(package.GetName()) != FPM_ERR_OK) {
+            AppendPackageRow(results, FPM_ERR_CONFLICT, package, "");
+            return FPM_ERR_CONFLICT;
+        }
+        names.Append(package.GetName());
+        return FPM_ERR_OK;
+    });
+    if (result == FPM_ERR_CONFLICT) {
+        FPM_LOG("SelectLanguageSupport() Done CONFLICT\n");
+        return FPM_ERR_CONFLICT;
+    }
     if (result != FPM_ERR_OK) {
         FPM_LOG("SelectLanguageSupport() Done %d\n", result);
         return result;
-    }
-    FPMPackageSetIterator it(target, FPM_SET_ALL);
-    FPMPackage package;
-    while (it.Next(package) != 0) {
-        FPMLanguageList languages;
-        if (package.GetLanguages(languages) != FPM_ERR_OK || !AllListed(languages, langtags))
-            continue;
-        if (MarkObsolete(package.GetName()) != FPM_ERR_OK) {
-            AppendPackageRow(results, FPM_ERR_CONFLICT, package, "");
-            result = FPM_ERR_CONFLICT;
-        } else {
-            names.Append(package.GetName());
-        }
-    }
-    if (result != FPM_ERR_OK) {
-        FPM_LOG("SelectLanguageSupport() Done CONFLICT\n");
-        return FPM_ERR_CONFLICT;
     }
     FPM_LOG("SelectLanguageSupport() Done OK\n");
     return FPM_ERR_OK;

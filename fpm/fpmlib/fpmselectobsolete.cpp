@@ -26,18 +26,11 @@ int FPMSelector::MarkObsoletes()
 int FPMSelector::MarkObsoletePredecessors()
 {
     FPMPackageSet target;
-    int result = BuildTargetSet(target);
-    if (result != FPM_ERR_OK)
-        return result;
-    FPMPackageSetIterator it(target, FPM_SET_ALL);
-    FPMPackage package;
-    while (it.Next(package) != 0) {
+    return VisitTargetSet(target, [this](const FPMPackage& package) -> int {
         CcDynStringList predecessors;
-        int rc = package.GetPredecessors(predecessors);
-        if (rc != FPM_ERR_OK) {
-            result = rc;
-            continue;
-        }
+        int result = package.GetPredecessors(predecessors);
+        if (result != FPM_ERR_OK)
+            return result;
         const char* name = Text(package.GetName());
         for (int32_t i = 0; i < predecessors.Count(); ++i) {
             const char* predecessor = predecessors.GetAt(i);
@@ -46,32 +39,25 @@ int FPMSelector::MarkObsoletePredecessors()
             if (std::strcmp(predecessor, name) == 0)
                 continue;
             FPM_LOG("Package %s obsolete (predecessor of %s %s)\n", predecessor, name, Text(package.GetVersion()));
-            rc = MarkObsolete(predecessor);
+            const int rc = MarkObsolete(predecessor);
             if (rc != FPM_ERR_OK)
                 result = rc;
         }
-    }
-    return result;
+        return result;
+    });
 }
 
 int FPMSelector::MarkObsoleteLanguagePacks()
 {
     FPMPackageSet target;
-    int result = BuildTargetSet(target);
-    if (result != FPM_ERR_OK)
-        return result;
-    FPMPackageSetIterator it(target, FPM_SET_ALL);
-    FPMPackage package;
-    FPMPackage base;
-    while (it.Next(package) != 0) {
+    return VisitTargetSet(target, [this, &target](const FPMPackage& package) -> int {
         FPMLanguageList languages;
-        int rc = package.GetLanguages(languages);
-        if (rc != FPM_ERR_OK)
-            result = rc;
+        int result = package.GetLanguages(languages);
         bool obsolete = false;
+        FPMPackage base;
         for (int32_t i = 0; i < languages.Count(); ++i) {
             const FPMLanguage* language = languages.GetAt(i);
-            rc = target.Find(language->name.GetBuffer(), base);
+            const int rc = target.Find(language->name.GetBuffer(), base);
             if (rc == FPM_ERR_OK &&
                 CompareVersions(language->version.GetBuffer(), base.GetVersion(), false, false) == 0)
                 continue;
@@ -85,10 +71,10 @@ int FPMSelector::MarkObsoleteLanguagePacks()
             }
         }
         if (obsolete) {
-            rc = MarkObsolete(package.GetName());
+            const int rc = MarkObsolete(package.GetName());
             if (rc != FPM_ERR_OK)
                 result = rc;
         }
-    }
-    return result;
+        return result;
+    });
 }

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "ccprogress.h"
 #include "ccstringlist.h"
 #include "fpmanager.h"
 #include "fpmcodes.h"
 #include "fpmlogreader.h"
 #include "fpmselect.h"
 #include "headertext.h"
+#include "managerprogress.h"
 #include "selectfixture.h"
 
 namespace {
@@ -76,6 +76,9 @@ const CheckCase kCheckCases[] = {
     // new package (its merge then finds no base).
     {"PatchOfferedWithItsBase", {}, {Pkg("D", "2.0.0"), Pkg("D", "2.0.0.1", kPatch)},
      FPM_ERR_OK, "", "0 D 2.0.0.1 f1.fpm"},
+    {"IncompleteInstalledDependencies",
+     {Pkg("Bad", "1.0", "<Dependencies><Dependency><Version>1</Version></Dependency></Dependencies>")},
+     {Pkg("A", "1.0")}, FPM_ERR_CORRUPT, "", "0 A 1.0 f0.fpm"},
     {"NotForThisPlatform", {}, {Pkg("A", "1.0", kNineX), Pkg("B", "1.0")},
      FPM_ERR_PLATFORM, "24   f0.fpm", ""},
     {"OneOfThePlatforms", {}, {Pkg("A", "1.0", kNineXOrNt5)},
@@ -94,9 +97,7 @@ TEST_P(CheckInstallCase, ResultRowsAndPlan)
     FPMResultList results;
     EXPECT_EQ(selector.CheckInstall(files, nullptr, results, nullptr, nullptr), c.result);
     EXPECT_EQ(RowsText(results), c.rows);
-    FPMResultList plan;
-    EXPECT_EQ(selector.MakePlan(plan, 0, nullptr), 0);
-    EXPECT_EQ(RowsText(plan, true), c.plan);
+    EXPECT_EQ(PlanText(selector), c.plan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selection, CheckInstallCase, ::testing::ValuesIn(kCheckCases),
@@ -141,9 +142,7 @@ TEST_P(CheckInstallVerify, OnlyAFailingCopyIsInstalledAgain)
     FPMResultList results;
     EXPECT_EQ(selector.CheckInstall(files, nullptr, results, &manager, nullptr), 0);
     EXPECT_EQ(RowsText(results), c.rows);
-    FPMResultList plan;
-    EXPECT_EQ(selector.MakePlan(plan, 0, nullptr), 0);
-    EXPECT_EQ(RowsText(plan, true), c.plan);
+    EXPECT_EQ(PlanText(selector), c.plan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selection, CheckInstallVerify, ::testing::ValuesIn(kVerifyCases),
@@ -161,9 +160,7 @@ TEST_F(CheckInstallStops, UnreadableFileFailsBeforeAnySelection)
     const int rc = selector.CheckInstall(files, nullptr, results, nullptr, nullptr);
     EXPECT_NE(rc, 0);
     EXPECT_EQ(RowsText(results), std::to_string(rc) + "   none.fpm");
-    FPMResultList plan;
-    selector.MakePlan(plan, 0, nullptr);
-    EXPECT_EQ(RowsText(plan), "");
+    EXPECT_EQ(PlanText(selector), "");
 }
 
 TEST_F(CheckInstallStops, ReinstallCheckNamesASelectedPackage)
@@ -179,33 +176,16 @@ TEST_F(CheckInstallStops, ReinstallCheckNamesASelectedPackage)
     EXPECT_EQ(RowsText(results), "34 A 1.1 f1.fpm");
 }
 
-// Answers false from the first Step on.
-class CancelledProgress : public CcProgress {
-public:
-    bool SetFlag(bool) override { return true; }
-    bool GetFlag() override { return false; }
-    bool IsCancelled() override { return true; }
-    bool SetStages(const int32_t*, int32_t) override { return true; }
-    bool SetStageLengths(const int32_t*, int32_t) override { return true; }
-    bool SetCurrentStageLength(int32_t) override { return true; }
-    bool Notify(int32_t) override { return true; }
-    bool Step(int32_t) override { return false; }
-    bool NextStage() override { return true; }
-    bool Reset() override { return true; }
-};
-
 TEST_F(CheckInstallStops, CancelAtTheFirstStep)
 {
     CcDynStringList files;
     OfferAll({Pkg("A", "1.0"), Pkg("B", "1.0")}, files);
     FPMSelector selector;
     FPMResultList results;
-    CancelledProgress progress;
+    CancelAtStage progress(1);
     EXPECT_EQ(selector.CheckInstall(files, nullptr, results, nullptr, &progress), FPM_ERR_ABORTED);
     EXPECT_EQ(RowsText(results), "25   ");
-    FPMResultList plan;
-    selector.MakePlan(plan, 0, nullptr);
-    EXPECT_EQ(RowsText(plan), "");
+    EXPECT_EQ(PlanText(selector), "");
 }
 
 TEST_F(CheckInstallStops, LogsTheRoundsAndWhatBecameObsolete)

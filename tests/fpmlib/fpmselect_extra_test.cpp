@@ -47,16 +47,28 @@ protected:
         ASSERT_EQ(selector_->AddAvailableFiles(files), 0);
     }
 
-    std::string Plan()
-    {
-        FPMResultList plan;
-        EXPECT_EQ(selector_->MakePlan(plan, 0, nullptr), 0);
-        return RowsText(plan, true);
-    }
+    std::string Plan() { return PlanText(*selector_); }
 
     std::unique_ptr<FPMSelector> selector_;
     FPMResultList results_;
 };
+
+TEST_F(SelectorExtra, SelectDependenciesFlagsOnlyAChangedSelection)
+{
+    Prepare({Pkg("D", "1.0.0")}, {Pkg("A", "1.0", Needs({{"B", "1+"}})), Pkg("B", "1.0"),
+                                  Pkg("C", "1.0", Needs({{"D", "1.0.1.1"}})), Pkg("D", "1.0.1.1", kPatch)});
+    ASSERT_EQ(selector_->Select("A", nullptr, 0), 0);
+    int selected = -1;
+    EXPECT_EQ(selector_->SelectDependencies(results_, &selected), 0);
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(selector_->SelectDependencies(results_, &selected), 0);
+    EXPECT_EQ(selected, 0);
+    // The patch that C needs is skipped each time: nothing new is selected.
+    ASSERT_EQ(selector_->Select("C", nullptr, 0), 0);
+    EXPECT_EQ(selector_->SelectDependencies(results_, &selected), FPM_ERR_DEPENDENCY);
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(RowsText(results_), "12 D 1.0.1.1 C");
+}
 
 TEST_F(SelectorExtra, SelectNewTakesSelectableIndexedVersionsAndTheirDependencies)
 {
@@ -90,7 +102,8 @@ TEST_F(SelectorExtra, SelectDeviceSupport)
 TEST_F(SelectorExtra, SelectLanguageSupportAddsPacksAndReportsMissingOnce)
 {
     Prepare({Pkg("Base", "1.0", "<Localizable/>")},
-            {Pkg("Base-de", "1.0", LanguageFor("de", "Base", "1.0")), Pkg("Base-it", "1.0", LanguageFor("it", "Base", "2.0")),
+            {Pkg("Base-de", "1.0", LanguageFor("de", "Base", "1.0")),
+             Pkg("Base-it", "1.0", LanguageFor("it", "Base", "2.0")),
              Pkg("Tool", "1.0", "<Localizable/>" + Needs({{"Base", "1+"}}))});
     ASSERT_EQ(selector_->Select("Tool", nullptr, 0), 0);
     CcDynStringList tags;
@@ -152,7 +165,8 @@ TEST_F(SelectorExtra, LoadAvailableSetFromGzip)
 {
     Prepare({}, {});
     std::string gz;
-    fpmpack::GzipCompress(HeaderSet({Pkg("G", "1.0"), Pkg("H", "1.0", "<Platforms><Platform>win-9x-*-i386</Platform></Platforms>")}), gz);
+    const std::string nineX = "<Platforms><Platform>win-9x-*-i386</Platform></Platforms>";
+    fpmpack::GzipCompress(HeaderSet({Pkg("G", "1.0"), Pkg("H", "1.0", nineX)}), gz);
     ASSERT_TRUE(PutFile("C:\\offer\\set.gz", gz));
     EXPECT_EQ(selector_->LoadAvailableSet("C:\\offer\\set.gz"), 0);
     EXPECT_EQ(selector_->Select("G", nullptr, 0), 0);

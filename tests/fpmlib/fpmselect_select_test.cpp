@@ -74,9 +74,7 @@ TEST_P(SelectCaseTest, ResultsAndPlan)
     for (const SelectCall& call : c.calls)
         EXPECT_EQ(selector.Select(call.name, call.version, call.forced), call.result)
             << (call.name ? call.name : "<null>") << " " << (call.version ? call.version : "<null>");
-    FPMResultList plan;
-    EXPECT_EQ(selector.MakePlan(plan, 0, nullptr), 0);
-    EXPECT_EQ(RowsText(plan, true), c.plan);
+    EXPECT_EQ(PlanText(selector), c.plan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selection, SelectCaseTest, ::testing::ValuesIn(kSelectCases),
@@ -100,9 +98,7 @@ TEST_F(SelectorPlan, ObsoleteNamesConflictAndOnlyInstalledOnesArePlanned)
     EXPECT_EQ(selector.MarkObsolete("Unknown"), 0);
     EXPECT_EQ(selector.Select("O", nullptr, 1), FPM_ERR_CONFLICT);
     EXPECT_EQ(selector.Select("N", nullptr, 0), FPM_ERR_CONFLICT);
-    FPMResultList plan;
-    EXPECT_EQ(selector.MakePlan(plan, 0, nullptr), 0);
-    EXPECT_EQ(RowsText(plan, true), "32 O 1.0 ");
+    EXPECT_EQ(PlanText(selector), "32 O 1.0 ");
 }
 
 TEST_F(SelectorPlan, SelectableOnlyReinstallNamesLanguageAndSize)
@@ -133,9 +129,7 @@ TEST_F(SelectorPlan, SelectableOnlyReinstallNamesLanguageAndSize)
         EXPECT_STREQ(row->description.GetBuffer(), "deutsch");
         EXPECT_EQ(row->extra, static_cast<int>(GetFile("C:\\offer\\f2.fpm").size()));
     }
-    FPMResultList all;
-    EXPECT_EQ(selector.MakePlan(all, 0, nullptr), 0);
-    EXPECT_EQ(RowsText(all, true), "0 N 1.0 f1.fpm; 0 S 1.0 f2.fpm; 34 O 1.0 ; 34 U 2.0 f0.fpm");
+    EXPECT_EQ(PlanText(selector), "0 N 1.0 f1.fpm; 0 S 1.0 f2.fpm; 34 O 1.0 ; 34 U 2.0 f0.fpm");
 }
 
 TEST_F(SelectorPlan, ResetForgetsTheSelection)
@@ -147,9 +141,7 @@ TEST_F(SelectorPlan, ResetForgetsTheSelection)
     ASSERT_EQ(selector.Select("A", nullptr, 0), 0);
     EXPECT_EQ(selector.Reset(), 0);
     EXPECT_EQ(selector.Select("A", nullptr, 0), FPM_ERR_NOTFOUND);
-    FPMResultList plan;
-    selector.MakePlan(plan, 0, nullptr);
-    EXPECT_EQ(RowsText(plan), "");
+    EXPECT_EQ(PlanText(selector), "");
 }
 
 TEST_F(SelectorPlan, DamagedDatabaseStopsTheSelection)

@@ -13,6 +13,7 @@
 #include "fpmapi.h"
 #include "fpmpackage.h"
 #include "fpmresult.h"
+#include "fpmselect.h"
 #include "fpmstoreddatabase.h"
 #include "machinefile.h"
 #include "packagebuilder.h"
@@ -68,6 +69,14 @@ inline std::string RowsText(const FPMResultList& rows, bool sorted = false)
     for (const std::string& item : items)
         text += (text.empty() ? "" : "; ") + item;
     return text;
+}
+
+// The whole install plan (no language list), sorted.
+inline std::string PlanText(FPMSelector& selector)
+{
+    FPMResultList plan;
+    EXPECT_EQ(selector.MakePlan(plan, 0, nullptr), 0);
+    return RowsText(plan, true);
 }
 
 class SelectMachine : public ::testing::Test {
