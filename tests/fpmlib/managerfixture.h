@@ -24,9 +24,9 @@ constexpr const char* kTarget = "C:\\Program Files\\KV Quorvane";
 
 // One package file: header elements beyond name, version, description and
 // root go into extra; files are (tar name, bytes).
-struct PackageSpec {
+struct PackageDef {
     using Files = std::vector<std::pair<std::string, std::string>>;
-    PackageSpec(std::string n, std::string v, Files f, std::string e = "", std::string r = "%QVXROOT%\\app")
+    PackageDef(std::string n, std::string v, Files f, std::string e = "", std::string r = "%QVXROOT%\\app")
         : name(std::move(n)), version(std::move(v)), files(std::move(f)), extra(std::move(e)), root(std::move(r))
     {
     }
@@ -48,14 +48,14 @@ protected:
     }
 
     // Builds the package as "C:\pkgs\<file>" and returns that path.
-    std::string Package(const std::string& file, const PackageSpec& spec)
+    std::string Package(const std::string& file, const PackageDef& def)
     {
         fpmpack::PackageBuilder builder;
-        builder.SetFragment("<FPMHeader><Name>" + spec.name + "</Name><Version>" + spec.version
-                            + "</Version><Description><EN>" + spec.name + " desc</EN></Description>"
-                            + "<InstallRoot>" + spec.root + "</InstallRoot>" + spec.extra
+        builder.SetFragment("<FPMHeader><Name>" + def.name + "</Name><Version>" + def.version
+                            + "</Version><Description><EN>" + def.name + " desc</EN></Description>"
+                            + "<InstallRoot>" + def.root + "</InstallRoot>" + def.extra
                             + "</FPMHeader>");
-        for (const auto& f : spec.files) {
+        for (const auto& f : def.files) {
             fpmpack::PayloadFile entry;
             entry.name = f.first;
             entry.data = f.second;
