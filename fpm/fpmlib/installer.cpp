@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "fpmcodes.h"
 #include "fpmconfig.h"
@@ -22,7 +23,8 @@ using fpmtree::Element;
 
 namespace {
 
-constexpr unsigned kCopyBlock = 1024;
+// Large pieces: each write through the layer costs a drive-room check.
+constexpr unsigned kCopyBlock = 64 * 1024;
 constexpr int kRootMode = 0755;
 // Modes from the payload set permissions only.
 constexpr int kPermissionBits = 0777;
@@ -143,11 +145,11 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
         EntryRow(results, mapped, entry.GetName());
         return mapped;
     }
-    char block[kCopyBlock];
+    std::vector<char> block(kCopyBlock);
     int copied = 0;
     int n;
-    while ((n = entry.Read(block, sizeof block)) > 0) {
-        if (plat::Write(fd, block, static_cast<size_t>(n)) != n) {
+    while ((n = entry.Read(block.data(), kCopyBlock)) > 0) {
+        if (plat::Write(fd, block.data(), static_cast<size_t>(n)) != n) {
             const int code = errno == ENOSPC ? FPM_ERR_NOSPACE : FPM_ERR_IO;
             plat::Close(fd);
             EntryRow(results, code, entry.GetName());
