@@ -44,7 +44,12 @@ TEST_F(ManagerTest, TwoProcessesInstallingAtOnceBothSucceed)
     const auto start = Clock::now();
     const pid_t first = InstallInChild(slow);
     ASSERT_GT(first, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The second starts once the first holds the lock (the lock file exists
+    // only while it is held), however slowly a loaded machine runs the first.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!Exists("C:\\WINDOWS\\kvqfpm.lck") && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(Exists("C:\\WINDOWS\\kvqfpm.lck"));
     const pid_t second = InstallInChild(quick);
     ASSERT_GT(second, 0);
     EXPECT_EQ(Wait(second), 0);
