@@ -13,6 +13,13 @@
 #include "ccwstring.h"
 #include "libmachine.h"
 
+// glibc's newlocale builds its search path from LOCPATH on every call and
+// never frees it: the leak checker of the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\nleak:__argz_create_sep\n";
+}
+
 namespace {
 
 const char* const kLocaleIni = "C:\\dist\\kvlocale.ini";
