@@ -196,11 +196,16 @@ TEST_F(Probes, ASilentTargetGivesUpAfterTheTimeoutDespiteForeignDatagrams)
     int s = ProbeSocket(port);
     int foreign = Keep(BoundUdp("127.0.0.1", 0));
     ASSERT_GE(foreign, 0);
-    // A datagram every 200 ms from a source that is not the target.
+    // Another host of the target's /16 answering from port 161 is not the
+    // target either (where the port can be bound).
+    int neighbour = Keep(BoundUdp("127.0.0.3", 161));
+    // A datagram every 200 ms from sources that are not the target.
     std::atomic<bool> stop{false};
     std::thread chatter([&] {
         for (int i = 0; i < 15 && !stop; ++i) {
             SendTo(foreign, "127.0.0.1", port, "noise");
+            if (neighbour >= 0)
+                SendTo(neighbour, "127.0.0.1", port, "noise");
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
