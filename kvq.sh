@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
 
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev zlib1g-dev)
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev zlib1g-dev locales tzdata)
 
 install_missing() {
   local missing=()

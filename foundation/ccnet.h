@@ -12,6 +12,7 @@
 #include "ccnetlookup.h"
 #include "ccnetmulticast.h"
 #include "ccnetopen.h"
+#include "ccnetprobe.h"
 #include "ccnetresolve.h"
 #include "ccnetservice.h"
 #include "ccnetsettings.h"

@@ -2,12 +2,41 @@
 
 #include <new>
 
+#include "cccallbacklist.h"
+
 namespace {
 
 // Created and destroyed only under the library's init lock.
 CcNotificationRegistry* g_registry = nullptr;
 
 } // namespace
+
+CcNotificationRegistry::~CcNotificationRegistry()
+{
+    // The base destructor would only see its own DeleteElement.
+    RemoveAll();
+}
+
+void* CcNotificationRegistry::CopyElement(void* value)
+{
+    if (value == nullptr)
+        return nullptr;
+    const CcNotificationEntry& entry = *static_cast<CcNotificationEntry*>(value);
+    CcNotificationEntry* copy = new (std::nothrow) CcNotificationEntry(entry.name);
+    if (copy == nullptr)
+        return nullptr;
+    copy->callbacks = entry.callbacks;
+    if (!copy->callbacks.IsOk()) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+void CcNotificationRegistry::DeleteElement(void* value)
+{
+    delete static_cast<CcNotificationEntry*>(value);
+}
 
 int NotificationRegistryCreate()
 {

@@ -4,11 +4,16 @@
 
 #include "cclockedhashtable.h"
 
-// Maps a notification's name (its bytes with the terminator) to its entry,
-// under the table's own lock.
+// Maps a notification's name (its bytes with the terminator) to its entry
+// (CcNotificationEntry), under the table's own lock. The table owns its
+// entries: each insert stores a copy of the entry given.
 class CcNotificationRegistry : public CcLockedHashTable {
 public:
     CcNotificationRegistry() : CcLockedHashTable(7, 0.75f) {}
+    ~CcNotificationRegistry() override;
+
+    void* CopyElement(void* value) override;
+    void DeleteElement(void* value) override;
 };
 
 // 1, or 0 when the registry cannot be allocated. An existing registry is kept.

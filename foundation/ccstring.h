@@ -7,6 +7,7 @@
 
 #include "ccobject.h"
 
+class CcArchive;
 class CcWString;
 
 // Capacity that Reserve(n) allocates when it must grow: the smallest power of
@@ -81,6 +82,8 @@ public:
     int CompareNoCase(const char* text) const;
     int CompareN(const char* text, uint32_t n) const;
     int CompareNoCaseN(const char* text, uint32_t n) const;
+    // Collation against the text under the named locale (CcCollate).
+    int Collate(const char* locale, const char* text) const;
     long ToLong(int base = 10) const;
     unsigned long ToULong(int base = 10) const;
     double ToDouble() const;
@@ -94,6 +97,12 @@ public:
     // Next token of the calling thread's tokenizer: starts on this string's
     // own buffer (which it cuts), or continues when this string is empty.
     CcString Tokenize(const char* delimiters, char** context);
+
+    // Stores an int32 count of length + 1, then the text and its NUL; loads
+    // the same (a count of 0 or less leaves the string as it is). 1, or 0
+    // when bytes are missing; a count beyond what the file still holds
+    // fails at once and the string keeps its text.
+    int Serialize(CcArchive& archive);
 
 private:
     // Offset of a pointer into the owned buffer, or -1 when it points elsewhere.

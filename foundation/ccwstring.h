@@ -6,6 +6,7 @@
 
 #include "ccobject.h"
 
+class CcArchive;
 class CcString;
 
 // Same capacity rule and empty state as CcString, in units, with its own
@@ -41,6 +42,8 @@ public:
     int32_t Find(char16_t c) const;
     int32_t FindOneOf(const char16_t* set) const;
     int Compare(const char16_t* text) const;
+    // Wide collation against the text under the named locale (CcCollate).
+    int Collate(const char16_t* locale, const char16_t* text) const;
     long ToLong(int base = 10) const;
     unsigned long ToULong(int base = 10) const;
     double ToDouble() const;
@@ -49,6 +52,10 @@ public:
     int32_t TrimRight();
     int32_t TrimLeft();
     int32_t CopyTo(char16_t* buffer, uint32_t size) const;
+
+    // As CcString::Serialize with a byte count of 2 * length + 2, then the
+    // units and the terminator.
+    int Serialize(CcArchive& archive);
 
 private:
     uint32_t m_capacity;

@@ -1,49 +1,16 @@
 #include <gtest/gtest.h>
-#include <map>
 
 #include "ccnetlookup.h"
 #include "ccnetresolve.h"
 #include "ccnetsock.h"
 #include "ccnetswitches.h"
+#include "fakeresolver.h"
 #include "netlayer.h"
 #include "platnetdb.h"
 
 namespace {
 
 namespace ws = plat::ws;
-
-// Answers from a table by name and by address; anything else is not found.
-class FakeResolver : public plat::NetResolver {
-public:
-    int ByName(const std::string& name, plat::ResolvedHost& out) override
-    {
-        ++asked;
-        auto it = names.find(name);
-        if (it == names.end())
-            return nameError;
-        out.name = it->second.first;
-        out.hasName = !out.name.empty();
-        out.addresses = {it->second.second};
-        return 0;
-    }
-    int ByAddress(uint32_t addr, plat::ResolvedHost& out) override
-    {
-        ++asked;
-        ++byAddress;
-        auto it = addresses.find(addr);
-        if (it == addresses.end())
-            return addressError;
-        out.name = it->second;
-        out.addresses = {addr};
-        return 0;
-    }
-    std::map<std::string, std::pair<std::string, uint32_t>> names;
-    std::map<uint32_t, std::string> addresses;
-    int nameError = ws::kWsaHostNotFound;
-    int addressError = ws::kWsaHostNotFound;
-    int asked = 0;
-    int byAddress = 0;
-};
 
 uint32_t g_now = 1000;
 uint32_t Now() { return g_now; }
