@@ -46,24 +46,10 @@ bool GuiProgressProxy::SetStages(const int32_t* newStages, int32_t count)
 {
     if (newStages == nullptr || count <= 0)
         return false;
-    if (stages != nullptr && numStages != count) {
-        delete[] stages;
-        stages = nullptr;
-    }
-    if (stages == nullptr) {
-        numStages = count;
-        stages = new int32_t[count];
-    }
+    Fit(stages, numStages, count);
     std::copy(newStages, newStages + count, stages);
     Normalize(stages, numStages, 100);
-    if (stageLengths != nullptr && numLengths != numStages) {
-        delete[] stageLengths;
-        stageLengths = nullptr;
-    }
-    if (stageLengths == nullptr) {
-        numLengths = numStages;
-        stageLengths = new int32_t[numLengths];
-    }
+    Fit(stageLengths, numLengths, numStages);
     std::fill(stageLengths, stageLengths + numLengths, 1);
     configured = true;
     return true;
@@ -73,18 +59,10 @@ bool GuiProgressProxy::SetStageLengths(const int32_t* newLengths, int32_t count)
 {
     if (newLengths == nullptr || count <= 0)
         return false;
-    if (stageLengths != nullptr && numLengths != count) {
-        delete[] stageLengths;
-        stageLengths = nullptr;
-    }
-    if (stageLengths == nullptr) {
-        numLengths = count;
-        stageLengths = new int32_t[count];
-    }
+    Fit(stageLengths, numLengths, count);
     std::copy(newLengths, newLengths + count, stageLengths);
     if (stages == nullptr) {
-        numStages = numLengths;
-        stages = new int32_t[numStages];
+        Fit(stages, numStages, numLengths);
         std::copy(newLengths, newLengths + count, stages);
         Normalize(stages, numStages, 100);
     }
@@ -165,6 +143,18 @@ void GuiProgressProxy::AnimateTo(int32_t target)
     while (percentShown < 100 && target - percentShown >= 2) {
         ShowValue(percentShown);
         percentShown += 2;
+    }
+}
+
+void GuiProgressProxy::Fit(int32_t*& array, int32_t& size, int32_t count)
+{
+    if (array != nullptr && size != count) {
+        delete[] array;
+        array = nullptr;
+    }
+    if (array == nullptr) {
+        size = count;
+        array = new int32_t[count];
     }
 }
 

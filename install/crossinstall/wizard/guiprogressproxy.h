@@ -55,6 +55,8 @@ private:
     static int32_t ToNearestInt(double x) { return CcToNearestInt(x); }
     static void Normalize(int32_t* values, int32_t count, int32_t total);
     void AnimateTo(int32_t target);
+    // Makes array hold count entries; one of another size is replaced.
+    static void Fit(int32_t*& array, int32_t& size, int32_t count);
     void FreeArrays();
     // The bar's value, or its reset (no indicator) before the value.
     void ShowValue(int32_t value, bool resetFirst = false);
