@@ -61,6 +61,11 @@ struct BoxCase {
     QPoint expected;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    *os << c.parent.x() << ',' << c.parent.y() << ' ' << c.parent.width() << 'x' << c.parent.height();
+}
+
 class WaitBoxCentring : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(WaitBoxCentring, CentresOverItsParentDroppingTheHalfPixel)

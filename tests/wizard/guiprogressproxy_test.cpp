@@ -35,6 +35,12 @@ struct Weights {
     std::vector<int32_t> out;
 };
 
+void PrintTo(const Weights& w, std::ostream* os)
+{
+    for (int32_t v : w.in)
+        *os << v << ' ';
+}
+
 class StageWeights : public Proxy, public ::testing::WithParamInterface<Weights> {};
 
 // The weights as the proxy holds them, read back through the bar: each stage
