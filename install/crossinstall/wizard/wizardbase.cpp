@@ -1,0 +1,264 @@
+#include "wizardbase.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+WizardBase::WizardBase(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    if (name != nullptr)
+        setObjectName(QString::fromLatin1(name));
+    setModal(modal);
+
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("wizardTitle"));
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setBold(true);
+    m_titleLabel->setFont(titleFont);
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("wizardPages"));
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+
+    m_help = new QPushButton(tr("&Help"), this);
+    m_back = new QPushButton(tr("< &Back"), this);
+    m_next = new QPushButton(tr("&Next >"), this);
+    m_finish = new QPushButton(tr("&Finish"), this);
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_help->setObjectName(QStringLiteral("help"));
+    m_back->setObjectName(QStringLiteral("back"));
+    m_next->setObjectName(QStringLiteral("next"));
+    m_finish->setObjectName(QStringLiteral("finish"));
+    m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_next->setDefault(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_help);
+    buttons->addStretch(1);
+    buttons->addWidget(m_back);
+    buttons->addWidget(m_next);
+    buttons->addWidget(m_finish);
+    buttons->addSpacing(6);
+    buttons->addWidget(m_cancel);
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(m_titleLabel);
+    column->addWidget(m_stack, 1);
+    column->addWidget(rule);
+    column->addLayout(buttons);
+
+    connect(m_back, &QPushButton::clicked, this, [this] { back(); });
+    connect(m_next, &QPushButton::clicked, this, [this] { next(); });
+    connect(m_help, &QPushButton::clicked, this, [this] { help(); });
+    connect(m_finish, &QPushButton::clicked, this, &QDialog::accept);
+    // String form on purpose: controllers remove it by the same signature.
+    connect(m_cancel, SIGNAL(clicked()), this, SLOT(reject()));
+    updateButtons();
+}
+
+WizardBase::~WizardBase() = default;
+
+void WizardBase::addPage(QWidget* page, const QString& title)
+{
+    if (page == nullptr || find(page) != nullptr)
+        return;
+    Page entry;
+    entry.widget = page;
+    entry.title = title;
+    m_pages.append(entry);
+    m_stack->addWidget(page);
+    if (m_current == nullptr)
+        showPage(page);
+    else
+        updateButtons();
+}
+
+void WizardBase::removePage(QWidget* page)
+{
+    int index = indexOf(page);
+    if (index < 0)
+        return;
+    QWidget* show = nullptr;
+    if (page == m_current) {
+        int to = appropriateFrom(index + 1, 1);
+        if (to < 0)
+            to = appropriateFrom(index - 1, -1);
+        show = to >= 0 ? m_pages[to].widget : nullptr;
+    }
+    m_pages.removeAt(index);
+    m_stack->removeWidget(page);
+    page->setParent(this);
+    page->hide();
+    if (page == m_current) {
+        m_current = nullptr;
+        if (show != nullptr)
+            showPage(show);
+    }
+    updateButtons();
+}
+
+QWidget* WizardBase::page(int index) const
+{
+    return index >= 0 && index < m_pages.size() ? m_pages[index].widget : nullptr;
+}
+
+int WizardBase::indexOf(QWidget* page) const
+{
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i].widget == page)
+            return i;
+    }
+    return -1;
+}
+
+QWidget* WizardBase::currentPage() const
+{
+    return m_current;
+}
+
+void WizardBase::setAppropriate(QWidget* page, bool appropriate)
+{
+    setPageFlag(page, &Page::appropriate, appropriate);
+}
+
+bool WizardBase::appropriate(QWidget* page) const
+{
+    const Page* p = find(page);
+    return p != nullptr && p->appropriate;
+}
+
+void WizardBase::setTitle(QWidget* page, const QString& title)
+{
+    if (Page* p = find(page)) {
+        p->title = title;
+        if (page == m_current)
+            m_titleLabel->setText(title);
+    }
+}
+
+QString WizardBase::title(QWidget* page) const
+{
+    const Page* p = find(page);
+    return p != nullptr ? p->title : QString();
+}
+
+void WizardBase::setBackEnabled(QWidget* page, bool enable)
+{
+    setPageFlag(page, &Page::backEnabled, enable);
+}
+
+void WizardBase::setNextEnabled(QWidget* page, bool enable)
+{
+    setPageFlag(page, &Page::nextEnabled, enable);
+}
+
+void WizardBase::setFinishEnabled(QWidget* page, bool enable)
+{
+    setPageFlag(page, &Page::finishEnabled, enable);
+}
+
+void WizardBase::setHelpEnabled(QWidget* page, bool enable)
+{
+    setPageFlag(page, &Page::helpEnabled, enable);
+}
+
+void WizardBase::showPage(QWidget* page)
+{
+    const Page* p = find(page);
+    if (p == nullptr)
+        return;
+    m_current = page;
+    m_stack->setCurrentWidget(page);
+    m_titleLabel->setText(p->title);
+    updateButtons();
+    emit selected(p->title);
+}
+
+void WizardBase::next()
+{
+    advance();
+}
+
+void WizardBase::back()
+{
+    retreat();
+}
+
+void WizardBase::help()
+{
+    emit helpClicked();
+}
+
+void WizardBase::advance()
+{
+    int to = appropriateFrom(indexOf(m_current) + 1, 1);
+    if (to >= 0)
+        showPage(m_pages[to].widget);
+}
+
+void WizardBase::retreat()
+{
+    int from = indexOf(m_current);
+    if (from <= 0)
+        return;
+    int to = appropriateFrom(from - 1, -1);
+    if (to >= 0)
+        showPage(m_pages[to].widget);
+}
+
+void WizardBase::updateButtons()
+{
+    const Page* p = find(m_current);
+    if (p == nullptr) {
+        m_back->setEnabled(false);
+        m_next->setEnabled(false);
+        m_finish->setVisible(false);
+        return;
+    }
+    int index = indexOf(m_current);
+    bool later = appropriateFrom(index + 1, 1) >= 0;
+    bool earlier = index > 0 && appropriateFrom(index - 1, -1) >= 0;
+    m_back->setEnabled(p->backEnabled && earlier);
+    m_next->setEnabled(p->nextEnabled && later);
+    m_finish->setVisible(p->finishEnabled);
+    m_finish->setEnabled(p->finishEnabled);
+    // On the last page Finish takes Next's place.
+    m_next->setVisible(later || !p->finishEnabled);
+    m_help->setEnabled(p->helpEnabled);
+}
+
+void WizardBase::setPageFlag(QWidget* page, bool Page::*flag, bool value)
+{
+    if (Page* p = find(page)) {
+        p->*flag = value;
+        updateButtons();
+    }
+}
+
+WizardBase::Page* WizardBase::find(QWidget* page)
+{
+    for (Page& p : m_pages) {
+        if (p.widget == page)
+            return &p;
+    }
+    return nullptr;
+}
+
+const WizardBase::Page* WizardBase::find(QWidget* page) const
+{
+    return const_cast<WizardBase*>(this)->find(page);
+}
+
+int WizardBase::appropriateFrom(int index, int step) const
+{
+    for (int i = index; i >= 0 && i < m_pages.size(); i += step) {
+        if (m_pages[i].appropriate)
+            return i;
+    }
+    return -1;
+}

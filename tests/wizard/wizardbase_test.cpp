@@ -1,0 +1,133 @@
+// The wizard base: steps by page order over appropriate pages, per-page
+// button states, titles and the removable Cancel connection.
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "wizardbase.h"
+
+namespace {
+
+class FourPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 4; ++i) {
+            pages[i] = new QWidget;
+            pages[i]->setObjectName(QStringLiteral("p%1").arg(i));
+            wizard.addPage(pages[i], QStringLiteral("Title %1").arg(i));
+        }
+    }
+    WizardBase wizard{nullptr, "w", false, Qt::WindowFlags()};
+    QWidget* pages[4] = {};
+};
+
+TEST_F(FourPages, StartsOnTheFirstPageWithItsTitle)
+{
+    EXPECT_EQ(wizard.objectName(), QStringLiteral("w"));
+    EXPECT_EQ(wizard.currentPage(), pages[0]);
+    EXPECT_EQ(wizard.titleLabel()->text(), QStringLiteral("Title 0"));
+    EXPECT_FALSE(wizard.backButton()->isEnabled());
+    EXPECT_TRUE(wizard.nextButton()->isEnabled());
+    EXPECT_EQ(wizard.pageCount(), 4);
+    EXPECT_EQ(wizard.indexOf(pages[2]), 2);
+    EXPECT_EQ(pages[2]->parentWidget()->parentWidget(), &wizard);
+}
+
+TEST_F(FourPages, NextAndBackSkipPagesThatAreNotAppropriate)
+{
+    wizard.setAppropriate(pages[1], false);
+    QTest::mouseClick(wizard.nextButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard.currentPage(), pages[2]);
+    // Back goes by page order, not by the pages visited.
+    wizard.setAppropriate(pages[1], true);
+    QTest::mouseClick(wizard.backButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard.currentPage(), pages[1]);
+}
+
+TEST_F(FourPages, ButtonsFollowThePageAndWhatLiesEitherWay)
+{
+    wizard.showPage(pages[3]);
+    EXPECT_TRUE(wizard.backButton()->isEnabled());
+    EXPECT_FALSE(wizard.nextButton()->isEnabled());
+    EXPECT_TRUE(wizard.finishButton()->isHidden());
+
+    wizard.setFinishEnabled(pages[3], true);
+    wizard.setBackEnabled(pages[3], false);
+    EXPECT_FALSE(wizard.finishButton()->isHidden());
+    EXPECT_TRUE(wizard.nextButton()->isHidden());
+    EXPECT_FALSE(wizard.backButton()->isEnabled());
+
+    wizard.setNextEnabled(pages[1], false);
+    wizard.showPage(pages[1]);
+    EXPECT_FALSE(wizard.nextButton()->isEnabled());
+    EXPECT_TRUE(wizard.finishButton()->isHidden());
+    wizard.setNextEnabled(pages[1], true);
+    EXPECT_TRUE(wizard.nextButton()->isEnabled());
+}
+
+TEST_F(FourPages, TitlesChangeAndAreAnnounced)
+{
+    QSignalSpy selected(&wizard, &WizardBase::selected);
+    wizard.setTitle(pages[1], QStringLiteral("Step 1 of 5"));
+    wizard.next();
+    EXPECT_EQ(wizard.titleLabel()->text(), QStringLiteral("Step 1 of 5"));
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toString(), QStringLiteral("Step 1 of 5"));
+    wizard.setTitle(pages[1], QStringLiteral("Step 1 of 6"));
+    EXPECT_EQ(wizard.titleLabel()->text(), QStringLiteral("Step 1 of 6"));
+}
+
+TEST_F(FourPages, RemovingTheCurrentPageShowsTheNextAppropriateOne)
+{
+    wizard.showPage(pages[1]);
+    wizard.setAppropriate(pages[2], false);
+    wizard.removePage(pages[1]);
+    EXPECT_EQ(wizard.pageCount(), 3);
+    EXPECT_EQ(wizard.currentPage(), pages[3]);
+    EXPECT_EQ(wizard.indexOf(pages[1]), -1);
+    EXPECT_TRUE(pages[1]->isHidden());
+    wizard.removePage(pages[3]);
+    EXPECT_EQ(wizard.currentPage(), pages[0]);
+    wizard.back();
+    EXPECT_EQ(wizard.currentPage(), pages[0]);
+}
+
+TEST_F(FourPages, CancelRejectsUntilItsConnectionIsRemoved)
+{
+    QSignalSpy rejected(&wizard, &QDialog::rejected);
+    wizard.show();
+    QTest::mouseClick(wizard.cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(rejected.count(), 1);
+
+    wizard.show();
+    EXPECT_TRUE(QObject::disconnect(wizard.cancelButton(), SIGNAL(clicked()), &wizard, SLOT(reject())));
+    QTest::mouseClick(wizard.cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_TRUE(wizard.isVisible());
+}
+
+class Overriding : public WizardBase {
+public:
+    Overriding() : WizardBase(nullptr, nullptr, false, Qt::WindowFlags()) {}
+    int nexts = 0;
+    void next() override { ++nexts; }
+};
+
+TEST(WizardBaseOverride, TheNextButtonCallsTheOverride)
+{
+    Overriding wizard;
+    QWidget a, b;
+    wizard.addPage(&a, QString());
+    wizard.addPage(&b, QString());
+    QTest::mouseClick(wizard.nextButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard.nexts, 1);
+    EXPECT_EQ(wizard.currentPage(), &a);
+    wizard.removePage(&a);
+    wizard.removePage(&b);
+}
+
+} // namespace
