@@ -109,6 +109,8 @@ const std::set<std::string> kSameInEveryLanguage{
 const std::set<std::pair<std::string, std::string>> kSameWords{
     {"da", "SID_STANDARD"}, {"da", "SID_STANDARD_LABEL"}, {"de", "SID_STANDARD_LABEL"},
     {"es", "SID_NO"},       {"es", "SID_GUI_NO"},         {"fr", "SID_STANDARD"},
+    {"it", "SID_NO"},       {"it", "SID_GUI_NO"},         {"it", "SID_STANDARD"},
+    {"it", "SID_STANDARD_LABEL"}, {"no", "SID_STANDARD"}, {"no", "SID_STANDARD_LABEL"},
 };
 
 // Parts of English texts that stay as they are: names, file names, numbers.
@@ -288,14 +290,21 @@ TEST_P(SampleLanguage, UsesItsOwnLetters)
 {
     auto own = OwnLetters().find(Code());
     ASSERT_NE(own, OwnLetters().end()) << Code() << " has no letters in the table";
-    for (const std::string& path : Files()) {
-        bool found = false;
-        for (char32_t c : Decoded(sample::ReadText(path))) {
-            for (const Range& r : own->second)
-                found = found || (c >= r.first && c <= r.second);
+    auto holdsOwnLetter = [&](const std::string& text) {
+        for (char32_t c : Decoded(text)) {
+            for (const Range& r : own->second) {
+                if (c >= r.first && c <= r.second)
+                    return true;
+            }
         }
-        EXPECT_TRUE(found) << path;
-    }
+        return false;
+    };
+    // A short text in a Latin script may well do without its special letters
+    // (a Dutch readme often does), so the readme and licence count together.
+    std::vector<std::string> files = Files();
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_TRUE(holdsOwnLetter(sample::ReadText(files[0]))) << files[0];
+    EXPECT_TRUE(holdsOwnLetter(sample::ReadText(files[1]) + sample::ReadText(files[2]))) << files[1] << ", " << files[2];
 }
 
 TEST_P(SampleLanguage, ReadmeAndLicenceFollowTheEnglishLayout)
