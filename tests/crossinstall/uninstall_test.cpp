@@ -189,3 +189,18 @@ TEST_F(RemovePackagesTest, ARemovedDependentIsFollowedByTheSamePackageAgain)
 }
 
 } // namespace
+
+namespace {
+
+// A package manager that cannot tell what is installed removes nothing: that
+// is no success either.
+TEST_F(RemovePackagesTest, AFailedQueryFailsTheRemoval)
+{
+    TestInstallation& installation = Make({"-s", "-r"});
+    ASSERT_TRUE(PutFile("C:\\WINDOWS\\kvqfpm.db", "not a package database"));
+    const size_t mark = Mark();
+    EXPECT_EQ(installation.RemovePackages("app", cmdLine_.get()), 118);
+    EXPECT_EQ(LogSince(mark), ";Failure\n");
+}
+
+} // namespace

@@ -28,6 +28,17 @@ struct PackageDef {
     std::vector<fpmpack::PayloadFile> entries;
 };
 
+// A directory entry ("conf/"): the package manager removes it with the
+// package when it is empty by then.
+inline fpmpack::PayloadFile DirectoryEntry(const std::string& name)
+{
+    fpmpack::PayloadFile entry;
+    entry.name = name;
+    entry.type = '5';
+    entry.statMode = 040755;
+    return entry;
+}
+
 // The package file's bytes; the description is "<name> desc" in English.
 // 0, or -1 with a message in error.
 inline int BuildPackage(const PackageDef& def, std::string& bytes, std::string& error)

@@ -25,6 +25,12 @@ struct ServiceState {
     bool running = false;
 };
 
+// "unregistered", "stopped" or "running".
+inline const char* StateName(const ServiceState& state)
+{
+    return !state.registered ? "unregistered" : state.running ? "running" : "stopped";
+}
+
 // The state as the registry holds it; nothing registered when the key is absent.
 ServiceState ReadState();
 // Registers the service with the executable's path, not running. True when written.
