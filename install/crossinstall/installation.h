@@ -126,7 +126,12 @@ public:
     int ResolveConflicts(FPMResultList* results, CmdLine* cmdLine);
     void ServiceCommand(const char* serviceSwitch, CcPath* dir);
     int ServiceExecutableExists(const char* dir);
+    // The ";"-separated packages by smart removal: 117, or 118 when one
+    // cannot be removed (those before it stay removed).
     int RemovePackages(const char* packages, CmdLine* cmdLine);
+    // Forced removal of the packages and the plug-ins, then the files and
+    // the emptied target: 117, 120 not confirmed, 122 packages left, or the
+    // answer on a flagged target (129).
     int CompleteUninstall(const char* targetDir, const char* packages, CmdLine* cmdLine);
     int IsNotDriveRoot(CcPath* dir);
     int RemoveInstalledFiles();
