@@ -1,10 +1,14 @@
-// Directory walks of the installer: listing, the emptiness test and the
-// deletion of a tree. Entries are tested without following symbolic links,
-// so a link inside a tree is listed and deleted as a link and never walked.
+// Directory walks of the installer: listing, the emptiness test, and the
+// deletion and copy of a tree. Entries are tested without following symbolic
+// links, so a link inside a tree is listed, deleted and copied as a link and
+// never walked.
 #include "installation.h"
 
+#include <string>
 #include <vector>
 
+#include "cccopy.h"
+#include "ccprogress.h"
 #include "installassert.h"
 #include "platdir.h"
 #include "treepath.h"
@@ -14,6 +18,39 @@ namespace {
 bool IsKept(CcDynStringList* keep, const char* entry)
 {
     return keep != nullptr && keep->Find(entry) >= 0;
+}
+
+// Nothing is ever written through a link at the destination: a link there
+// is replaced by what the source holds.
+void RemoveDestinationLink(const CcPath& to)
+{
+    plat::FileInfo info;
+    if (LStatEntry(to, info) == 0 && info.isLink)
+        plat::Remove(to.FullPath());
+}
+
+// Reproduces one source entry of the given kind at to; true when it is there.
+bool CopyEntry(const CcPath& from, const plat::FileInfo& info, const CcPath& to)
+{
+    RemoveDestinationLink(to);
+    if (info.isDir)
+        return to.MakeDirs();
+    if (info.isLink) {
+        std::string target;
+        plat::FileInfo existing;
+        if (plat::ReadLink(from.FullPath(), target) != 0)
+            return false;
+        if (LStatEntry(to, existing) == 0 && !existing.isDir)
+            plat::Remove(to.FullPath());
+        return plat::Symlink(target.c_str(), to.FullPath()) == 0;
+    }
+    if (CcCopyFile(from.FullPath(), to.FullPath(), CC_COPY_BINARY) != 0)
+        return false;
+    // A program must still run from the copy (the service executable of a
+    // backup that is restored).
+    if (info.executable)
+        plat::SetExecutable(to.FullPath(), true);
+    return true;
 }
 
 } // namespace
@@ -86,4 +123,47 @@ void Installation::DeleteTree(const char* dir, CcDynStringList* keep)
         else
             plat::Remove(path.FullPath());
     }
+}
+
+int Installation::CopyTree(const char* src, const char* dst, CcProgress* progress)
+{
+    CcPath start(src);
+    if (!INSTALL_ASSERT(start.Length() > 0, "!EQI(ccpCopyStartPath.FullPath(), \"\")")
+        || !INSTALL_ASSERT(start.Exists(), "ccpCopyStartPath.Exists()"))
+        return 100;
+
+    CcDynStringList entries;
+    ListDirectory(&start, &entries, nullptr);
+    CcPath destination(dst);
+    if (destination.Length() == 0 || !destination.MakeDirs()) {
+        Log("Unable to create destination directory.\n");
+        return 111;
+    }
+    if (progress != nullptr) {
+        const int32_t weights[] = {100};
+        progress->SetStages(weights, 1);
+        progress->SetCurrentStageLength(entries.Count());
+    }
+
+    // The list grows while it is walked: each directory adds its entries
+    // once it exists at the destination.
+    int result = 100;
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+        CcString entry(entries.GetAt(i));
+        CcPath from = JoinEntry(start.FullPath(), entry.GetBuffer());
+        CcPath to = JoinEntry(destination.FullPath(), entry.GetBuffer());
+        plat::FileInfo info;
+        if (LStatEntry(from, info) != 0 || !CopyEntry(from, info, to)) {
+            // A copy that misses a file is no copy: the caller learns of it.
+            Log("Unable to copy %s to %s.\n", from.FullPath(), to.FullPath());
+            result = 111;
+        } else if (info.isDir) {
+            ListDirectory(&from, &entries, entry.GetBuffer());
+            if (progress != nullptr)
+                progress->SetCurrentStageLength(entries.Count());
+        }
+        if (progress != nullptr)
+            progress->Step(1);
+    }
+    return result;
 }

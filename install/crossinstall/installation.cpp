@@ -35,7 +35,8 @@ Installation::Installation(CmdLine* cmdLine)
       m_targetDirFlagged(0),
       m_previous20(0),
       m_uninstallRun(0),
-      m_progress(nullptr)
+      m_progress(nullptr),
+      m_removedPackages(0)
 {
     m_preFPMVersions.Split(kPreFPMVersions, ";");
     Init(cmdLine);

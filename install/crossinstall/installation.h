@@ -120,12 +120,29 @@ public:
     int ReadPreviousPort();
     void FinishInstall();
     void RollBack(int code);
+    // 100 when the packages in the way of the failed call are gone (try
+    // again), 126 when they cannot be removed, 127 when the removal is
+    // declined.
     int ResolveConflicts(FPMResultList* results, CmdLine* cmdLine);
     void ServiceCommand(const char* serviceSwitch, CcPath* dir);
     int ServiceExecutableExists(const char* dir);
+    // The ";"-separated packages by smart removal: 117, or 118 when one
+    // cannot be removed (those before it stay removed).
+    int RemovePackages(const char* packages, CmdLine* cmdLine);
+    // Forced removal of the packages and the plug-ins, then the files and
+    // the emptied target: 117, 120 not confirmed, 122 packages left, or the
+    // answer on a flagged target (129).
+    int CompleteUninstall(const char* targetDir, const char* packages, CmdLine* cmdLine);
     int IsNotDriveRoot(CcPath* dir);
     int RemoveInstalledFiles();
+    void RemoveVersionFile();
     int NoPackagesLeft();
+
+    // Registry, program group, removal at the next start and the restart.
+    void ScheduleRemovalAtReboot();
+    // 1 when a program group folder was removed.
+    int RemoveOldProgramGroup();
+    void RemoveRegistryEntries();
     // Non-zero when the restart was started.
     int Reboot();
 
@@ -171,6 +188,11 @@ public:
     CcDynStringList* GetFilesList() { return &m_filesList; }
     CcDynStringList* GetOptionalFilesList() { return &m_optionalFilesList; }
     CcDynStringList* GetUninstallPackages() { return &m_uninstallPackages; }
+    // The package names that the failing install call offers: conflict
+    // resolution never removes them. The install passes fill it.
+    CcDynStringList* GetOfferedPackages() { return &m_offeredPackages; }
+    // Packages this object has had the package manager remove.
+    int GetRemovedPackageCount() const { return m_removedPackages; }
     FPMResultList* GetPluginList() { return &m_pluginList; }
     CcProgress* GetProgress() const { return m_progress; }
     const char* GetCommonFilesDirectory() const { return m_commonFilesDirectory.FullPath(); }
@@ -230,8 +252,10 @@ protected:
     CcDynStringList m_optionalFilesList;  // one ";"-joined optional entry per package
     CcDynStringList m_preFPMVersions;
     CcDynStringList m_uninstallPackages;
+    CcDynStringList m_offeredPackages;
 
     FPMResultList m_pluginList;
     CcProgress* m_progress;  // not owned
     CcPath m_commonFilesDirectory;
+    int m_removedPackages;
 };

@@ -20,16 +20,26 @@ int Installation::RunInstall(CmdLine* /*cmdLine*/)
     return 104;
 }
 
-int Installation::RunUninstall(CmdLine* /*cmdLine*/)
-{
-    Log(kPending, "The uninstall run");
-    return 118;
-}
-
 int Installation::Reboot()
 {
     Log(kPending, "Restarting the system");
     return 0;
+}
+
+void Installation::ScheduleRemovalAtReboot()
+{
+    Log(kPending, "Scheduling the setup files for removal at the next start");
+}
+
+int Installation::RemoveOldProgramGroup()
+{
+    Log(kPending, "Removing the program group");
+    return 0;
+}
+
+void Installation::RemoveRegistryEntries()
+{
+    Log(kPending, "Removing the registry entries");
 }
 
 int Installation::CheckSystemRequirements()
@@ -82,46 +92,4 @@ void Installation::FinishInstall()
 void Installation::RollBack(int /*code*/)
 {
     Log(kPending, "Rolling back");
-}
-
-int Installation::ResolveConflicts(FPMResultList* /*results*/, CmdLine* /*cmdLine*/)
-{
-    Log(kPending, "Resolving package conflicts");
-    return 126;
-}
-
-void Installation::ServiceCommand(const char* /*serviceSwitch*/, CcPath* /*dir*/)
-{
-    Log(kPending, "Controlling the service");
-}
-
-int Installation::ServiceExecutableExists(const char* /*dir*/)
-{
-    Log(kPending, "Looking for the service executable");
-    return 0;
-}
-
-int Installation::CopyTree(const char* /*src*/, const char* /*dst*/, CcProgress* /*progress*/)
-{
-    Log(kPending, "Copying a directory tree");
-    return 111;
-}
-
-int Installation::IsNotDriveRoot(CcPath* /*dir*/)
-{
-    // 0 counts the directory as a drive root, which nothing may remove.
-    Log(kPending, "Checking for a drive root");
-    return 0;
-}
-
-int Installation::RemoveInstalledFiles()
-{
-    Log(kPending, "Removing the installed files");
-    return 118;
-}
-
-int Installation::NoPackagesLeft()
-{
-    Log(kPending, "Checking for packages left");
-    return 0;
 }

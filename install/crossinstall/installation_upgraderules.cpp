@@ -46,7 +46,7 @@ bool EndsWithSeparator(const CcString& text)
 }
 
 // Each usable entry of the rule list that exists in the previous directory,
-// made writable, with its kind (never through a link).
+// made writable, with its kind (never through a link, at any level).
 template <typename Action>
 void ForEachExistingEntry(Installation& installation, CcPath* previousDir, const char* ini,
                           const char* previousVersion, const char* key, Action action)
@@ -59,9 +59,9 @@ void ForEachExistingEntry(Installation& installation, CcPath* previousDir, const
         const char* entry = list.GetAt(i);
         if (!IsUsableEntry(installation, entry))
             continue;
-        CcPath path = JoinEntry(previousDir->FullPath(), entry);
+        CcPath path;
         plat::FileInfo info;
-        if (LStatEntry(path, info) != 0)
+        if (LStatInside(previousDir->FullPath(), entry, path, info) != 0)
             continue;
         MakeEntryWritable(path, info);
         action(path, info);

@@ -67,11 +67,22 @@ int main(int argc, char** argv)
         installer = new TextInstallation(cmdLine);
         installer->PrintHelp(cmdLine);
         installer->WaitForEnter();
+    } else if (mode == IF_SILENT) {
+        // The base object answers every question: the silent run. Its result
+        // is in the log; the exit code stays 0.
+        installer = new Installation(cmdLine);
+        if (operation == OP_UNINSTALL) {
+            installer->Log("Proceeding with Silent Uninstall ...\n");
+            result = installer->RunUninstall(cmdLine);
+        } else {
+            installer->Log("Proceeding with Silent Install ...\n");
+            result = installer->RunInstall(cmdLine);
+        }
     } else {
         if (operation == OP_UNINSTALL && mode == IF_BUNDLE)
             result = 118;  // a bundle run never uninstalls; no installer object is made
 
-        // The install and uninstall runs are not built yet: report the choice and stop.
+        // The other interfaces are not built yet: report the choice and stop.
         std::printf("setup: operation %s, interface %s", OperationName(operation), InterfaceName(mode));
         if (result != 0)
             std::printf(", result %d", result);

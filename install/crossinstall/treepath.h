@@ -12,6 +12,12 @@ CcPath JoinEntry(const char* dir, const char* entry);
 // The entry's kind by lstat: 0 and info filled, or -1 when it is missing.
 int LStatEntry(const CcPath& path, plat::FileInfo& info);
 
+// The kind of dir + entry by lstat, as LStatEntry, with path set to it; -1
+// also when a component between dir and the entry's last one is anything but
+// a directory of its own: through a symbolic link there the path would lead
+// outside dir.
+int LStatInside(const char* dir, const char* entry, CcPath& path, plat::FileInfo& info);
+
 // Adds the owner's write permission unless the path is a symbolic link,
 // whose target must never change.
 void MakeEntryWritable(const CcPath& path, const plat::FileInfo& info);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ccprogress.h"
 #include "installmachine.h"
 
 namespace {
@@ -113,6 +115,127 @@ TEST_F(FileTree, NothingHappensWithoutAStartDirectory)
     installation_->DeleteTree("", nullptr);
     installation_->DeleteTree("C:\\missing", nullptr);
     EXPECT_TRUE(Exists("C:\\tree\\a.txt"));
+}
+
+// Every progress call as text: "stages 100", "length 4", "step 1".
+class RecordingProgress : public CcProgress {
+public:
+    bool SetFlag(bool) override { return true; }
+    bool GetFlag() override { return false; }
+    bool IsCancelled() override { return false; }
+    bool SetStages(const int32_t* stages, int32_t count) override
+    {
+        std::string text = "stages";
+        for (int32_t i = 0; i < count; ++i)
+            text += " " + std::to_string(stages[i]);
+        calls.push_back(text);
+        return true;
+    }
+    bool SetStageLengths(const int32_t*, int32_t) override { return true; }
+    bool SetCurrentStageLength(int32_t length) override
+    {
+        calls.push_back("length " + std::to_string(length));
+        return true;
+    }
+    bool Notify(int32_t) override { return true; }
+    bool Step(int32_t amount) override
+    {
+        calls.push_back("step " + std::to_string(amount));
+        return true;
+    }
+    bool NextStage() override { return true; }
+    bool Reset() override { return true; }
+
+    V calls;
+};
+
+// Every entry below dir, with "/" after directories and "->target" after
+// links, sorted.
+V Tree(const TempMachine& machine, const char* dir)
+{
+    V out;
+    const std::string root = machine.Host(dir);
+    for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::end(it); ++it) {
+        std::string name = it->path().string().substr(root.size() + 1);
+        if (it->is_symlink())
+            name += "->" + std::filesystem::read_symlink(it->path()).string();
+        else if (it->is_directory())
+            name += "/";
+        out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(FileTree, CopyReproducesTheTreeLevelForLevel)
+{
+    Make();
+    ASSERT_TRUE(PutFile("C:\\tree\\sub\\z.txt", "zz"));
+    ASSERT_EQ(plat::SetExecutable("C:\\tree\\sub\\b.txt", true), 0);
+    EXPECT_EQ(installation_->CopyTree("C:\\tree", "C:\\backup\\copy", nullptr), 100);
+    EXPECT_EQ(Tree(machine_, "C:\\backup\\copy"), Tree(machine_, "C:\\tree"));
+    EXPECT_EQ(GetFile("C:\\backup\\copy\\sub\\z.txt"), "zz");
+    EXPECT_EQ(GetFile("C:\\backup\\copy\\sub\\deep\\c.txt"), "x");
+    plat::FileInfo info;
+    ASSERT_EQ(plat::Stat("C:\\backup\\copy\\sub\\b.txt", info), 0);
+    EXPECT_TRUE(info.executable);
+    ASSERT_EQ(plat::Stat("C:\\backup\\copy\\a.txt", info), 0);
+    EXPECT_FALSE(info.executable);
+}
+
+TEST_F(FileTree, CopyCountsEveryEntryItListsAsAStep)
+{
+    Make();
+    RecordingProgress progress;
+    EXPECT_EQ(installation_->CopyTree("C:\\tree\\", "C:\\copy", &progress), 100);
+    // The tree lists a.txt, empty/ and sub/; each directory gives the new
+    // count: sub/ adds b.txt and deep/, deep/ adds c.txt.
+    EXPECT_EQ(progress.calls, (V{"stages 100", "length 3", "step 1", "length 3", "step 1", "length 5", "step 1",
+                                 "step 1", "length 6", "step 1", "step 1"}));
+}
+
+TEST_F(FileTree, CopiesLinksAsLinksAndNeverWritesThroughOne)
+{
+    Make();
+    ASSERT_EQ(plat::Symlink("C:\\outside", "C:\\tree\\sub\\dirlink"), 0);
+    ASSERT_EQ(plat::Symlink("..\\a.txt", "C:\\tree\\sub\\rellink"), 0);
+    // The destination holds links where the tree has a file and a directory.
+    MakeDir("C:\\copy");
+    ASSERT_EQ(plat::Symlink("C:\\outside\\precious.txt", "C:\\copy\\a.txt"), 0);
+    ASSERT_EQ(plat::Symlink("C:\\outside", "C:\\copy\\sub"), 0);
+
+    EXPECT_EQ(installation_->CopyTree("C:\\tree", "C:\\copy", nullptr), 100);
+    EXPECT_EQ(Tree(machine_, "C:\\copy"), Tree(machine_, "C:\\tree"));
+    std::string target;
+    ASSERT_EQ(plat::ReadLink("C:\\copy\\sub\\dirlink", target), 0);
+    EXPECT_EQ(target, "C:\\outside");
+    EXPECT_EQ(GetFile("C:\\outside\\precious.txt"), "x");
+    EXPECT_EQ(List("C:\\outside", nullptr), V{"precious.txt"});
+}
+
+TEST_F(FileTree, ACopyThatMissesEntriesReportsThemAndGoesOn)
+{
+    Make();
+    MakeDir("C:\\copy");
+    ASSERT_TRUE(PutFile("C:\\copy\\sub", "a file where the tree has a directory"));
+    const size_t mark = Mark();
+    EXPECT_EQ(installation_->CopyTree("C:\\tree", "C:\\copy", nullptr), 111);
+    EXPECT_EQ(LogSince(mark), "Unable to copy C:\\tree\\sub to C:\\copy\\sub.\n");
+    EXPECT_EQ(List("C:\\copy", nullptr), (V{"a.txt", "empty/", "sub"}));
+}
+
+TEST_F(FileTree, CopyNeedsItsDestinationAndItsSource)
+{
+    Make();
+    ASSERT_TRUE(PutFile("C:\\blocked", "x"));
+    size_t mark = Mark();
+    EXPECT_EQ(installation_->CopyTree("C:\\tree", "C:\\blocked\\copy", nullptr), 111);
+    EXPECT_EQ(LogSince(mark), "Unable to create destination directory.\n");
+    mark = Mark();
+    EXPECT_EQ(installation_->CopyTree("C:\\missing", "C:\\copy", nullptr), 100);
+    EXPECT_EQ(installation_->CopyTree("", "C:\\copy", nullptr), 100);
+    EXPECT_EQ(LogSince(mark), "");
+    EXPECT_FALSE(Exists("C:\\copy"));
 }
 
 } // namespace

@@ -117,14 +117,11 @@ TEST_F(InstallationHooks, StepsNotBuiltYetFailVisibly)
 {
     CmdLine* cmd = Args({"-s"});
     Installation* inst = MakeWith(cmd);
-    CcPath dir("C:\\dist");
-    FPMResultList results;
     struct {
         int result;
         int expected;
     } cases[] = {
         {inst->RunInstall(cmd), 104},
-        {inst->RunUninstall(cmd), 118},
         {inst->Reboot(), 0},
         {inst->EnterSettings(cmd), 104},
         {inst->CheckSystemRequirements(), 106},
@@ -133,22 +130,17 @@ TEST_F(InstallationHooks, StepsNotBuiltYetFailVisibly)
         {inst->SetTargetDirectory(cmd), 108},
         {inst->SetPortFromCmdLine(cmd), 115},
         {inst->ReadPreviousPort(), 100},
-        {inst->ResolveConflicts(&results, cmd), 126},
-        {inst->ServiceExecutableExists("C:\\dist\\"), 0},
-        {inst->CopyTree("C:\\dist", "C:\\copy", nullptr), 111},
-        {inst->IsNotDriveRoot(&dir), 0},
-        {inst->RemoveInstalledFiles(), 118},
-        {inst->NoPackagesLeft(), 0},
+        {inst->RemoveOldProgramGroup(), 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.result, c.expected);
     inst->SetMachineNameFromCmdLine(cmd);
     inst->FinishInstall();
     inst->RollBack(104);
-    inst->ServiceCommand("-stop", &dir);
-    const size_t voidSteps = 4;
+    inst->ScheduleRemovalAtReboot();
+    inst->RemoveRegistryEntries();
+    const size_t voidSteps = 5;
     EXPECT_EQ(inst->GetPreviousPort(), -1);
-    EXPECT_FALSE(std::filesystem::exists(machine_.Host("C:\\copy")));
 
     std::string log = LogBody();
     size_t lines = 0;

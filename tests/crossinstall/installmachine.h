@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,21 @@ public:
     void SetSilent(int silent) { m_silent = silent; }
     void SetTarget(const char* path) { m_targetDirectory = path; }
     const char* GetUpgradeIniPath() const { return m_upgradeIniPath.FullPath(); }
+
+    // Each question on a removal is recorded (its names joined with ";") and
+    // answered from answers while it lasts, then as the base answers.
+    int ConfirmDependencyRemoval(CcDynStringList* packages, CmdLine* cmdLine) override
+    {
+        const char* names = packages != nullptr ? packages->Join(";") : "<null>";
+        confirmed.push_back(names != nullptr ? names : "");
+        if (answers.empty())
+            return Installation::ConfirmDependencyRemoval(packages, cmdLine);
+        int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<int> answers;
+    std::vector<std::string> confirmed;
 };
 
 class InstallMachine : public ::testing::Test {

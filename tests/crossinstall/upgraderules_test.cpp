@@ -134,6 +134,16 @@ TEST_F(UpgradeRules, LinksAreMovedAndRemovedAsLinks)
     EXPECT_EQ(GetFile("C:\\outside\\precious.txt"), "x");
 }
 
+TEST_F(UpgradeRules, NothingIsRemovedThroughALinkOnTheWay)
+{
+    ASSERT_EQ(plat::Symlink("C:\\outside", "C:\\prev\\dirlink"), 0);
+    TestInstallation& installation = StageRules("remove=dirlink/precious.txt\nsettings=dirlink\\precious.txt\n");
+    Apply(installation, &Installation::ApplyRemoveRules);
+    Apply(installation, &Installation::ApplySettingsRules);
+    EXPECT_EQ(GetFile("C:\\outside\\precious.txt"), "x");
+    EXPECT_TRUE(Exists("C:\\prev\\dirlink"));
+}
+
 TEST_F(UpgradeRules, RemoveDeletesTreesAndFiles)
 {
     ASSERT_EQ(plat::SetWritable("C:\\prev\\tmp.log", false), 0);

@@ -17,26 +17,10 @@
 #include "ccstringlist.h"
 #include "fpmapi.h"
 #include "fpmlogreader.h"
-#include "packagebuilder.h"
+#include "packagedef.h"
 #include "tempmachine.h"
 
 constexpr const char* kTarget = "C:\\Program Files\\KV Quorvane";
-
-// One package file: header elements beyond name, version, description and
-// root go into extra; files are (tar name, bytes).
-struct PackageDef {
-    using Files = std::vector<std::pair<std::string, std::string>>;
-    PackageDef(std::string n, std::string v, Files f, std::string e = "", std::string r = "%QVXROOT%\\app")
-        : name(std::move(n)), version(std::move(v)), files(std::move(f)), extra(std::move(e)), root(std::move(r))
-    {
-    }
-
-    std::string name;
-    std::string version;
-    Files files;
-    std::string extra;
-    std::string root;
-};
 
 class ManagerTest : public ::testing::Test {
 protected:
@@ -50,19 +34,8 @@ protected:
     // Builds the package as "C:\pkgs\<file>" and returns that path.
     std::string Package(const std::string& file, const PackageDef& def)
     {
-        fpmpack::PackageBuilder builder;
-        builder.SetFragment("<FPMHeader><Name>" + def.name + "</Name><Version>" + def.version
-                            + "</Version><Description><EN>" + def.name + " desc</EN></Description>"
-                            + "<InstallRoot>" + def.root + "</InstallRoot>" + def.extra
-                            + "</FPMHeader>");
-        for (const auto& f : def.files) {
-            fpmpack::PayloadFile entry;
-            entry.name = f.first;
-            entry.data = f.second;
-            builder.Add(entry);
-        }
         std::string bytes, error;
-        EXPECT_EQ(builder.Build(bytes, error), 0) << error;
+        EXPECT_EQ(BuildPackage(def, bytes, error), 0) << error;
         const std::string path = "C:\\pkgs\\" + file;
         WriteHost(path, bytes);
         return path;

@@ -1,0 +1,167 @@
+// The uninstall run: find the installation through the package manager,
+// stop its service, remove its packages (standard: smart removal of the
+// listed ones; complete: forced, plug-ins too, then the remaining files and
+// the directory), and clean up after it.
+#include "installation.h"
+
+#include <QtCore/QByteArrayAlgorithms>
+
+#include <cstdio>
+
+#include "driveroot.h"
+#include "fpmapi.h"
+#include "installini.h"
+#include "treepath.h"
+
+using namespace installini;
+
+int Installation::RunUninstall(CmdLine* cmdLine)
+{
+    int result = 117;
+    Log("Acquiring target directory from fpm registry;");
+    CcString root;
+    // An empty value names no directory: every entry would fall back on the
+    // current one.
+    if (FPM::GetRegistryValue("QVXROOT", &root) != FPM_ERR_OK || root.Length() == 0) {
+        Log("KV Quorvane not detected;Uninstall stopped\n");
+        result = 118;
+    } else {
+        m_targetDirectory = root;
+        Log("%s\n", root.GetBuffer());
+        m_installIniPath = m_targetDirectory;
+        m_installIniPath.Append(kFileName);
+        // The installed product's own description tells whether its
+        // directory held items before the install.
+        ReadTargetDirFlag();
+        ServiceCommand("-stop", &m_targetDirectory);
+        ServiceCommand("-remove", &m_targetDirectory);
+    }
+    const bool serviceStopped = result == 117;
+    const int removedBefore = m_removedPackages;
+
+    if (result == 117) {
+        m_standardUninstall = QueryUninstallType(cmdLine);
+        CcString packages;
+        ReadString(kProduct, kUninstallPackages, kNoPackages, packages, m_installIniPath.FullPath());
+        if (m_standardUninstall)
+            result = RemovePackages(packages.GetBuffer(), cmdLine);
+        else
+            result = CompleteUninstall(root.GetBuffer(), packages.GetBuffer(), cmdLine);
+    }
+    if (result != 118 && result != 120)
+        ScheduleRemovalAtReboot();
+    if (result == 117) {
+        RemoveVersionFile();
+        RemoveOldProgramGroup();
+        RemoveRegistryEntries();
+        OfferReboot(cmdLine);
+        Log("Uninstall Successful\n");
+    }
+    // Nothing was removed: the product keeps its service.
+    if (serviceStopped && (result == 120 || (result == 118 && m_removedPackages == removedBefore))) {
+        Log("Registering and starting the service again.\n");
+        ServiceCommand("-install", &m_targetDirectory);
+        ServiceCommand("-start", &m_targetDirectory);
+    }
+    SetResultMessage(result);
+    return result;
+}
+
+int Installation::RemovePackages(const char* packages, CmdLine* cmdLine)
+{
+    int result = 117;
+    if (packages == nullptr || qstricmp(packages, kNoPackages) == 0)
+        return result;
+    CcDynStringList names;
+    names.Split(packages, ";");
+    for (int32_t i = 0; i < names.Count(); ++i)
+        m_uninstallPackages.Append(names.GetAt(i));
+
+    FPMResultList results;
+    FPMResultList query;
+    for (int32_t i = 0; i < names.Count(); ++i) {
+        const char* name = names.GetAt(i);
+        // An empty name would query every package.
+        if (name == nullptr || *name == '\0')
+            continue;
+        query.RemoveAll();
+        const int found = FPM::Query(name, &query, nullptr);
+        if (found == FPM_ERR_NOTFOUND || (found == FPM_ERR_OK && query.Count() == 0))
+            continue;
+        int code = found;
+        if (found == FPM_ERR_OK) {
+            const char* description = query.GetAt(0)->description.GetBuffer();
+            if (!m_standardUninstall)
+                code = ForcedSmartRemove(name, &results, m_progress, description);
+            else
+                code = SmartRemove(name, &results, m_progress, m_uninstallRun ? description : kNoName);
+        }
+        if (code == FPM_ERR_OK) {
+            ++m_removedPackages;
+            Log(";Success\n");
+            std::fputs("\n", stdout);
+            std::fflush(stdout);
+            result = 117;
+            continue;
+        }
+        if (code == FPM_ERR_DEPENDENCY && ResolveConflicts(&results, cmdLine) == 100) {
+            result = 117;
+            Print("SID_GUI_UNINSTALL_PREPARING_FOR_UNINSTALL_DETAIL", 6);
+            --i;  // the same name again, now that nothing needs it
+            continue;
+        }
+        // A query that fails otherwise (the package manager busy, say)
+        // leaves the package in place: that is no success either.
+        Log(";Failure\n");
+        result = 118;
+        break;
+    }
+    return result;
+}
+
+int Installation::CompleteUninstall(const char* targetDir, const char* packages, CmdLine* cmdLine)
+{
+    Print("SID_GENERATE_UNINSTALL_LIST", 3);
+    int result = CompleteUninstallWarning();
+    if (result != 117)
+        return result;
+
+    CcDynStringList removal;
+    removal.Split(packages != nullptr ? packages : kNoPackages, ";");
+    for (int32_t i = 0; i < m_pluginList.Count(); ++i)
+        removal.Append(m_pluginList.GetAt(i)->name.GetBuffer());
+    result = RemovePackages(removal.Join(";"), cmdLine);
+    if (result != 117)
+        return result;
+    if (!NoPackagesLeft())
+        return 122;
+
+    result = RemoveInstalledFiles();
+    if (m_targetDirFlagged) {
+        Log("The installation directory contained items before\n");
+        Log("KV Quorvane was installed.  Removing the directory\n");
+        Log("will result in the removal of everything within it.\n");
+        result = ShowFlaggedTargetDir();
+    }
+    if (result == 117) {
+        CcPath target = JoinEntry(targetDir, "");
+        plat::FileInfo info;
+        if (IsDirectoryEmpty(&target) && IsNotDriveRoot(&target) && LStatEntry(target, info) == 0 && info.isDir) {
+            MakeEntryWritable(target, info);
+            plat::RemoveDir(target.FullPath());
+        }
+    }
+    return result;
+}
+
+int Installation::NoPackagesLeft()
+{
+    FPMResultList all;
+    return FPM::Query(nullptr, &all, nullptr) == FPM_ERR_OK && all.Count() == 0 ? 1 : 0;
+}
+
+int Installation::IsNotDriveRoot(CcPath* dir)
+{
+    // The empty path names nothing that may be removed.
+    return dir != nullptr && dir->Length() > 0 && !IsDriveRoot(dir->FullPath()) ? 1 : 0;
+}
