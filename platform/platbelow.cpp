@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,20 +51,19 @@ int Plan(const char* root, const char* path, Route& route)
         errno = ENOENT;
         return -1;
     }
+    const bool haveRoot = root != nullptr && *root != '\0';
+    // One look at the machine for both paths: each look stats machine.ini.
+    std::string machine;
+    if ((IsDrivePath(path) || (haveRoot && IsDrivePath(root))) && MachineRoot(machine) != 0)
+        return -1;
     std::string host;
-    if (ToHostPath(path, host) != 0)
+    if (ToHostPathIn(machine, path, host) != 0)
         return -1;
     route.absolute = host[0] == '/';
     route.parts = SplitHost(host);
-    route.exempt = 0;
-    if (IsDrivePath(path)) {
-        std::string machine;
-        if (MachineRoot(machine) != 0)
-            return -1;
-        route.exempt = SplitHost(DriveHostDir(machine, path[0])).size();
-    }
+    route.exempt = IsDrivePath(path) ? SplitHost(DriveHostDir(machine, path[0])).size() : 0;
     std::string hostRoot;
-    if (root != nullptr && *root != '\0' && ToHostPath(root, hostRoot) == 0 && !hostRoot.empty()
+    if (haveRoot && ToHostPathIn(machine, root, hostRoot) == 0 && !hostRoot.empty()
         && (hostRoot[0] == '/') == route.absolute) {
         const std::vector<std::string> rootParts = SplitHost(hostRoot);
         size_t common = 0;
@@ -127,6 +127,21 @@ int OpenParent(const char* root, const char* path, std::string& leaf)
         return -1;
     }
     return OpenDirs(route, route.parts.size() - 1);
+}
+
+// fchmodat that never follows a link as the last component; EOPNOTSUPP for
+// a link. The kernel's fchmodat2 does it in one call; the C library's form
+// goes through /proc for every file, which costs as much as the rest of an
+// install's steps together, and is only the fallback.
+int ChangeModeNoFollow(int dir, const char* leaf, mode_t mode)
+{
+    constexpr long kFchmodat2 = 452;   // the same number on every architecture
+    const long rc = ::syscall(kFchmodat2, dir, leaf, mode, AT_SYMLINK_NOFOLLOW);
+    // A kernel without it says ENOSYS; a sandbox may say EPERM, which the
+    // fallback then gives again if it was meant.
+    if (rc == 0 || (errno != ENOSYS && errno != EPERM))
+        return static_cast<int>(rc);
+    return ::fchmodat(dir, leaf, mode, AT_SYMLINK_NOFOLLOW);
 }
 
 // Runs call(dir, leaf) on path's walked parent: its result, errno kept.
@@ -213,7 +228,7 @@ int SetPermissionsBelow(const char* root, const char* path, uint32_t permissions
             return -1;
         }
         const mode_t mode = (st.st_mode & 07000) | (permissions & 0777);
-        if (::fchmodat(dir, leaf, mode, AT_SYMLINK_NOFOLLOW) == 0)
+        if (ChangeModeNoFollow(dir, leaf, mode) == 0)
             return 0;
         if (errno != EOPNOTSUPP)
             return -1;
