@@ -10,8 +10,9 @@
 // components that path shares with root (the user chose the root and the
 // directories above it, which may be links), and for a drive path the
 // machine's directory of that drive. A null or empty root exempts nothing
-// more. The last component is the operation's own and is never followed
-// unless a function says so.
+// more. The exempt part is resolved once per call and the walk starts from
+// that descriptor. The last component is the operation's own and is never
+// followed unless a function says so.
 //
 // Results as in platfile.h: 0 or a descriptor, -1 with errno.
 #pragma once

@@ -12,7 +12,7 @@
 //
 // No step follows a link in a directory component below the current root
 // (SetRoot): paths are walked one directory descriptor at a time
-// (plat/platbelow.h), so a link planted below an install root can neither
+// (platbelow.h), so a link planted below an install root can neither
 // steer a write, a move or a removal outside nor be swapped in during one.
 // Such a path gives TRANSFS_LINK (14). The root and the directories above it
 // may be links; with no root set only the machine's drive directories are.
