@@ -93,6 +93,9 @@ int SetExecutable(const char* path, bool executable);
 int SetPermissions(const char* path, uint32_t permissions);
 // Null means now.
 int SetTimes(const char* path, const FileTime* access, const FileTime* modify);
+// The same two on an open file.
+int FSetPermissions(int fd, uint32_t permissions);
+int FSetTimes(int fd, const FileTime* access, const FileTime* modify);
 
 // Link targets go through the same mapping as paths, both ways.
 int ReadLink(const char* path, std::string& target);

@@ -6,6 +6,8 @@
 #include "fpmconfig.h"
 #include "fpmpackage.h"
 #include "fpmrecords.h"
+#include "fpmregistry.h"
+#include "installmap.h"
 #include "platfile.h"
 #include "sha1digest.h"
 #include "transfs.h"
@@ -21,6 +23,14 @@ bool IsDeviceCode(int code)
         || code == TRANSFS_IO || code == TRANSFS_NOSPACE;
 }
 
+// A path that a link below the root would reach counts as gone: a link can
+// neither steer a removal outside nor block it.
+int LogLeft(const char* path)
+{
+    FPM_LOG("Left %s: reached through a link\n", path);
+    return FPM_ERR_OK;
+}
+
 } // namespace
 
 int FPManager::RemovePackageFiles(const FPMPackage& package, Transfs& transfs, FPMResultList* results)
@@ -33,13 +43,26 @@ int FPManager::RemovePackageFiles(const FPMPackage& package, Transfs& transfs, F
         FPMAppendPackageRow(results, listed, package, "");
         return listed;
     }
+    // Files are removed only below the root they were installed under, and
+    // never through a link there.
+    CcString root;
+    const int rooted = FPMInstallMap::ExpandRoot(package.GetNode(), *m_registry, root);
+    if (rooted != FPM_ERR_OK) {
+        FPMAppendPackageRow(results, rooted, package, "");
+        return rooted;
+    }
+    TransfsRootScope below(transfs, root.GetBuffer());
     // Last first: a directory's entries come after it in the list.
     int result = FPM_ERR_OK;
     for (int32_t i = files.Count() - 1; i >= 0; --i) {
-        const FPMFile* file = files.GetAt(i);
-        const int rc = RemovePath(file->name.GetBuffer(), transfs);
+        const char* path = files.GetAt(i)->name.GetBuffer();
+        if (*path != '\0' && !FPMInstallMap::LiesUnder(root.GetBuffer(), path)) {
+            LogLeft(path);
+            continue;
+        }
+        const int rc = RemovePath(path, transfs);
         if (rc != FPM_ERR_OK) {
-            FPMAppendPackageRow(results, rc, package, file->name.GetBuffer());
+            FPMAppendPackageRow(results, rc, package, path);
             result = rc;
         }
     }
@@ -49,12 +72,19 @@ int FPManager::RemovePackageFiles(const FPMPackage& package, Transfs& transfs, F
 int FPManager::RemovePath(const char* path, Transfs& transfs)
 {
     plat::FileInfo info;
-    if (path == nullptr || *path == '\0' || plat::LStat(path, info) != 0)
+    if (path == nullptr || *path == '\0')
+        return FPM_ERR_OK;
+    const int found = transfs.Status(path, info);
+    if (found == TRANSFS_LINK)
+        return LogLeft(path);
+    if (found != TRANSFS_OK)
         return FPM_ERR_OK;
     if (info.isDir && !info.isLink) {
         const int rc = transfs.RemoveDir(path);
         if (rc == TRANSFS_OK || rc == TRANSFS_NOTEMPTY)
             return FPM_ERR_OK;
+        if (rc == TRANSFS_LINK)
+            return LogLeft(path);
         if (IsDeviceCode(rc))
             return FPM_ERR_IO;
         if (rc == TRANSFS_NOMEM)
@@ -65,6 +95,8 @@ int FPManager::RemovePath(const char* path, Transfs& transfs)
     const int rc = transfs.RemoveFile(path);
     if (rc == TRANSFS_OK)
         return FPM_ERR_OK;
+    if (rc == TRANSFS_LINK)
+        return LogLeft(path);
     if (IsDeviceCode(rc))
         return FPM_ERR_IO;
     return rc == TRANSFS_NOMEM ? FPM_ERR_MEMORY : FPM_ERR_PERMISSIONS;

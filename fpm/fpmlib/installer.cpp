@@ -79,6 +79,8 @@ int FPMInstallPackage::Install(Transfs& transfs, FPMResultList& results)
     GetRoot();
     if (!IsOk())
         return PackageRow(results, Get(), GetRefusedName());
+    // Nothing is written through a link below the root.
+    TransfsRootScope below(transfs, GetRoot());
     int rc = MakeRoot(transfs, results);
     if (rc != 0) {
         INSTALLER_LOG("Can't create directory: %s\n", GetRoot());
@@ -130,6 +132,8 @@ int FPMInstallPackage::InstallEntry(TarEntry& entry, Transfs& transfs, FPMResult
     const int code = transfs.MakeDir(entry.GetName(), entry.GetMode() & kPermissionBits);
     if (code == TRANSFS_OK || code == TRANSFS_EXISTS)
         return 0;
+    if (code == TRANSFS_LINK)
+        return PackageRow(results, FPM_ERR_CORRUPT, entry.GetName());
     const int mapped = TransfsToFPMError(code);
     EntryRow(results, mapped, entry.GetName());
     return mapped;
@@ -140,6 +144,8 @@ int FPMInstallPackage::InstallEntry(TarEntry& entry, Transfs& transfs, FPMResult
 int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultList& results)
 {
     const int fd = transfs.OpenNewFile(entry.GetName(), entry.GetMode() & kPermissionBits);
+    if (fd < 0 && transfs.GetError() == TRANSFS_LINK)
+        return PackageRow(results, FPM_ERR_CORRUPT, entry.GetName());
     if (fd < 0) {
         const int mapped = TransfsToFPMError(transfs.GetError());
         EntryRow(results, mapped, entry.GetName());

@@ -7,6 +7,7 @@
 #include "ccpathtext.h"
 #include "ccsplitpath.h"
 #include "cctempname.h"
+#include "platbelow.h"
 #include "transfslog.h"
 
 namespace {
@@ -43,11 +44,27 @@ std::string ParentOf(const char* path)
 
 Transfs::Transfs() : m_lastError(TRANSFS_OK) {}
 
+int Transfs::SetRoot(const char* root)
+{
+    // Leaves the last error alone: a scope that ends after a failed step
+    // must not clear its code.
+    return m_root.Assign(root) == 0 ? TRANSFS_OK : TRANSFS_NOMEM;
+}
+
+const char* Transfs::Root() const
+{
+    return m_root.Length() > 0 ? m_root.GetBuffer() : nullptr;
+}
+
 int Transfs::Journal(const TransfsEntry& undo, const TransfsEntry& commit)
 {
+    TransfsEntry undoBelow(undo);
+    TransfsEntry commitBelow(commit);
+    if (undoBelow.root.Assign(m_root.GetBuffer()) != 0 || commitBelow.root.Assign(m_root.GetBuffer()) != 0)
+        return Fail(TRANSFS_NOMEM);
     // A step whose undo entry is in stays undoable even when the commit
     // entry cannot follow it.
-    if (m_undo.Add(undo) != 0 || m_commit.Add(commit) != 0)
+    if (m_undo.Add(undoBelow) != 0 || m_commit.Add(commitBelow) != 0)
         return Fail(TRANSFS_NOMEM);
     return Fail(TRANSFS_OK);
 }
@@ -59,10 +76,12 @@ int Transfs::MakePath(const char* path)
     std::string parent = ParentOf(path);
     if (parent.empty())
         return Fail(TRANSFS_OK);
-    // A directory reached through a link is a directory to create files in.
-    plat::FileInfo info;
-    if (plat::Stat(parent.c_str(), info) == 0 && info.isDir)
+    // The parent counts as a directory component: a link there is refused
+    // unless it is the root or lies above it.
+    if (plat::IsDirBelow(Root(), parent.c_str()) == 0)
         return Fail(TRANSFS_OK);
+    if (errno == plat::kErrThroughLink)
+        return Fail(TRANSFS_LINK);
     return MakeDir(parent.c_str(), 0777);
 }
 
@@ -84,8 +103,8 @@ int Transfs::RemoveDir(const char* path)
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
     plat::FileInfo saved;
-    if (plat::LStat(path, saved) != 0)
-        return Fail(TRANSFS_NOTFOUND);
+    if (Status(path, saved) != TRANSFS_OK)
+        return Fail(GetError() == TRANSFS_LINK ? TRANSFS_LINK : TRANSFS_NOTFOUND);
     if (!saved.isDir)
         return Fail(TRANSFS_NOTDIR);
     int code = MakeWritable(path);
@@ -132,7 +151,7 @@ int Transfs::MakeWritable(const char* path)
 int Transfs::RemoveLink(const char* path)
 {
     std::string text;
-    if (plat::ReadLink(path, text) != 0)
+    if (plat::ReadLinkBelow(Root(), path, text) != 0)
         return ErrnoToCode();
     int code = FS_removeFile(path);
     if (code != TRANSFS_OK)
@@ -145,8 +164,8 @@ int Transfs::RemoveFile(const char* path)
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
     plat::FileInfo saved;
-    if (plat::LStat(path, saved) != 0)
-        return Fail(TRANSFS_NOTFOUND);
+    if (Status(path, saved) != TRANSFS_OK)
+        return Fail(GetError() == TRANSFS_LINK ? TRANSFS_LINK : TRANSFS_NOTFOUND);
     if (saved.isLink)
         return RemoveLink(path);
     // Linux deletes read-only files anyway; a failure here is no reason to stop.
@@ -172,8 +191,8 @@ int Transfs::OpenNewFile(const char* path, int mode)
         return -1;
     if (MakePath(path) != TRANSFS_OK)
         return -1;
-    int fd = plat::Open(path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
-                        plat::kOpenNoFollow, plat::Share::None, 0600);
+    int fd = plat::OpenBelow(Root(), path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
+                             plat::kOpenNoFollow, plat::Share::None, 0600);
     if (fd < 0) {
         ErrnoToCode();
         return -1;
@@ -181,7 +200,7 @@ int Transfs::OpenNewFile(const char* path, int mode)
     if (Journal(TransfsEntry(TRANSFS_REMOVE_FILE, path), TransfsEntry()) != TRANSFS_OK) {
         // Not journaled, so nothing would ever remove it.
         plat::Close(fd);
-        plat::Remove(path);
+        plat::RemoveBelow(Root(), path);
         return -1;
     }
     ChangeMode(path, mode);

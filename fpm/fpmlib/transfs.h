@@ -10,6 +10,15 @@
 // their targets): a removed link is kept as its text and made anew on
 // rollback. "Writable" adds the owner's write bit and nothing else.
 //
+// No step follows a link in a directory component below the current root
+// (SetRoot): paths are walked one directory descriptor at a time
+// (platbelow.h), so a link planted below an install root can neither
+// steer a write, a move or a removal outside nor be swapped in during one.
+// Such a path gives TRANSFS_LINK (14). The root and the directories above it
+// may be links; with no root set only the machine's drive directories are.
+// Each journal entry keeps the root its step ran below, and is replayed
+// below that root.
+//
 // Results are the Transfs codes of transfscodes.h, also stored as the last
 // error; a null or empty path gives TRANSFS_INVAL.
 #pragma once
@@ -26,6 +35,12 @@ public:
 
     Transfs(const Transfs&) = delete;
     Transfs& operator=(const Transfs&) = delete;
+
+    // The directory the following steps and primitives work below (an
+    // install root, Windows form); null or empty for none. 0, or 12 (the
+    // last error stays as it is).
+    int SetRoot(const char* root);
+    const char* GetRoot() const { return m_root.GetBuffer(); }
 
     // Primitives: no journal.
     // Creates the directory; the mode is not applied (the umask decides).
@@ -84,12 +99,16 @@ public:
     // Pending steps (each has one entry in either journal).
     int Steps() const { return m_undo.Count(); }
 
+    // lstat of path below the root: 0, 21 for no path, 14 when a directory
+    // component is a link, or the code of the failure.
+    int Status(const char* path, plat::FileInfo& info);
+
 private:
     int Fail(int code) { return m_lastError = code; }
     // The code for errno, stored as the last error.
     int ErrnoToCode();
-    // lstat of path: 0, 21 for no path, or the code of the failure.
-    int Status(const char* path, plat::FileInfo& info);
+    // The root for the platform layer's walk: null for none.
+    const char* Root() const;
     // Status of a move's or copy's source, which must not be a directory (8).
     int SourceStatus(const char* src, const char* dst, plat::FileInfo& info);
     // Appends the pair: 0, or 12.
@@ -103,4 +122,22 @@ private:
     TransfsJournal m_undo;
     TransfsJournal m_commit;
     int m_lastError;
+    CcString m_root;
+};
+
+// Sets the transaction's root for a scope and puts the previous one back.
+class TransfsRootScope {
+public:
+    TransfsRootScope(Transfs& transfs, const char* root) : m_transfs(transfs), m_previous(transfs.GetRoot())
+    {
+        m_transfs.SetRoot(root);
+    }
+    ~TransfsRootScope() { m_transfs.SetRoot(m_previous.GetBuffer()); }
+
+    TransfsRootScope(const TransfsRootScope&) = delete;
+    TransfsRootScope& operator=(const TransfsRootScope&) = delete;
+
+private:
+    Transfs& m_transfs;
+    CcString m_previous;
 };

@@ -29,6 +29,7 @@ struct TransfsEntry {
     CcString path;
     CcString path2;
     plat::FileInfo saved;   // the status of path before the step; zero when not needed
+    CcString root;          // the root the step ran below (Transfs::SetRoot); replayed below it
 };
 
 // Owns a copy of every entry appended; no iterators.

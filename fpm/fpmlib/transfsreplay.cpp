@@ -1,6 +1,7 @@
 // Ending a file transaction: replaying one journal.
 #include "transfs.h"
 
+#include "platbelow.h"
 #include "transfslog.h"
 
 Transfs::~Transfs()
@@ -48,18 +49,20 @@ int Transfs::Replay(TransfsJournal& journal, bool goOn)
 int Transfs::RecreateLink(const char* path, const char* text)
 {
     plat::FileInfo info;
-    if (plat::LStat(path, info) == 0) {
+    if (plat::LStatBelow(Root(), path, info) == 0) {
         int code = FS_removeFile(path);
         if (code != TRANSFS_OK)
             return code;
     }
-    if (plat::Symlink(text, path) != 0)
+    if (plat::SymlinkBelow(Root(), text, path) != 0)
         return ErrnoToCode();
     return Fail(TRANSFS_OK);
 }
 
 int Transfs::ReplayEntry(const TransfsEntry& entry)
 {
+    // Below the root the step ran below, whatever the root is now.
+    TransfsRootScope below(*this, entry.root.GetBuffer());
     const char* path = entry.path.GetBuffer();
     const char* path2 = entry.path2.GetBuffer();
     const unsigned mode = entry.saved.permissions;
