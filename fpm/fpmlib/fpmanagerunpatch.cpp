@@ -12,6 +12,7 @@
 #include "fpmheadertree.h"
 #include "fpmpackage.h"
 #include "fpmprogress.h"
+#include "fpmrecover.h"
 #include "fpmstoreddatabase.h"
 #include "markupnode.h"
 #include "transfs.h"
@@ -52,7 +53,7 @@ int FPManager::Unpatch(const CcDynStringList* names, FPMResultList* results, CcP
         return FPM_ERR_ARGUMENT;
     FPMSetStages(progress, FPM_UNPATCH_STAGES, 1);
     FPMSetStageLength(progress, names->Count());
-    Transfs transfs;
+    Transfs transfs(FPMJournalPath().GetBuffer());
     int result = FPM_ERR_OK;
     for (int32_t i = 0; i < names->Count() && result == FPM_ERR_OK; ++i) {
         const char* name = names->GetAt(i);

@@ -7,6 +7,7 @@
 #include "ccpathtext.h"
 #include "ccsplitpath.h"
 #include "cctempname.h"
+#include "transfsjournalfile.h"
 #include "transfslog.h"
 
 namespace {
@@ -43,6 +44,11 @@ std::string ParentOf(const char* path)
 
 Transfs::Transfs() : m_lastError(TRANSFS_OK) {}
 
+Transfs::Transfs(const char* journalPath)
+    : m_lastError(TRANSFS_OK), m_file(new TransfsJournalFile(journalPath != nullptr ? journalPath : ""))
+{
+}
+
 int Transfs::Journal(const TransfsEntry& undo, const TransfsEntry& commit)
 {
     // A step whose undo entry is in stays undoable even when the commit
@@ -50,6 +56,26 @@ int Transfs::Journal(const TransfsEntry& undo, const TransfsEntry& commit)
     if (m_undo.Add(undo) != 0 || m_commit.Add(commit) != 0)
         return Fail(TRANSFS_NOMEM);
     return Fail(TRANSFS_OK);
+}
+
+template <typename Change>
+int Transfs::Step(const TransfsEntry& undo, const TransfsEntry& commit, Change change)
+{
+    int64_t record = -1;
+    if (m_file != nullptr) {
+        const int code = m_file->AppendStep(undo, commit, record);
+        if (code != TRANSFS_OK)
+            return Fail(code);
+    }
+    const int code = change();
+    if (code != TRANSFS_OK) {
+        if (m_file != nullptr)
+            m_file->AppendCancel(record);
+        return Fail(code);
+    }
+    TransfsEntry journaled(undo);
+    journaled.record = record;
+    return Journal(journaled, commit);
 }
 
 int Transfs::MakePath(const char* path)
@@ -73,10 +99,13 @@ int Transfs::MakeDir(const char* path, int mode)
     int code = MakePath(path);
     if (code != TRANSFS_OK)
         return code;
-    code = FS_mkdir(path, mode);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_REMOVE_DIR, path), TransfsEntry());
+    // Only a directory that this step makes gets a record: one that is
+    // there already is never the transaction's to remove.
+    plat::FileInfo existing;
+    if (plat::LStat(path, existing) == 0)
+        return Fail(TRANSFS_EXISTS);
+    return Step(TransfsEntry(TRANSFS_REMOVE_DIR, path), TransfsEntry(),
+                [&] { return FS_mkdir(path, mode); });
 }
 
 int Transfs::RemoveDir(const char* path)
@@ -93,22 +122,20 @@ int Transfs::RemoveDir(const char* path)
         TRANSFS_LOG("ChangeMode(%s) failed %d\n", path, code);
         return code;
     }
-    code = FS_rmdir(path);
-    if (code != TRANSFS_OK) {
-        TRANSFS_LOG("FS_rmdir(%s) failed %d\n", path, code);
-        return code;
-    }
-    return Journal(TransfsEntry(TRANSFS_CREATE_DIR, path, nullptr, saved), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_CREATE_DIR, path, nullptr, saved), TransfsEntry(), [&] {
+        const int removed = FS_rmdir(path);
+        if (removed != TRANSFS_OK)
+            TRANSFS_LOG("FS_rmdir(%s) failed %d\n", path, removed);
+        return removed;
+    });
 }
 
 int Transfs::SetModeJournaled(const char* path, const plat::FileInfo& saved, int mode)
 {
     if (saved.isLink)
         return Fail(TRANSFS_OK);   // nothing to change, nothing to undo
-    int code = FS_chmod(path, mode);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_RESTORE_MODE, path, nullptr, saved), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_RESTORE_MODE, path, nullptr, saved), TransfsEntry(),
+                [&] { return FS_chmod(path, mode); });
 }
 
 int Transfs::ChangeMode(const char* path, int mode)
@@ -134,10 +161,8 @@ int Transfs::RemoveLink(const char* path)
     std::string text;
     if (plat::ReadLink(path, text) != 0)
         return ErrnoToCode();
-    int code = FS_removeFile(path);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_RECREATE_LINK, path, text.c_str()), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_RECREATE_LINK, path, text.c_str()), TransfsEntry(),
+                [&] { return FS_removeFile(path); });
 }
 
 int Transfs::RemoveFile(const char* path)
@@ -154,11 +179,9 @@ int Transfs::RemoveFile(const char* path)
     char kept[CC_MAX_PATH];
     if (CcTempFileName(kept, nullptr, nullptr, sizeof kept) == nullptr)
         return Fail(TRANSFS_OTHER);
-    int code = FS_moveFile(path, kept);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_MOVE_BACK, kept, path, saved),
-                   TransfsEntry(TRANSFS_REMOVE_FILE, kept));
+    // The kept copy's name is in the record before anything moves there.
+    return Step(TransfsEntry(TRANSFS_MOVE_BACK, kept, path, saved), TransfsEntry(TRANSFS_REMOVE_FILE, kept),
+                [&] { return FS_moveFile(path, kept); });
 }
 
 int Transfs::OpenNewFile(const char* path, int mode)
@@ -172,16 +195,18 @@ int Transfs::OpenNewFile(const char* path, int mode)
         return -1;
     if (MakePath(path) != TRANSFS_OK)
         return -1;
-    int fd = plat::Open(path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
+    int fd = -1;
+    code = Step(TransfsEntry(TRANSFS_REMOVE_FILE, path), TransfsEntry(), [&] {
+        fd = plat::Open(path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
                         plat::kOpenNoFollow, plat::Share::None, 0600);
-    if (fd < 0) {
-        ErrnoToCode();
-        return -1;
-    }
-    if (Journal(TransfsEntry(TRANSFS_REMOVE_FILE, path), TransfsEntry()) != TRANSFS_OK) {
-        // Not journaled, so nothing would ever remove it.
-        plat::Close(fd);
-        plat::Remove(path);
+        return fd < 0 ? ErrnoToCode() : TRANSFS_OK;
+    });
+    if (code != TRANSFS_OK) {
+        if (fd >= 0) {
+            // Not journaled, so nothing would ever remove it.
+            plat::Close(fd);
+            plat::Remove(path);
+        }
         return -1;
     }
     ChangeMode(path, mode);
@@ -202,8 +227,6 @@ int Transfs::MoveFile(const char* src, const char* dst, int byMove)
     code = MakePath(dst);
     if (code != TRANSFS_OK)
         return code;
-    code = byMove ? FS_moveFile(src, dst) : FS_copyFile(src, dst);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_MOVE_BACK, dst, src, saved), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_MOVE_BACK, dst, src, saved), TransfsEntry(),
+                [&] { return byMove ? FS_moveFile(src, dst) : FS_copyFile(src, dst); });
 }

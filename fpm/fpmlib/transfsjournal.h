@@ -29,6 +29,7 @@ struct TransfsEntry {
     CcString path;
     CcString path2;
     plat::FileInfo saved;   // the status of path before the step; zero when not needed
+    int64_t record = -1;    // where the step's record starts in the journal file; -1 for none
 };
 
 // Owns a copy of every entry appended; no iterators.

@@ -50,17 +50,26 @@ protected:
     // Builds the package as "C:\pkgs\<file>" and returns that path.
     std::string Package(const std::string& file, const PackageDef& def)
     {
+        std::vector<fpmpack::PayloadFile> entries;
+        for (const auto& f : def.files) {
+            fpmpack::PayloadFile entry;
+            entry.name = f.first;
+            entry.data = f.second;
+            entries.push_back(entry);
+        }
+        return Package(file, def, entries);
+    }
+    // The same with payload entries of any kind and mode in place of def's files.
+    std::string Package(const std::string& file, const PackageDef& def,
+                        const std::vector<fpmpack::PayloadFile>& entries)
+    {
         fpmpack::PackageBuilder builder;
         builder.SetFragment("<FPMHeader><Name>" + def.name + "</Name><Version>" + def.version
                             + "</Version><Description><EN>" + def.name + " desc</EN></Description>"
                             + "<InstallRoot>" + def.root + "</InstallRoot>" + def.extra
                             + "</FPMHeader>");
-        for (const auto& f : def.files) {
-            fpmpack::PayloadFile entry;
-            entry.name = f.first;
-            entry.data = f.second;
+        for (const fpmpack::PayloadFile& entry : entries)
             builder.Add(entry);
-        }
         std::string bytes, error;
         EXPECT_EQ(builder.Build(bytes, error), 0) << error;
         const std::string path = "C:\\pkgs\\" + file;
