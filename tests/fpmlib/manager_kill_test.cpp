@@ -1,13 +1,17 @@
 // A changing call killed at any moment: an install, an upgrade, a patch, an
-// unpatch and a remove of a package of over a thousand files, each killed
-// (SIGKILL) after the Nth journal record for N spread over the whole run, at
-// every point of the commit, and with the recovering call killed in turn.
+// unpatch and a remove of a package of a thousand files, each killed
+// (SIGKILL) right after its Nth journal record, before that record's change,
+// for N spread over the whole run; after kvqfpm.db.tmp is synced, after the
+// commit record, right after the rename, half-way through the deletion of
+// the kept copies; and with the recovering call killed in turn.
 // After the next call the tree under the target and kvqfpm.db are those from
 // before the killed call or those from after it, nothing of the transaction
 // is left behind, and every installed package verifies.
 #include "managerfixture.h"
 
 #include <csignal>
+#include <cstdio>
+#include <map>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,13 +19,18 @@
 #include "fpmcodes.h"
 #include "fpmtestpoint.h"
 #include "platdir.h"
-#include "transfstree.h"
 
 namespace {
 
 constexpr int kDirs = 10;
 constexpr int kFilesPerDir = 100;
+// The sanitizers make every call several times dearer (a fork too): there the
+// test keeps the points of the commit and of the recovery and a few records.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRecordPoints = 4;
+#else
 constexpr int kRecordPoints = 30;
+#endif
 constexpr const char* kPatch = "<Patch><EN>kill fix</EN></Patch>";
 
 enum class Op { Install, Upgrade, Patch, Unpatch, Remove };
@@ -62,7 +71,7 @@ int Arrivals(FPMTestPoint point)
 // What the test compares: the tree under the target (names, kinds, modes,
 // bytes) and the database's bytes.
 struct State {
-    TransfsTree tree;
+    std::map<std::string, std::string> tree;
     std::string database;
     bool operator==(const State& other) const { return tree == other.tree && database == other.database; }
 };
@@ -89,8 +98,10 @@ protected:
             patch.push_back(File("added/a" + std::to_string(f) + ".txt", "patch adds", 0100644));
         }
         m_v1 = Package("k1.fpm", {"k", "1.0.0", {}}, v1);
-        m_v2 = Package("k2.fpm", {"k", "2.0.0", {}}, v2);
-        m_patch = Package("k1p.fpm", {"k", "1.0.0.1", {}, kPatch}, patch);
+        if (GetParam() == Op::Upgrade)
+            m_v2 = Package("k2.fpm", {"k", "2.0.0", {}}, v2);
+        if (GetParam() == Op::Patch || GetParam() == Op::Unpatch)
+            m_patch = Package("k1p.fpm", {"k", "1.0.0.1", {}, kPatch}, patch);
     }
 
     static fpmpack::PayloadFile File(const std::string& name, const std::string& data, uint32_t mode)
@@ -127,9 +138,20 @@ protected:
 
     State Snapshot()
     {
+        namespace fs = std::filesystem;
         State state;
-        for (const auto& entry : TransfsSnapshot(kTarget))
-            state.tree[entry.first] = TransfsBrief(entry.second);
+        const fs::path root = machine.Host(kTarget);
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::file_status status = it->symlink_status();
+            char mode[16];
+            std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(status.permissions()));
+            std::string& entry = state.tree[fs::relative(it->path(), root).string()];
+            if (fs::is_directory(status))
+                entry = std::string("d") + mode;
+            else
+                entry = std::string("f") + mode + " " + FpmReadHostFile(it->path().string());
+        }
         state.database = Exists(kDatabase) ? ReadHost(kDatabase) : "<none>";
         return state;
     }
