@@ -1,9 +1,10 @@
 // A changing call killed at any moment: an install, an upgrade, a patch, an
-// unpatch and a remove of a package of a thousand files, each killed
-// (SIGKILL) right after its Nth journal record, before that record's change,
-// for N spread over the whole run; after kvqfpm.db.tmp is synced, after the
-// commit record, right after the rename, half-way through the deletion of
-// the kept copies; and with the recovering call killed in turn.
+// unpatch and a remove of a package of a thousand files (two hundred under
+// the sanitizers), each killed (SIGKILL) right after its Nth journal record,
+// before that record's change, for N spread over the whole run; after
+// kvqfpm.db.tmp is synced, after the commit record, right after the rename,
+// half-way through the deletion of the kept copies; and with the recovering
+// call killed in turn.
 // After the next call the tree under the target and kvqfpm.db are those from
 // before the killed call or those from after it, nothing of the transaction
 // is left behind, and every installed package verifies.
@@ -23,12 +24,14 @@
 namespace {
 
 constexpr int kDirs = 10;
-constexpr int kFilesPerDir = 100;
 // The sanitizers make every call several times dearer (a fork too): there the
-// test keeps the points of the commit and of the recovery and a few records.
+// test runs the same paths on a smaller package, with the points of the
+// commit and of the recovery and a few records.
 #if defined(__SANITIZE_ADDRESS__)
+constexpr int kFilesPerDir = 20;
 constexpr int kRecordPoints = 4;
 #else
+constexpr int kFilesPerDir = 100;
 constexpr int kRecordPoints = 30;
 #endif
 constexpr const char* kPatch = "<Patch><EN>kill fix</EN></Patch>";
