@@ -13,6 +13,7 @@
 #include "fpmpackage.h"
 #include "fpmprogress.h"
 #include "fpmregistry.h"
+#include "fpmrecover.h"
 #include "fpmstoreddatabase.h"
 #include "installmap.h"
 #include "markupnode.h"
@@ -62,7 +63,7 @@ int FPManager::Unpatch(const CcDynStringList* names, FPMResultList* results, CcP
         return FPM_ERR_ARGUMENT;
     FPMSetStages(progress, FPM_UNPATCH_STAGES, 1);
     FPMSetStageLength(progress, names->Count());
-    Transfs transfs;
+    Transfs transfs(FPMJournalPath().GetBuffer());
     int result = FPM_ERR_OK;
     for (int32_t i = 0; i < names->Count() && result == FPM_ERR_OK; ++i) {
         const char* name = names->GetAt(i);

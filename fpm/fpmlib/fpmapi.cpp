@@ -5,6 +5,7 @@
 #include "fpmanager.h"
 #include "fpmconfig.h"
 #include "fpmlock.h"
+#include "fpmrecover.h"
 #include "fpmregistry.h"
 
 namespace {
@@ -16,7 +17,8 @@ const char* OrNull(const char* text)
 }
 
 // The middle of every locking call: take the lock (a failure is the call's
-// result at once, with no end line), run the operation, release the lock
+// result at once, with no end line), recover a dead process's transaction,
+// run the operation, release the lock
 // (its failure is only logged). True when the operation ran.
 template <typename Operation>
 bool RunLocked(Operation operation, int& result)
@@ -24,6 +26,9 @@ bool RunLocked(Operation operation, int& result)
     result = FPMLock();
     if (result != FPM_ERR_OK)
         return false;
+    // Before anything reads the database: a transaction that a killed
+    // process left is finished or undone first.
+    FPMRecoverTransaction();
     result = operation();
     FPMUnlock();
     return true;

@@ -13,6 +13,7 @@
 #include "fpmconfig.h"
 #include "installer.h"
 #include "fpmprogress.h"
+#include "fpmrecover.h"
 #include "fpmselect.h"
 #include "fpmstoreddatabase.h"
 #include "transfs.h"
@@ -120,7 +121,7 @@ int FPMInstallRun::Run(const CcDynStringList& files, const CcDynStringList* rein
     if (!FPMStepOrAbort(m_progress, m_results))
         return FPM_ERR_ABORTED;
     const int32_t planRows = m_plan.Count();
-    Transfs transfs;
+    Transfs transfs(FPMJournalPath().GetBuffer());
     NextStage(planRows);
     PreRemovePass();
     NextStage(planRows);

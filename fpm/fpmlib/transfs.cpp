@@ -8,6 +8,7 @@
 #include "ccsplitpath.h"
 #include "cctempname.h"
 #include "platbelow.h"
+#include "transfsjournalfile.h"
 #include "transfslog.h"
 
 namespace {
@@ -56,17 +57,41 @@ const char* Transfs::Root() const
     return m_root.Length() > 0 ? m_root.GetBuffer() : nullptr;
 }
 
+Transfs::Transfs(const char* journalPath)
+    : m_lastError(TRANSFS_OK), m_file(new TransfsJournalFile(journalPath != nullptr ? journalPath : ""))
+{
+}
+
 int Transfs::Journal(const TransfsEntry& undo, const TransfsEntry& commit)
 {
+    // A step whose undo entry is in stays undoable even when the commit
+    // entry cannot follow it.
+    if (m_undo.Add(undo) != 0 || m_commit.Add(commit) != 0)
+        return Fail(TRANSFS_NOMEM);
+    return Fail(TRANSFS_OK);
+}
+
+template <typename Change>
+int Transfs::Step(const TransfsEntry& undo, const TransfsEntry& commit, Change change)
+{
+    // Both entries, on disk and in memory, name the root the step runs
+    // below, so that every replay walks below that root again.
     TransfsEntry undoBelow(undo);
     TransfsEntry commitBelow(commit);
     if (undoBelow.root.Assign(m_root.GetBuffer()) != 0 || commitBelow.root.Assign(m_root.GetBuffer()) != 0)
         return Fail(TRANSFS_NOMEM);
-    // A step whose undo entry is in stays undoable even when the commit
-    // entry cannot follow it.
-    if (m_undo.Add(undoBelow) != 0 || m_commit.Add(commitBelow) != 0)
-        return Fail(TRANSFS_NOMEM);
-    return Fail(TRANSFS_OK);
+    if (m_file != nullptr) {
+        const int code = m_file->AppendStep(undoBelow, commitBelow, undoBelow.record);
+        if (code != TRANSFS_OK)
+            return Fail(code);
+    }
+    const int code = change();
+    if (code != TRANSFS_OK) {
+        if (m_file != nullptr)
+            m_file->AppendCancel(undoBelow.record);
+        return Fail(code);
+    }
+    return Journal(undoBelow, commitBelow);
 }
 
 int Transfs::MakePath(const char* path)
@@ -92,10 +117,16 @@ int Transfs::MakeDir(const char* path, int mode)
     int code = MakePath(path);
     if (code != TRANSFS_OK)
         return code;
-    code = FS_mkdir(path, mode);
-    if (code != TRANSFS_OK)
+    // Only a directory that this step makes gets a record: one that is
+    // there already is never the transaction's to remove.
+    plat::FileInfo existing;
+    code = Status(path, existing);
+    if (code == TRANSFS_OK)
+        return Fail(TRANSFS_EXISTS);
+    if (code == TRANSFS_LINK)
         return code;
-    return Journal(TransfsEntry(TRANSFS_REMOVE_DIR, path), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_REMOVE_DIR, path), TransfsEntry(),
+                [&] { return FS_mkdir(path, mode); });
 }
 
 int Transfs::RemoveDir(const char* path)
@@ -112,22 +143,20 @@ int Transfs::RemoveDir(const char* path)
         TRANSFS_LOG("ChangeMode(%s) failed %d\n", path, code);
         return code;
     }
-    code = FS_rmdir(path);
-    if (code != TRANSFS_OK) {
-        TRANSFS_LOG("FS_rmdir(%s) failed %d\n", path, code);
-        return code;
-    }
-    return Journal(TransfsEntry(TRANSFS_CREATE_DIR, path, nullptr, saved), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_CREATE_DIR, path, nullptr, saved), TransfsEntry(), [&] {
+        const int removed = FS_rmdir(path);
+        if (removed != TRANSFS_OK)
+            TRANSFS_LOG("FS_rmdir(%s) failed %d\n", path, removed);
+        return removed;
+    });
 }
 
 int Transfs::SetModeJournaled(const char* path, const plat::FileInfo& saved, int mode)
 {
     if (saved.isLink)
         return Fail(TRANSFS_OK);   // nothing to change, nothing to undo
-    int code = FS_chmod(path, mode);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_RESTORE_MODE, path, nullptr, saved), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_RESTORE_MODE, path, nullptr, saved), TransfsEntry(),
+                [&] { return FS_chmod(path, mode); });
 }
 
 int Transfs::ChangeMode(const char* path, int mode)
@@ -153,10 +182,8 @@ int Transfs::RemoveLink(const char* path)
     std::string text;
     if (plat::ReadLinkBelow(Root(), path, text) != 0)
         return ErrnoToCode();
-    int code = FS_removeFile(path);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_RECREATE_LINK, path, text.c_str()), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_RECREATE_LINK, path, text.c_str()), TransfsEntry(),
+                [&] { return FS_removeFile(path); });
 }
 
 int Transfs::RemoveFile(const char* path)
@@ -173,11 +200,9 @@ int Transfs::RemoveFile(const char* path)
     char kept[CC_MAX_PATH];
     if (CcTempFileName(kept, nullptr, nullptr, sizeof kept) == nullptr)
         return Fail(TRANSFS_OTHER);
-    int code = FS_moveFile(path, kept);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_MOVE_BACK, kept, path, saved),
-                   TransfsEntry(TRANSFS_REMOVE_FILE, kept));
+    // The kept copy's name is in the record before anything moves there.
+    return Step(TransfsEntry(TRANSFS_MOVE_BACK, kept, path, saved), TransfsEntry(TRANSFS_REMOVE_FILE, kept),
+                [&] { return FS_moveFile(path, kept); });
 }
 
 int Transfs::OpenNewFile(const char* path, int mode)
@@ -191,16 +216,18 @@ int Transfs::OpenNewFile(const char* path, int mode)
         return -1;
     if (MakePath(path) != TRANSFS_OK)
         return -1;
-    int fd = plat::OpenBelow(Root(), path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
+    int fd = -1;
+    code = Step(TransfsEntry(TRANSFS_REMOVE_FILE, path), TransfsEntry(), [&] {
+        fd = plat::OpenBelow(Root(), path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
                              plat::kOpenNoFollow, plat::Share::None, 0600);
-    if (fd < 0) {
-        ErrnoToCode();
-        return -1;
-    }
-    if (Journal(TransfsEntry(TRANSFS_REMOVE_FILE, path), TransfsEntry()) != TRANSFS_OK) {
-        // Not journaled, so nothing would ever remove it.
-        plat::Close(fd);
-        plat::RemoveBelow(Root(), path);
+        return fd < 0 ? ErrnoToCode() : TRANSFS_OK;
+    });
+    if (code != TRANSFS_OK) {
+        if (fd >= 0) {
+            // Not journaled, so nothing would ever remove it.
+            plat::Close(fd);
+            plat::RemoveBelow(Root(), path);
+        }
         return -1;
     }
     ChangeMode(path, mode);
@@ -221,8 +248,6 @@ int Transfs::MoveFile(const char* src, const char* dst, int byMove)
     code = MakePath(dst);
     if (code != TRANSFS_OK)
         return code;
-    code = byMove ? FS_moveFile(src, dst) : FS_copyFile(src, dst);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_MOVE_BACK, dst, src, saved), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_MOVE_BACK, dst, src, saved), TransfsEntry(),
+                [&] { return byMove ? FS_moveFile(src, dst) : FS_copyFile(src, dst); });
 }

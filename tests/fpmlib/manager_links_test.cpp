@@ -5,6 +5,8 @@
 
 #include "fpmcodes.h"
 #include "outsidedir.h"
+#include "transfscodes.h"
+#include "transfsjournalfile.h"
 
 namespace {
 
@@ -142,6 +144,58 @@ TEST_F(ManagerLinks, ARootThatIsALinkIsFollowed)
     EXPECT_EQ(FPM::Verify("p", &results, nullptr), 0);
     EXPECT_EQ(FPM::Remove("p", &results), 0);
     EXPECT_FALSE(Exists("C:\\Real\\Target\\app\\sub\\x"));
+}
+
+// A journal a dead process left, its steps below a root reached through a
+// link (the user's choice), with a directory link planted below that root
+// since: the next call undoes what lies below the root and neither writes
+// nor removes through the planted link, logging each refused entry.
+TEST_F(ManagerLinks, RecoveryNeverActsThroughALinkBelowTheEntrysRoot)
+{
+    fs::create_directories(machine.Host("C:\\Real\\Target\\app\\sub"));
+    fs::create_directory_symlink(machine.Host("C:\\Real"), machine.Host("C:\\Via"));
+    const std::string root = "C:\\Via\\Target\\app";
+    const std::string kept = "C:\\WINDOWS\\TEMP\\Tback";
+    WriteHost(root + "\\created", "made by the dead call");
+    WriteHost(kept, "kept bytes");
+    WriteHost("C:\\WINDOWS\\kvqfpm.db", "<FPMHeaderSet>\n</FPMHeaderSet>\n");
+
+    const auto below = [&](int type, const std::string& path, const std::string& path2 = "") {
+        TransfsEntry entry(type, path.c_str(), path2.empty() ? nullptr : path2.c_str());
+        entry.saved.permissions = 0755;
+        entry.root.Assign(root.c_str());
+        return entry;
+    };
+    {
+        TransfsJournalFile journal("C:\\WINDOWS\\kvqfpm.jnl");
+        int64_t offset = 0;
+        ASSERT_EQ(journal.AppendStep(below(TRANSFS_REMOVE_FILE, root + "\\created"), TransfsEntry(), offset),
+                  TRANSFS_OK);
+        ASSERT_EQ(journal.AppendStep(below(TRANSFS_MOVE_BACK, kept, root + "\\sub\\x.bak"),
+                                     below(TRANSFS_REMOVE_FILE, kept), offset),
+                  TRANSFS_OK);
+        ASSERT_EQ(journal.AppendStep(below(TRANSFS_CREATE_DIR, root + "\\sub\\made"), TransfsEntry(), offset),
+                  TRANSFS_OK);
+        ASSERT_EQ(journal.AppendStep(below(TRANSFS_REMOVE_FILE, root + "\\sub\\x"), TransfsEntry(), offset),
+                  TRANSFS_OK);
+        journal.Close();   // the writer dies
+    }
+    TransfsJournalText text;
+    TransfsParseJournal(FpmReadHostFile(FpmHomeFile(machine, "kvqfpm.jnl")), text);
+    ASSERT_EQ(text.steps.size(), 4u);
+    EXPECT_EQ(std::string(text.steps[1].undo.root.GetBuffer()), root);
+    EXPECT_EQ(std::string(text.steps[1].commit.root.GetBuffer()), root);
+
+    PlantLink(root + "\\sub");
+    EXPECT_EQ(FPM::Query(nullptr, &results, nullptr), 0);
+    EXPECT_EQ(Outside(), before);
+    EXPECT_FALSE(Exists(root + "\\created"));
+    EXPECT_EQ(ReadHost(kept), "kept bytes");
+    EXPECT_FALSE(Exists("C:\\WINDOWS\\kvqfpm.jnl"));
+    EXPECT_TRUE(Logged("Transfs FS_removeFile(" + root + "\\sub\\x) failed: 14\n"));
+    EXPECT_TRUE(Logged("Transfs FS_mkdir(" + root + "\\sub\\made,755) failed: 14\n"));
+    EXPECT_TRUE(Logged("Transfs FS_forcemoveFile(" + kept + "," + root + "\\sub\\x.bak) failed: 14\n"));
+    EXPECT_TRUE(Logged("Recovered an interrupted transaction (rolled back)\n"));
 }
 
 } // namespace

@@ -65,6 +65,8 @@ TEST_F(TransfsLinks, StepsAndPrimitivesStopAtTheLink)
         {"FS_moveFile", [](Transfs& t) { return t.FS_moveFile("C:\\app\\f", "C:\\app\\sub\\f"); }},
         {"FS_forcemoveFile", [](Transfs& t) { return t.FS_forcemoveFile("C:\\app\\f", kThrough); }},
         {"FS_copyFile", [](Transfs& t) { return t.FS_copyFile("C:\\app\\f", "C:\\app\\sub\\f"); }},
+        {"FS_replaceFile from", [](Transfs& t) { return t.FS_replaceFile(kThrough, "C:\\app\\f"); }},
+        {"FS_replaceFile onto", [](Transfs& t) { return t.FS_replaceFile("C:\\app\\f", kThrough); }},
     };
     for (const LinkCase& c : cases) {
         EXPECT_EQ(c.call(fs), TRANSFS_LINK) << c.label;
