@@ -4,15 +4,13 @@
 #include "fpmanagerrows.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
+#include "fpmentrydigest.h"
 #include "fpmpackage.h"
 #include "fpmrecords.h"
 #include "platfile.h"
-#include "sha1digest.h"
 #include "transfs.h"
 
 namespace {
-
-constexpr unsigned kDigestPiece = 256;
 
 // The transaction codes that mean the device rather than the request.
 bool IsDeviceCode(int code)
@@ -75,14 +73,9 @@ int FPManager::FileDigest(const char* path, CcString& digest)
     const int fd = path != nullptr ? plat::Open(path, plat::kOpenRead) : -1;
     if (fd < 0)
         return FPM_ERR_NOTFOUND;
-    SHA1Digest sha1;
-    unsigned char piece[kDigestPiece];
-    ssize_t n;
-    while ((n = plat::Read(fd, piece, sizeof piece)) > 0)
-        sha1.Update(piece, static_cast<int>(n));
+    const int rc = FPMDigestPieces([fd](unsigned char* piece, unsigned size) {
+        return plat::Read(fd, piece, size);
+    }, digest);
     plat::Close(fd);
-    if (n < 0)
-        return FPM_ERR_IO;
-    digest = sha1.Final();
-    return FPM_ERR_OK;
+    return rc;
 }
