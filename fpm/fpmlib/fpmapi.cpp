@@ -6,6 +6,7 @@
 #include "fpmconfig.h"
 #include "fpmlock.h"
 #include "fpmregistry.h"
+#include "platmachine.h"
 
 namespace {
 
@@ -17,10 +18,13 @@ const char* OrNull(const char* text)
 
 // The middle of every locking call: take the lock (a failure is the call's
 // result at once, with no end line), run the operation, release the lock
-// (its failure is only logged). True when the operation ran.
+// (its failure is only logged). True when the operation ran. The machine
+// cannot change under the lock: its root is checked once and sized drives
+// walked once for the whole call.
 template <typename Operation>
 bool RunLocked(Operation operation, int& result)
 {
+    plat::MachineOperation machineOperation;
     result = FPMLock();
     if (result != FPM_ERR_OK)
         return false;
