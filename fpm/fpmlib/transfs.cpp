@@ -150,7 +150,8 @@ int Transfs::RemoveFile(const char* path)
     if (saved.isLink)
         return RemoveLink(path);
     // Linux deletes read-only files anyway; a failure here is no reason to stop.
-    MakeWritable(path);
+    if (!saved.writable)
+        MakeWritable(path);
     char kept[CC_MAX_PATH];
     if (CcTempFileName(kept, nullptr, nullptr, sizeof kept) == nullptr)
         return Fail(TRANSFS_OTHER);
@@ -184,7 +185,9 @@ int Transfs::OpenNewFile(const char* path, int mode)
         plat::Remove(path);
         return -1;
     }
-    ChangeMode(path, mode);
+    // On the descriptor: the file is new, so removing it undoes the mode too.
+    if (plat::SetPermissionsFd(fd, static_cast<uint32_t>(mode)) != 0)
+        ErrnoToCode();
     return fd;
 }
 
