@@ -4,6 +4,7 @@
 #include "ccstringlist.h"
 #include "fpmanager.h"
 #include "fpmconfig.h"
+#include "fpmheadercache.h"
 #include "fpmlock.h"
 #include "fpmregistry.h"
 #include "platmachine.h"
@@ -20,11 +21,12 @@ const char* OrNull(const char* text)
 // result at once, with no end line), run the operation, release the lock
 // (its failure is only logged). True when the operation ran. The machine
 // cannot change under the lock: its root is checked once and sized drives
-// walked once for the whole call.
+// walked once for the whole call; package headers are parsed once in it.
 template <typename Operation>
 bool RunLocked(Operation operation, int& result)
 {
     plat::MachineOperation machineOperation;
+    FPMHeaderCacheScope headers;
     result = FPMLock();
     if (result != FPM_ERR_OK)
         return false;

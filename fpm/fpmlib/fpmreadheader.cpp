@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "ccstring.h"
+#include "fpmheadercache.h"
 #include "markuploader.h"
 #include "markupnode.h"
 #include "platfile.h"
@@ -51,6 +52,20 @@ public:
         if (loader.Parse(m_text.GetBuffer(), -1) != MARKUP_LOAD_OK)
             return nullptr;
         return loader.TakeRoot();
+    }
+
+    // Parse, or a copy of the tree of the same text parsed before in this
+    // call. Package and bundle headers only: the database is read once.
+    MarkupNode* ParseOrCopy() const
+    {
+        if (m_limit == kFPMHeaderNoLimit)
+            return Parse();
+        MarkupNode* root = FPMCachedHeader(m_text.GetBuffer(), m_text.Length());
+        if (root != nullptr)
+            return root;
+        root = Parse();
+        FPMKeepHeader(m_text.GetBuffer(), m_text.Length(), root);
+        return root;
     }
 
 private:
@@ -122,7 +137,7 @@ MarkupNode* ReadHeader(int fd, size_t limit)
         if (step == HeaderText::kEnd)
             break;
     }
-    MarkupNode* root = text.Parse();
+    MarkupNode* root = text.ParseOrCopy();
     if (root == nullptr)
         return nullptr;
     const off_t payload = start + reader.Consumed();
