@@ -53,33 +53,53 @@ FPMHeaderCacheScope::~FPMHeaderCacheScope()
     }
 }
 
-MarkupNode* FPMCachedHeader(const char* text, size_t length)
+namespace {
+
+// Under the lock: the tree kept for the text, or null.
+const MarkupNode* FindLocked(const Cache& c, const char* text, size_t length)
 {
-    Cache& c = TheCache();
-    std::lock_guard<std::mutex> lock(c.mutex);
     if (c.scopes == 0)
         return nullptr;
     for (const Entry& e : c.entries)
         if (e.text.size() == length && std::memcmp(e.text.data(), text, length) == 0)
-            return MarkupNode::Clone(e.root.get());
+            return e.root.get();
     return nullptr;
 }
 
-void FPMKeepHeader(const char* text, size_t length, const MarkupNode* root)
+} // namespace
+
+MarkupNode* FPMCachedHeader(const char* text, size_t length)
 {
-    if (length > kMaxText || root == nullptr)
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    const MarkupNode* root = FindLocked(c, text, length);
+    return root != nullptr ? MarkupNode::Clone(root) : nullptr;
+}
+
+bool FPMCachedHeaderName(const char* text, size_t length, std::string& name)
+{
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    const MarkupNode* root = FindLocked(c, text, length);
+    if (root == nullptr)
+        return false;
+    name = MarkupNode::GetName(root);
+    return true;
+}
+
+void FPMKeepHeader(const char* text, size_t length, MarkupNode* root)
+{
+    std::unique_ptr<MarkupNode> owned(root);
+    if (length > kMaxText || owned == nullptr)
         return;
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
     if (c.scopes == 0)
-        return;
-    std::unique_ptr<MarkupNode> copy(MarkupNode::Clone(root));
-    if (copy == nullptr)
         return;
     while (!c.entries.empty() && (c.entries.size() >= kMaxEntries || c.total + length > kMaxTotalText)) {
         c.total -= c.entries.front().text.size();
         c.entries.pop_front();
     }
-    c.entries.push_back(Entry{std::string(text, length), std::move(copy)});
+    c.entries.push_back(Entry{std::string(text, length), std::move(owned)});
     c.total += length;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 class MarkupNode;
 
@@ -21,5 +22,9 @@ public:
 // A copy of the tree parsed from exactly this text (owned by the caller),
 // or null when none is kept (or outside a scope, or out of memory).
 MarkupNode* FPMCachedHeader(const char* text, size_t length);
-// Keeps a copy of root as the tree of text, within the cache's bounds.
-void FPMKeepHeader(const char* text, size_t length, const MarkupNode* root);
+// The root element's name of the tree kept for exactly this text: false
+// when none is kept.
+bool FPMCachedHeaderName(const char* text, size_t length, std::string& name);
+// Keeps root (taking it over) as the tree of text, within the cache's
+// bounds; outside a scope, or beyond them, root is deleted.
+void FPMKeepHeader(const char* text, size_t length, MarkupNode* root);

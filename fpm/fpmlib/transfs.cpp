@@ -152,12 +152,14 @@ int Transfs::RemoveFile(const char* path)
     // Linux deletes read-only files anyway; a failure here is no reason to stop.
     if (!saved.writable)
         MakeWritable(path);
+    if (saved.isDir)
+        return Fail(TRANSFS_ISDIR);
     char kept[CC_MAX_PATH];
     if (CcTempFileName(kept, nullptr, nullptr, sizeof kept) == nullptr)
         return Fail(TRANSFS_OTHER);
-    int code = FS_moveFile(path, kept);
-    if (code != TRANSFS_OK)
-        return code;
+    // FS_moveFile without its second look at the source: saved is that.
+    if (plat::Rename(path, kept, false) != 0)
+        return ErrnoToCode();
     return Journal(TransfsEntry(TRANSFS_MOVE_BACK, kept, path, saved),
                    TransfsEntry(TRANSFS_REMOVE_FILE, kept));
 }
