@@ -4,7 +4,7 @@
 // every one in a fresh child, after a sync, on a payload of system files
 // copied at run time into a temporary directory under DIR (default
 // /dev/shm, a file system in memory, so that the figures measure the
-// programs rather than the disk; /tmp when there is none). A ratio is our call's time over the anchor's for one
+// programs rather than the disk; /tmp when it lacks the room). A ratio is our call's time over the anchor's for one
 // pair; a goal is judged on the median of the pair ratios. The full run
 // exits 1 when a goal fails; --short (CI) checks only that everything runs.
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -71,6 +72,17 @@ double Timed(const std::function<RunResult()>& step, double* peak = nullptr)
     if (peak != nullptr)
         *peak = std::max(*peak, r.peakMiB);
     return r.seconds;
+}
+
+// Whether /dev/shm can hold the work: the payload about a dozen times over
+// (tree, packages, archive, .deb, big file, machines) and the databases.
+bool MemoryHasRoom(const Options& options)
+{
+    struct statvfs fs {};
+    if (access("/dev/shm", W_OK) != 0 || statvfs("/dev/shm", &fs) != 0)
+        return false;
+    const double free = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+    return free > (12.0 * options.megabytes + 256) * 1024 * 1024;
 }
 
 class Bench {
@@ -380,7 +392,7 @@ int main(int argc, char** argv)
         }
     }
     if (options.dir.empty())
-        options.dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        options.dir = MemoryHasRoom(options) ? "/dev/shm" : "/tmp";
     std::string pattern = options.dir + "/kvqbench-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("kvqbench: mkdtemp");
