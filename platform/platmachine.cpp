@@ -208,10 +208,16 @@ std::string IniPath(const std::string& root)
 // checked in it is taken as it is.
 int EnsureRootLocked(Cache& c, struct stat* st)
 {
+    const unsigned operation = MachineOperation::Current();
+    if (st == nullptr && operation != 0 && c.checkedIn == operation && !c.root.empty()) {
+        // The common case inside an operation, without building the text.
+        const char* env = std::getenv("KVQ_MACHINE");
+        if (env != nullptr && *env != '\0' && c.envText == env)
+            return 0;
+    }
     std::string text;
     if (RootText(text) != 0)
         return -1;
-    const unsigned operation = MachineOperation::Current();
     const bool wantStat = st != nullptr;
     struct stat own;
     if (!wantStat)

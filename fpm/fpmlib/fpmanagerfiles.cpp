@@ -46,11 +46,15 @@ int FPManager::RemovePackageFiles(const FPMPackage& package, Transfs& transfs, F
 
 int FPManager::RemovePath(const char* path, Transfs& transfs)
 {
-    plat::FileInfo info;
-    if (path == nullptr || *path == '\0' || plat::LStat(path, info) != 0)
+    if (path == nullptr || *path == '\0')
         return FPM_ERR_OK;
-    if (info.isDir && !info.isLink) {
-        const int rc = transfs.RemoveDir(path);
+    // Most recorded paths are files: RemoveFile's own look at the path
+    // tells a missing one (not found) and a directory (is a directory).
+    int rc = transfs.RemoveFile(path);
+    if (rc == TRANSFS_NOTFOUND)
+        return FPM_ERR_OK;
+    if (rc == TRANSFS_ISDIR) {
+        rc = transfs.RemoveDir(path);
         if (rc == TRANSFS_OK || rc == TRANSFS_NOTEMPTY)
             return FPM_ERR_OK;
         if (IsDeviceCode(rc))
@@ -60,7 +64,6 @@ int FPManager::RemovePath(const char* path, Transfs& transfs)
         FPM_LOG("File remove failed: %d\n", rc);
         return FPM_ERR_PERMISSIONS;
     }
-    const int rc = transfs.RemoveFile(path);
     if (rc == TRANSFS_OK)
         return FPM_ERR_OK;
     if (IsDeviceCode(rc))

@@ -1,6 +1,7 @@
 // The journaled steps of Transfs.
 #include "transfs.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr unsigned kOwnerWrite = 0200;
+constexpr int kKeptNameTries = 64;
 
 bool IsSeparator(char c)
 {
@@ -149,17 +151,24 @@ int Transfs::RemoveFile(const char* path)
         return Fail(TRANSFS_NOTFOUND);
     if (saved.isLink)
         return RemoveLink(path);
+    if (saved.isDir)
+        return Fail(TRANSFS_ISDIR);
     // Linux deletes read-only files anyway; a failure here is no reason to stop.
     if (!saved.writable)
         MakeWritable(path);
-    if (saved.isDir)
-        return Fail(TRANSFS_ISDIR);
+    // FS_moveFile without its second look at the source (saved is that) to
+    // a fresh name; the rename refuses an existing name, so a clash of the
+    // random names only costs another try.
     char kept[CC_MAX_PATH];
-    if (CcTempFileName(kept, nullptr, nullptr, sizeof kept) == nullptr)
-        return Fail(TRANSFS_OTHER);
-    // FS_moveFile without its second look at the source: saved is that.
-    if (plat::Rename(path, kept, false) != 0)
-        return ErrnoToCode();
+    int tries = 0;
+    for (;;) {
+        if (CcTempCandidateName(kept, sizeof kept) == nullptr)
+            return Fail(TRANSFS_OTHER);
+        if (plat::Rename(path, kept, false) == 0)
+            break;
+        if (errno != EEXIST || ++tries == kKeptNameTries)
+            return ErrnoToCode();
+    }
     return Journal(TransfsEntry(TRANSFS_MOVE_BACK, kept, path, saved),
                    TransfsEntry(TRANSFS_REMOVE_FILE, kept));
 }
