@@ -32,6 +32,7 @@ struct Walked {
 
 struct SizedDrives {
     std::mutex mutex;
+    unsigned unsizedIn = 0;    // the operation that found no drive with a size
     uint64_t generation = 0;   // of the sizes below; 0 before the first read
     std::map<char, uint64_t> sizes;
     std::map<char, Walked> walked;
@@ -72,6 +73,11 @@ int CheckDriveRoom(int fd, size_t n)
         return 0;
     SizedDrives& d = TheSizedDrives();
     std::lock_guard<std::mutex> lock(d.mutex);
+    // An operation that began without sized drives keeps to that: only a
+    // sized drive is watched for changes of machine.ini.
+    const unsigned operation = MachineOperation::Current();
+    if (operation != 0 && d.unsizedIn == operation)
+        return 0;
     uint64_t generation = 0;
     if (CurrentDriveSizes(d.generation, generation, d.sizes) != 0)
         return 0;
@@ -79,8 +85,10 @@ int CheckDriveRoom(int fd, size_t n)
         d.generation = generation;
         d.walked.clear();   // machine.ini changed: walk again
     }
-    if (d.sizes.empty())
+    if (d.sizes.empty()) {
+        d.unsizedIn = operation;
         return 0;
+    }
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char target[PATH_MAX];
@@ -108,7 +116,6 @@ int CheckDriveRoom(int fd, size_t n)
         if (end <= size)
             return 0;
         const uint64_t growth = end - size;
-        const unsigned operation = MachineOperation::Current();
         uint64_t used = 0;
         Walked* walked = nullptr;
         if (operation != 0) {

@@ -149,6 +149,7 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
         EntryRow(results, mapped, entry.GetName());
         return mapped;
     }
+    const bool modeSet = transfs.GetError() == TRANSFS_OK;
     char* block = m_block.get();
     int copied = 0;
     int n;
@@ -161,8 +162,11 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
         }
         copied += n;
     }
+    // The mode the transaction set on the new file, or what it has.
     plat::FileInfo info;
-    if (plat::FStat(fd, info) == 0)
+    if (modeSet)
+        m_written[entry.GetName()] = 0100000u | static_cast<unsigned>(entry.GetMode() & kPermissionBits);
+    else if (plat::FStat(fd, info) == 0)
         m_written[entry.GetName()] = ModeWord(info);
     else
         m_written.erase(entry.GetName());
