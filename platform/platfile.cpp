@@ -231,6 +231,11 @@ int SetPermissions(const char* path, uint32_t permissions)
     return ChangeMode(path, static_cast<mode_t>(permissions & 0777), static_cast<mode_t>(~permissions & 0777));
 }
 
+int SetPermissionsFd(int fd, uint32_t permissions)
+{
+    return ::fchmod(fd, static_cast<mode_t>(permissions & 0777));
+}
+
 void ToTimespecs(const FileTime* access, const FileTime* modify, struct timespec ts[2])
 {
     const FileTime* in[2] = {access, modify};

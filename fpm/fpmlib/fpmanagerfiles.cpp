@@ -4,17 +4,15 @@
 #include "fpmanagerrows.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
+#include "fpmentrydigest.h"
 #include "fpmpackage.h"
 #include "fpmrecords.h"
 #include "fpmregistry.h"
 #include "installmap.h"
 #include "platfile.h"
-#include "sha1digest.h"
 #include "transfs.h"
 
 namespace {
-
-constexpr unsigned kDigestPiece = 256;
 
 // The transaction codes that mean the device rather than the request.
 bool IsDeviceCode(int code)
@@ -71,16 +69,15 @@ int FPManager::RemovePackageFiles(const FPMPackage& package, Transfs& transfs, F
 
 int FPManager::RemovePath(const char* path, Transfs& transfs)
 {
-    plat::FileInfo info;
     if (path == nullptr || *path == '\0')
         return FPM_ERR_OK;
-    const int found = transfs.Status(path, info);
-    if (found == TRANSFS_LINK)
-        return LogLeft(path);
-    if (found != TRANSFS_OK)
+    // Most recorded paths are files: RemoveFile's own look at the path
+    // tells a missing one (not found) and a directory (is a directory).
+    int rc = transfs.RemoveFile(path);
+    if (rc == TRANSFS_NOTFOUND)
         return FPM_ERR_OK;
-    if (info.isDir && !info.isLink) {
-        const int rc = transfs.RemoveDir(path);
+    if (rc == TRANSFS_ISDIR) {
+        rc = transfs.RemoveDir(path);
         if (rc == TRANSFS_OK || rc == TRANSFS_NOTEMPTY)
             return FPM_ERR_OK;
         if (rc == TRANSFS_LINK)
@@ -92,7 +89,6 @@ int FPManager::RemovePath(const char* path, Transfs& transfs)
         FPM_LOG("File remove failed: %d\n", rc);
         return FPM_ERR_PERMISSIONS;
     }
-    const int rc = transfs.RemoveFile(path);
     if (rc == TRANSFS_OK)
         return FPM_ERR_OK;
     if (rc == TRANSFS_LINK)
@@ -107,14 +103,9 @@ int FPManager::FileDigest(const char* path, CcString& digest)
     const int fd = path != nullptr ? plat::Open(path, plat::kOpenRead) : -1;
     if (fd < 0)
         return FPM_ERR_NOTFOUND;
-    SHA1Digest sha1;
-    unsigned char piece[kDigestPiece];
-    ssize_t n;
-    while ((n = plat::Read(fd, piece, sizeof piece)) > 0)
-        sha1.Update(piece, static_cast<int>(n));
+    const int rc = FPMDigestPieces([fd](unsigned char* piece, unsigned size) {
+        return plat::Read(fd, piece, size);
+    }, digest);
     plat::Close(fd);
-    if (n < 0)
-        return FPM_ERR_IO;
-    digest = sha1.Final();
-    return FPM_ERR_OK;
+    return rc;
 }

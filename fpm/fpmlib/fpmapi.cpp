@@ -4,9 +4,11 @@
 #include "ccstringlist.h"
 #include "fpmanager.h"
 #include "fpmconfig.h"
+#include "fpmheadercache.h"
 #include "fpmlock.h"
 #include "fpmrecover.h"
 #include "fpmregistry.h"
+#include "platmachine.h"
 
 namespace {
 
@@ -18,11 +20,15 @@ const char* OrNull(const char* text)
 
 // The middle of every locking call: take the lock (a failure is the call's
 // result at once, with no end line), recover a dead process's transaction,
-// run the operation, release the lock
-// (its failure is only logged). True when the operation ran.
+// run the operation, release the lock (its failure is only logged). True
+// when the operation ran. The machine cannot change under the lock: its root
+// is checked once and sized drives walked once for the whole call; package
+// headers are parsed once in it.
 template <typename Operation>
 bool RunLocked(Operation operation, int& result)
 {
+    plat::MachineOperation machineOperation;
+    FPMHeaderCacheScope headers;
     result = FPMLock();
     if (result != FPM_ERR_OK)
         return false;

@@ -110,7 +110,8 @@ int FPMInstallRun::Run(const CcDynStringList& files, const CcDynStringList* rein
     const int32_t fileCount = expanded.Count();
     FPMSetStageLength(m_progress, fileCount);
     {
-        FPMSelector selector;
+        // On the database the manager loaded: one load per install.
+        FPMSelector selector(m_manager.Database());
         rc = selector.CheckInstall(expanded, reinstallCheck, *m_results, &m_manager, m_progress);
         if (rc != FPM_ERR_OK)
             return rc;

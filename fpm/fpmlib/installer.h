@@ -5,6 +5,10 @@
 // rollback is the caller's.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 #include "installmap.h"
 
 class FPMResultList;
@@ -34,4 +38,10 @@ private:
     int InstallEntry(TarEntry& entry, Transfs& transfs, FPMResultList& results);
     int InstallFile(TarEntry& entry, Transfs& transfs, FPMResultList& results);
     int RecordModes(FPMResultList& results);
+
+    // The copy buffer, made once per Install.
+    std::unique_ptr<char[]> m_block;
+    // The mode word of each file written, from its descriptor, so that
+    // recording the modes looks up only what was not written.
+    std::unordered_map<std::string, unsigned> m_written;
 };

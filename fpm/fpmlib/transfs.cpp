@@ -1,6 +1,7 @@
 // The journaled steps of Transfs.
 #include "transfs.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr unsigned kOwnerWrite = 0200;
+constexpr int kKeptNameTries = 64;
 
 bool IsSeparator(char c)
 {
@@ -195,14 +197,27 @@ int Transfs::RemoveFile(const char* path)
         return Fail(GetError() == TRANSFS_LINK ? TRANSFS_LINK : TRANSFS_NOTFOUND);
     if (saved.isLink)
         return RemoveLink(path);
+    if (saved.isDir)
+        return Fail(TRANSFS_ISDIR);
     // Linux deletes read-only files anyway; a failure here is no reason to stop.
-    MakeWritable(path);
+    if (!saved.writable)
+        MakeWritable(path);
+    // FS_moveFile without its second look at the source (saved is that) to
+    // a fresh name, whose record is written before anything moves there;
+    // the rename refuses an existing name, so a clash of the random names
+    // cancels that record and costs another try.
     char kept[CC_MAX_PATH];
-    if (CcTempFileName(kept, nullptr, nullptr, sizeof kept) == nullptr)
-        return Fail(TRANSFS_OTHER);
-    // The kept copy's name is in the record before anything moves there.
-    return Step(TransfsEntry(TRANSFS_MOVE_BACK, kept, path, saved), TransfsEntry(TRANSFS_REMOVE_FILE, kept),
-                [&] { return FS_moveFile(path, kept); });
+    for (int tries = 1;; ++tries) {
+        if (CcTempCandidateName(kept, sizeof kept) == nullptr)
+            return Fail(TRANSFS_OTHER);
+        const int code = Step(TransfsEntry(TRANSFS_MOVE_BACK, kept, path, saved),
+                              TransfsEntry(TRANSFS_REMOVE_FILE, kept), [&] {
+                                  return plat::RenameBelow(Root(), path, kept, false) == 0 ? TRANSFS_OK
+                                                                                         : ErrnoToCode();
+                              });
+        if (code != TRANSFS_EXISTS || tries == kKeptNameTries)
+            return code;
+    }
 }
 
 int Transfs::OpenNewFile(const char* path, int mode)
@@ -230,7 +245,9 @@ int Transfs::OpenNewFile(const char* path, int mode)
         }
         return -1;
     }
-    ChangeMode(path, mode);
+    // On the descriptor: the file is new, so removing it undoes the mode too.
+    if (plat::SetPermissionsFd(fd, static_cast<uint32_t>(mode)) != 0)
+        ErrnoToCode();
     return fd;
 }
 

@@ -70,13 +70,20 @@ int Transfs::FS_chmod(const char* path, int mode)
 
 int Transfs::FS_removeFile(const char* path)
 {
+    if (TransfsNoPath(path))
+        return Fail(TRANSFS_INVAL);
+    // Linux deletes a read-only file as it is: the write bit is added only
+    // when the delete is refused, and then it is tried once more.
+    if (plat::RemoveBelow(Root(), path) == 0)
+        return Fail(TRANSFS_OK);
+    const int err = errno;
     plat::FileInfo info;
-    int code = Status(path, info);
-    if (code != TRANSFS_OK)
-        return code;
-    if (!info.isLink && !info.isDir && !info.writable)
-        plat::SetPermissionsBelow(Root(), path, info.permissions | kOwnerWrite);
-    return plat::RemoveBelow(Root(), path) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+    if ((err == EACCES || err == EPERM) && plat::LStatBelow(Root(), path, info) == 0 && !info.isLink &&
+        !info.isDir && !info.writable && plat::SetPermissionsBelow(Root(), path, info.permissions | kOwnerWrite) == 0 &&
+        plat::RemoveBelow(Root(), path) == 0)
+        return Fail(TRANSFS_OK);
+    errno = err;
+    return ErrnoToCode();
 }
 
 int Transfs::FS_moveFile(const char* src, const char* dst)

@@ -133,7 +133,10 @@ TEST_F(ManagerJournal, EachRecordIsWrittenBeforeItsChangeAndTheJournalIsHeld)
     const int rc = Install({m_v2});
     FPMSetTestHook(nullptr);
     ASSERT_EQ(rc, 0) << ::testing::PrintToString(Rows(results, true));
-    EXPECT_GE(g_ahead.records, 8);
+    // a.txt moved aside and made anew, c.txt made, sub\b.txt and sub moved
+    // or removed: a record for each (new files get their mode on the
+    // descriptor, with no step of their own).
+    EXPECT_GE(g_ahead.records, 6);
     EXPECT_EQ(g_ahead.madeAlready, 0);
     EXPECT_EQ(g_ahead.unlocked, 0);
     // The failed removal of "sub" was cancelled in the journal.
