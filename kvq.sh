@@ -2,6 +2,8 @@
 # The two README commands:
 #   bash kvq.sh run    install what is missing, build, run the main job
 #   bash kvq.sh test   install what is missing, build both presets, run every test
+#                      (and the bench's short form, which judges no figure)
+#   bash kvq.sh bench  build, then the package manager against its anchors
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -65,11 +67,18 @@ case "${1:-}" in
     bash "$top/tools/check-file-calls.sh"
     build default
     run_tests default
+    "$top/build/default/bench/kvqbench" --short
     build sanitize
     run_tests sanitize
     ;;
+  bench)
+    install_missing
+    build default
+    shift
+    "$top/build/default/bench/kvqbench" "$@"
+    ;;
   *)
-    echo "usage: bash kvq.sh run|test" >&2
+    echo "usage: bash kvq.sh run|test|bench" >&2
     exit 2
     ;;
 esac

@@ -4,60 +4,54 @@ using namespace digest;
 
 namespace {
 
-// The message schedule runs in a 16-word window over w.
-inline uint32_t Schedule(uint32_t w[16], int t)
+// One of the 80 steps, everything known at compile time: the schedule runs
+// in a 16-word window over w, and the working variables are renamed rather
+// than moved (the caller passes them rotated by one place each step).
+template <int T>
+[[gnu::always_inline]] inline void Step(uint32_t a, uint32_t& b, uint32_t c, uint32_t d, uint32_t& e,
+                                        uint32_t w[16])
 {
-    const uint32_t x = w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15];
-    return w[t & 15] = Rotl32(x, 1);
-}
-
-// One round in the form that renames the working variables instead of
-// moving them: the caller passes them rotated by one place each round.
-template <int Kind>
-inline void Round(uint32_t a, uint32_t& b, uint32_t c, uint32_t d, uint32_t& e, uint32_t w)
-{
-    uint32_t f, k;
-    if (Kind == 0) {
-        f = (b & c) | (~b & d);
+    uint32_t x;
+    if constexpr (T < 16) {
+        x = w[T];
+    } else {
+        x = Rotl32(w[(T + 13) & 15] ^ w[(T + 8) & 15] ^ w[(T + 2) & 15] ^ w[T & 15], 1);
+        w[T & 15] = x;
+    }
+    uint32_t f;
+    uint32_t k;
+    if constexpr (T < 20) {
+        f = d ^ (b & (c ^ d));          // (b & c) | (~b & d)
         k = 0x5a827999;
-    } else if (Kind == 1) {
+    } else if constexpr (T < 40) {
         f = b ^ c ^ d;
         k = 0x6ed9eba1;
-    } else if (Kind == 2) {
-        f = (b & c) | (b & d) | (c & d);
+    } else if constexpr (T < 60) {
+        f = (b & c) | (d & (b | c));    // (b & c) | (b & d) | (c & d)
         k = 0x8f1bbcdc;
     } else {
         f = b ^ c ^ d;
         k = 0xca62c1d6;
     }
-    e += Rotl32(a, 5) + f + k + w;
+    e += Rotl32(a, 5) + f + k + x;
     b = Rotl32(b, 30);
 }
 
-// Five rounds from t on, after which the variables are back in their places.
-template <int Kind>
-inline void FiveRounds(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint32_t& e,
-                       uint32_t w[16], int t)
+template <int T>
+[[gnu::always_inline]] inline void Steps(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint32_t& e,
+                                         uint32_t w[16])
 {
-    auto word = [w](int i) { return i < 16 ? w[i] : Schedule(w, i); };
-    Round<Kind>(a, b, c, d, e, word(t));
-    Round<Kind>(e, a, b, c, d, word(t + 1));
-    Round<Kind>(d, e, a, b, c, word(t + 2));
-    Round<Kind>(c, d, e, a, b, word(t + 3));
-    Round<Kind>(b, c, d, e, a, word(t + 4));
+    Step<T>(a, b, c, d, e, w);
+    if constexpr (T + 1 < 80)
+        Steps<T + 1>(e, a, b, c, d, w);
 }
 
 void CompressWords(uint32_t h[5], uint32_t w[16])
 {
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-    for (int t = 0; t < 20; t += 5)
-        FiveRounds<0>(a, b, c, d, e, w, t);
-    for (int t = 20; t < 40; t += 5)
-        FiveRounds<1>(a, b, c, d, e, w, t);
-    for (int t = 40; t < 60; t += 5)
-        FiveRounds<2>(a, b, c, d, e, w, t);
-    for (int t = 60; t < 80; t += 5)
-        FiveRounds<3>(a, b, c, d, e, w, t);
+    // 80 steps rotate the names 80 times, a multiple of five: each variable
+    // ends where it started.
+    Steps<0>(a, b, c, d, e, w);
     h[0] += a;
     h[1] += b;
     h[2] += c;

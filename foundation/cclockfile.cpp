@@ -57,30 +57,52 @@ int LockFilePath(const char* path, char* buffer, size_t size)
 
 int LockFileAcquire(const char* path, uint32_t timeoutMs)
 {
-    if (path == nullptr || *path == '\0' || std::strlen(path) > CC_LOCK_PATH_MAX)
+    int error = 0;
+    return LockFileAcquire(path, timeoutMs, &error);
+}
+
+int LockFileAcquire(const char* path, uint32_t timeoutMs, int* error)
+{
+    int ignored = 0;
+    int& why = error != nullptr ? *error : ignored;
+    why = 0;
+    if (path == nullptr || *path == '\0') {
+        why = EINVAL;
         return 0;
+    }
     char lockPath[CC_LOCK_PATH_MAX + 1];
-    if (!LockFilePath(path, lockPath, sizeof lockPath))
+    if (std::strlen(path) > CC_LOCK_PATH_MAX || !LockFilePath(path, lockPath, sizeof lockPath)) {
+        why = ENAMETOOLONG;
         return 0;
+    }
 
     uint32_t left = timeoutMs;
     FILE* stream;
     for (;;) {
         stream = OpenFileRetryEx(lockPath, "w", _SH_DENYRW, CC_OPEN_NOFOLLOW, &left);
-        if (stream == nullptr)
+        if (stream == nullptr) {
+            // Busy to the end is no error; anything else would never clear
+            // by waiting.
+            if (!plat::IsSharingViolation(errno))
+                why = errno;
             return 0;
+        }
         Identity identity = CompareWithPath(stream, lockPath);
         if (identity == Identity::Same)
             break;
+        const int e = errno;
         std::fclose(stream);
-        if (identity == Identity::Error)
+        if (identity == Identity::Error) {
+            why = e;
             return 0;
+        }
         // Replaced or removed while we waited: claim the file there now.
     }
 
     HeldLock* held = new (std::nothrow) HeldLock;
     if (held == nullptr) {
         std::fclose(stream);
+        why = ENOMEM;
         return 0;
     }
     std::memcpy(held->path, path, std::strlen(path) + 1);

@@ -21,6 +21,10 @@ int LockFilePath(const char* path, char* buffer, size_t size);
 // timeout or cannot be taken. A second acquire of a path this process holds
 // waits like any other.
 int LockFileAcquire(const char* path, uint32_t timeoutMs);
+// The same, and why: *error is 0 when the lock was taken or stayed busy
+// until the timeout, else the errno of the failure (the lock file could not
+// be opened or created, a path too long: ENAMETOOLONG, an empty one: EINVAL).
+int LockFileAcquire(const char* path, uint32_t timeoutMs, int* error);
 
 // Releases the newest lock this process holds on path (letter case ignored):
 // 1, or 0 when none is held or the path is empty.

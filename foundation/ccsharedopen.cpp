@@ -67,10 +67,13 @@ FILE* OpenFileRetryEx(const char* path, const char* mode, int shflag, unsigned o
         uint32_t pause = *leftMs < kRetryStepMs ? *leftMs : kRetryStepMs;
         if (pause == 0)
             return nullptr;
+        const int lastError = errno;
         CcDelay(static_cast<int32_t>(pause));
         *leftMs -= pause;
-        if (*leftMs == 0)
+        if (*leftMs == 0) {
+            errno = lastError;
             return nullptr;
+        }
     }
 }
 

@@ -37,6 +37,8 @@ FILE* OpenFileOnce(const char* path, const char* mode, int shflag, int* code);
 FILE* OpenFileRetry(const char* path, const char* mode, int shflag, uint32_t timeoutMs);
 
 FILE* OpenFileOnceEx(const char* path, const char* mode, int shflag, unsigned options, int* code);
-// As OpenFileRetry, with *leftMs the time left, reduced by each pause.
+// As OpenFileRetry, with *leftMs the time left, reduced by each pause. A
+// null result leaves errno as the last try set it: a sharing violation
+// (plat::IsSharingViolation) when the time ran out.
 FILE* OpenFileRetryEx(const char* path, const char* mode, int shflag, unsigned options,
                       uint32_t* leftMs);

@@ -77,3 +77,17 @@ char* CcTempFileName(char* buffer, const char* dir, const char* subdir, size_t s
     }
     return nullptr;
 }
+
+char* CcTempCandidateName(char* buffer, size_t size)
+{
+    if (buffer == nullptr || size == 0)
+        return nullptr;
+    std::string name;
+    if (!RandomName(name))
+        return nullptr;
+    const std::string path = plat::TempDir() + name;
+    if (path.size() >= size)
+        return nullptr;
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return buffer;
+}

@@ -20,3 +20,9 @@ size_t CcGetTempDir(char* buffer, size_t size);
 // The buffer, or null for a null buffer, a name that does not fit or when no
 // free name was found.
 char* CcTempFileName(char* buffer, const char* dir, const char* subdir, size_t size);
+
+// A name of the same form in the machine's temporary directory, without
+// looking whether it exists: for a caller whose rename or exclusive create
+// refuses an existing name and then tries again. The buffer, or null for a
+// null buffer, a name that does not fit or no randomness.
+char* CcTempCandidateName(char* buffer, size_t size);

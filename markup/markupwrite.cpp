@@ -1,6 +1,8 @@
 // Writing a tree as indented markup text, one line per sink call.
 #include "markupnode.h"
 
+#include <string>
+
 #include "markupname.h"
 #include "markupsink.h"
 
@@ -21,28 +23,27 @@ const char* EscapeFor(unsigned char c)
     }
 }
 
-// Builds each line in one buffer and hands it to the sink.
+// Builds each line in one buffer and hands it to the sink. A plain string
+// buffer: the database's thousands of lines are written on every change.
 class LineWriter {
 public:
-    explicit LineWriter(MarkupSink* sink) : m_sink(sink) {}
+    explicit LineWriter(MarkupSink* sink) : m_sink(sink) { m_line.reserve(256); }
 
     int Tag(const MarkupNode* node, int depth, bool closing)
     {
         const char* name = node->GetName();
         if (!MarkupIsElementName(name))
             return MARKUP_ERR_WRITE;
-        if (!Indent(depth) || m_line.Append(closing ? "</" : "<") != 0 || m_line.Append(name) != 0
-            || m_line.Append(">\n") != 0)
-            return MARKUP_ERR_MEMORY;
-        return m_sink->Write(m_line.GetBuffer());
+        Indent(depth);
+        m_line.append(closing ? "</" : "<").append(name).append(">\n");
+        return m_sink->Write(m_line.c_str());
     }
 
     // Text and the document node: the text with the markup characters and
     // CR written as references, so that the loader reads it back.
     int Text(const MarkupNode* node, int depth)
     {
-        if (!Indent(depth))
-            return MARKUP_ERR_MEMORY;
+        Indent(depth);
         const char* run = node->GetName();
         for (const char* at = run; *at != '\0'; ++at) {
             const char* escape = EscapeFor(static_cast<unsigned char>(*at));
@@ -50,28 +51,21 @@ public:
                 return MARKUP_ERR_WRITE;
             if (*escape == '\0')
                 continue;
-            if (m_line.AppendN(run, static_cast<uint32_t>(at - run)) != 0 || m_line.Append(escape) != 0)
-                return MARKUP_ERR_MEMORY;
+            m_line.append(run, static_cast<size_t>(at - run)).append(escape);
             run = at + 1;
         }
-        if (m_line.Append(run) != 0 || m_line.Append("\n") != 0)
-            return MARKUP_ERR_MEMORY;
-        return m_sink->Write(m_line.GetBuffer());
+        m_line.append(run).append("\n");
+        return m_sink->Write(m_line.c_str());
     }
 
 private:
-    bool Indent(int depth)
+    void Indent(int depth)
     {
-        m_line.Assign("");
-        for (int i = 0; i < depth; ++i) {
-            if (m_line.Append("\t") != 0)
-                return false;
-        }
-        return true;
+        m_line.assign(static_cast<size_t>(depth > 0 ? depth : 0), '\t');
     }
 
     MarkupSink* m_sink;
-    CcString m_line;
+    std::string m_line;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The size limit is checked per write instead of tracking usage, so files
-// changed by any means (other processes, tests) are always counted. Only
-// drives with a size pay for the walk, and only tests give drives a size.
+// changed by any means (other processes, tests) are counted. Only drives
+// with a size pay for the walk, and only tests give drives a size. Inside
+// a package-manager operation a sized drive is walked once and this
+// process's growth added, which is what the operation itself can change.
 #include "platdrive.h"
 
 #include <cctype>
@@ -8,6 +10,8 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +23,26 @@ namespace plat {
 namespace {
 
 thread_local uint64_t tUsed = 0;
+
+// The used bytes of each sized drive, walked in one operation.
+struct Walked {
+    unsigned operation = 0;
+    uint64_t used = 0;
+};
+
+struct SizedDrives {
+    std::mutex mutex;
+    unsigned unsizedIn = 0;    // the operation that found no drive with a size
+    uint64_t generation = 0;   // of the sizes below; 0 before the first read
+    std::map<char, uint64_t> sizes;
+    std::map<char, Walked> walked;
+};
+
+SizedDrives& TheSizedDrives()
+{
+    static SizedDrives drives;
+    return drives;
+}
 
 int AddRegular(const char*, const struct stat* st, int type, struct FTW*)
 {
@@ -47,9 +71,24 @@ int CheckDriveRoom(int fd, size_t n)
 {
     if (n == 0)
         return 0;
-    MachineSettings s;
-    if (CurrentSettings(s) != 0 || s.driveSizes.empty())
+    SizedDrives& d = TheSizedDrives();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    // An operation that began without sized drives keeps to that: only a
+    // sized drive is watched for changes of machine.ini.
+    const unsigned operation = MachineOperation::Current();
+    if (operation != 0 && d.unsizedIn == operation)
         return 0;
+    uint64_t generation = 0;
+    if (CurrentDriveSizes(d.generation, generation, d.sizes) != 0)
+        return 0;
+    if (generation != d.generation) {
+        d.generation = generation;
+        d.walked.clear();   // machine.ini changed: walk again
+    }
+    if (d.sizes.empty()) {
+        d.unsizedIn = operation;
+        return 0;
+    }
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char target[PATH_MAX];
@@ -60,7 +99,7 @@ int CheckDriveRoom(int fd, size_t n)
     std::string root;
     if (MachineRoot(root) != 0)
         return 0;
-    for (const auto& entry : s.driveSizes) {
+    for (const auto& entry : d.sizes) {
         std::string dir = DriveHostDir(root, entry.first);
         if (path.compare(0, dir.size(), dir) != 0 || path.size() <= dir.size() ||
             path[dir.size()] != '/')
@@ -76,12 +115,25 @@ int CheckDriveRoom(int fd, size_t n)
         uint64_t size = static_cast<uint64_t>(st.st_size);
         if (end <= size)
             return 0;
+        const uint64_t growth = end - size;
         uint64_t used = 0;
-        DriveUsedBytes(dir, used);
-        if (used + (end - size) > entry.second) {
+        Walked* walked = nullptr;
+        if (operation != 0) {
+            walked = &d.walked[entry.first];
+            if (walked->operation != operation) {
+                DriveUsedBytes(dir, walked->used);
+                walked->operation = operation;
+            }
+            used = walked->used;
+        } else {
+            DriveUsedBytes(dir, used);
+        }
+        if (used + growth > entry.second) {
             errno = ENOSPC;
             return -1;
         }
+        if (walked != nullptr)
+            walked->used += growth;
         return 0;
     }
     return 0;

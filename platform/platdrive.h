@@ -17,7 +17,9 @@ int DriveUsedBytes(const std::string& dir, uint64_t& used);
 
 // Before writing n bytes at fd's position: 0 when the write fits, or -1 with
 // ENOSPC when it would take the fd's drive past its size in machine.ini.
-// Descriptors outside every sized drive always fit.
+// Descriptors outside every sized drive always fit. Inside a
+// MachineOperation the drive's used bytes are one walk's plus this
+// process's growth since (platmachine.h).
 int CheckDriveRoom(int fd, size_t n);
 
 } // namespace plat

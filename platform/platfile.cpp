@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platat.h"
 #include "platdrive.h"
 #include "platio.h"
 #include "platpath.h"
@@ -23,7 +24,9 @@ FileTime ToFileTime(const struct timespec& ts)
     return t;
 }
 
-void Fill(const struct stat& st, FileInfo& out)
+} // namespace
+
+void FillFileInfo(const struct stat& st, FileInfo& out)
 {
     out = FileInfo();
     out.isDir = S_ISDIR(st.st_mode);
@@ -40,6 +43,8 @@ void Fill(const struct stat& st, FileInfo& out)
     out.inode = static_cast<uint64_t>(st.st_ino);
     out.links = static_cast<uint64_t>(st.st_nlink);
 }
+
+namespace {
 
 // Keeps errno of the failure across the clean-up close.
 int CloseKeepErrno(int fd)
@@ -77,7 +82,7 @@ int Stat(const char* path, FileInfo& out)
     struct stat st;
     if (OnHost(path, [&st](const char* h) { return ::stat(h, &st); }) != 0)
         return -1;
-    Fill(st, out);
+    FillFileInfo(st, out);
     return 0;
 }
 
@@ -86,7 +91,7 @@ int LStat(const char* path, FileInfo& out)
     struct stat st;
     if (OnHost(path, [&st](const char* h) { return ::lstat(h, &st); }) != 0)
         return -1;
-    Fill(st, out);
+    FillFileInfo(st, out);
     return 0;
 }
 
@@ -95,7 +100,7 @@ int FStat(int fd, FileInfo& out)
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return -1;
-    Fill(st, out);
+    FillFileInfo(st, out);
     return 0;
 }
 
@@ -104,6 +109,11 @@ int Open(const char* path, unsigned flags, Share share, unsigned perm)
     std::string host;
     if (ToHostPath(path, host) != 0)
         return -1;
+    return OpenHostAt(AT_FDCWD, host.c_str(), flags, share, perm);
+}
+
+int OpenHostAt(int dirfd, const char* name, unsigned flags, Share share, unsigned perm)
+{
     int oflags = O_CLOEXEC;
     bool writing = (flags & kOpenWrite) != 0;
     if (writing)
@@ -122,7 +132,7 @@ int Open(const char* path, unsigned flags, Share share, unsigned perm)
     // empty the file under the holder.
     int fd;
     do
-        fd = ::open(host.c_str(), oflags, static_cast<mode_t>(perm));
+        fd = ::openat(dirfd, name, oflags, static_cast<mode_t>(perm));
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
@@ -221,9 +231,13 @@ int SetPermissions(const char* path, uint32_t permissions)
     return ChangeMode(path, static_cast<mode_t>(permissions & 0777), static_cast<mode_t>(~permissions & 0777));
 }
 
-int SetTimes(const char* path, const FileTime* access, const FileTime* modify)
+int SetPermissionsFd(int fd, uint32_t permissions)
 {
-    struct timespec ts[2];
+    return ::fchmod(fd, static_cast<mode_t>(permissions & 0777));
+}
+
+void ToTimespecs(const FileTime* access, const FileTime* modify, struct timespec ts[2])
+{
     const FileTime* in[2] = {access, modify};
     for (int i = 0; i < 2; ++i) {
         if (in[i]) {
@@ -234,7 +248,28 @@ int SetTimes(const char* path, const FileTime* access, const FileTime* modify)
             ts[i].tv_nsec = UTIME_NOW;
         }
     }
+}
+
+int SetTimes(const char* path, const FileTime* access, const FileTime* modify)
+{
+    struct timespec ts[2];
+    ToTimespecs(access, modify, ts);
     return OnHost(path, [&ts](const char* h) { return ::utimensat(AT_FDCWD, h, ts, 0); });
+}
+
+int FSetPermissions(int fd, uint32_t permissions)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    return ::fchmod(fd, (st.st_mode & 07000) | (permissions & 0777));
+}
+
+int FSetTimes(int fd, const FileTime* access, const FileTime* modify)
+{
+    struct timespec ts[2];
+    ToTimespecs(access, modify, ts);
+    return ::futimens(fd, ts);
 }
 
 int ReadLink(const char* path, std::string& target)

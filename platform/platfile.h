@@ -91,8 +91,13 @@ int SetWritable(const char* path, bool writable);
 int SetExecutable(const char* path, bool executable);
 // Sets the 0777 bits exactly (a replacement file takes over the old one's access).
 int SetPermissions(const char* path, uint32_t permissions);
+// The same on an open descriptor: no path to look up again.
+int SetPermissionsFd(int fd, uint32_t permissions);
 // Null means now.
 int SetTimes(const char* path, const FileTime* access, const FileTime* modify);
+// The same two on an open file.
+int FSetPermissions(int fd, uint32_t permissions);
+int FSetTimes(int fd, const FileTime* access, const FileTime* modify);
 
 // Link targets go through the same mapping as paths, both ways.
 int ReadLink(const char* path, std::string& target);

@@ -1,5 +1,6 @@
 #include "platmachine.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -181,10 +182,15 @@ struct Cache {
     std::mutex mutex;
     std::string envText;      // the KVQ_MACHINE text the root was made from
     std::string root;         // empty until resolved
+    unsigned checkedIn = 0;   // the operation in which the root was last checked
     IniSignature signature;
     bool haveSettings = false;
+    uint64_t generation = 0;  // counts the reads of machine.ini
     MachineSettings settings;
 };
+
+std::atomic<int> gOperations{0};
+std::atomic<unsigned> gOperationCount{0};
 
 Cache& TheCache()
 {
@@ -198,14 +204,32 @@ std::string IniPath(const std::string& root)
 }
 
 // Under the cache lock: make sure the root exists and is seeded; with st
-// filled from machine.ini.
-int EnsureRootLocked(Cache& c, struct stat& st)
+// filled from machine.ini. Without st, inside an operation, a root already
+// checked in it is taken as it is.
+int EnsureRootLocked(Cache& c, struct stat* st)
 {
+    const unsigned operation = MachineOperation::Current();
+    if (st == nullptr && operation != 0 && c.checkedIn == operation && !c.root.empty()) {
+        // The common case inside an operation, without building the text.
+        const char* env = std::getenv("KVQ_MACHINE");
+        if (env != nullptr && *env != '\0' && c.envText == env)
+            return 0;
+    }
     std::string text;
     if (RootText(text) != 0)
         return -1;
-    if (text == c.envText && !c.root.empty() && ::stat(IniPath(c.root).c_str(), &st) == 0)
-        return 0;
+    const bool wantStat = st != nullptr;
+    struct stat own;
+    if (!wantStat)
+        st = &own;
+    if (text == c.envText && !c.root.empty()) {
+        if (!wantStat && operation != 0 && c.checkedIn == operation)
+            return 0;
+        if (::stat(IniPath(c.root).c_str(), st) == 0) {
+            c.checkedIn = operation;
+            return 0;
+        }
+    }
     if (MakeHostDirs(text) != 0)
         return -1;
     char real[PATH_MAX];
@@ -214,12 +238,36 @@ int EnsureRootLocked(Cache& c, struct stat& st)
     std::string root(real);
     if (SeedMachine(root) != 0)
         return -1;
-    if (::stat(IniPath(root).c_str(), &st) != 0)
+    if (::stat(IniPath(root).c_str(), st) != 0)
         return -1;
     if (root != c.root)
         c.haveSettings = false;
     c.envText = text;
     c.root = root;
+    c.checkedIn = operation;
+    return 0;
+}
+
+// Under the cache lock: the settings, read again when machine.ini changed.
+int FreshSettingsLocked(Cache& c)
+{
+    struct stat st;
+    if (EnsureRootLocked(c, &st) != 0)
+        return -1;
+    IniSignature sig;
+    sig.dev = st.st_dev;
+    sig.ino = st.st_ino;
+    sig.size = st.st_size;
+    sig.mtime = st.st_mtim;
+    if (!c.haveSettings || !(sig == c.signature)) {
+        IniFile f;
+        if (f.Load(IniPath(c.root)) != 0)
+            return -1;
+        c.settings = SettingsFromIni(f);
+        c.signature = sig;
+        c.haveSettings = true;
+        ++c.generation;
+    }
     return 0;
 }
 
@@ -262,8 +310,7 @@ int MachineRoot(std::string& hostRoot)
 {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
-    struct stat st;
-    if (EnsureRootLocked(c, st) != 0)
+    if (EnsureRootLocked(c, nullptr) != 0)
         return -1;
     hostRoot = c.root;
     return 0;
@@ -273,24 +320,41 @@ int CurrentSettings(MachineSettings& out)
 {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
-    struct stat st;
-    if (EnsureRootLocked(c, st) != 0)
+    if (FreshSettingsLocked(c) != 0)
         return -1;
-    IniSignature sig;
-    sig.dev = st.st_dev;
-    sig.ino = st.st_ino;
-    sig.size = st.st_size;
-    sig.mtime = st.st_mtim;
-    if (!c.haveSettings || !(sig == c.signature)) {
-        IniFile f;
-        if (f.Load(IniPath(c.root)) != 0)
-            return -1;
-        c.settings = SettingsFromIni(f);
-        c.signature = sig;
-        c.haveSettings = true;
-    }
     out = c.settings;
     return 0;
+}
+
+int CurrentDriveSizes(uint64_t known, uint64_t& generation, std::map<char, uint64_t>& sizes)
+{
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (FreshSettingsLocked(c) != 0)
+        return -1;
+    generation = c.generation;
+    if (generation != known)
+        sizes = c.settings.driveSizes;
+    return 0;
+}
+
+MachineOperation::MachineOperation()
+{
+    if (gOperations.fetch_add(1) == 0)
+        gOperationCount.fetch_add(1);
+}
+
+MachineOperation::~MachineOperation()
+{
+    gOperations.fetch_sub(1);
+}
+
+unsigned MachineOperation::Current()
+{
+    if (gOperations.load() == 0)
+        return 0;
+    const unsigned n = gOperationCount.load();
+    return n != 0 ? n : 1;
 }
 
 int SetMachineValue(const std::string& hostRoot, const char* section, const char* key,

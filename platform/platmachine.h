@@ -67,6 +67,30 @@ int MachineRoot(std::string& hostRoot);
 // 0, or -1 with errno when the machine root cannot be set up.
 int CurrentSettings(MachineSettings& out);
 
+// The drive sizes of machine.ini, the cheap form of CurrentSettings for the
+// check every write makes: generation changes whenever machine.ini is read
+// again, and sizes is copied only when it differs from known. 0, or -1.
+int CurrentDriveSizes(uint64_t known, uint64_t& generation, std::map<char, uint64_t>& sizes);
+
+// One operation of the package manager (it holds the lock in the machine's
+// Windows directory for its whole length). While one lives, in any thread,
+// the machine root is checked once rather than at every path mapped, and a
+// drive that machine.ini gives a size is walked once, at its first growing
+// write, with this process's own growth added from then on (a change of
+// machine.ini walks again). Outside one every growing write walks, so files
+// changed by any means are counted. Operations may nest.
+class MachineOperation {
+public:
+    MachineOperation();
+    ~MachineOperation();
+    MachineOperation(const MachineOperation&) = delete;
+    MachineOperation& operator=(const MachineOperation&) = delete;
+
+    // 0 outside every operation; else a number that the outermost
+    // operation's start changes.
+    static unsigned Current();
+};
+
 // Creates and seeds a machine root at the given host directory: machine.ini
 // with the defaults, the registry hives in registry/, drive_c with WINDOWS,
 // WINDOWS/system32, WINDOWS/TEMP, Program Files and the all-users Start

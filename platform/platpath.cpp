@@ -48,14 +48,17 @@ int ToHostPathIn(const std::string& machineRoot, const char* winPath, std::strin
         return -1;
     }
     if (IsDriveLetter(winPath[0]) && winPath[1] == ':') {
-        std::string root = machineRoot;
-        if (root.empty() && MachineRoot(root) != 0)
+        // Built in place: every file call of the layer maps its path.
+        std::string root;
+        if (machineRoot.empty() && MachineRoot(root) != 0)
             return -1;
-        hostPath = DriveHostDir(root, winPath[0]);
+        const std::string& base = machineRoot.empty() ? root : machineRoot;
         const char* rest = winPath + 2;
+        hostPath = DriveHostDir(base, winPath[0]);
         if (*rest && !IsSep(*rest))
             hostPath += '/';   // "C:a" is relative to the drive's root
-        hostPath += Slashes(rest, '\\', '/');
+        for (; *rest != '\0'; ++rest)
+            hostPath += *rest == '\\' ? '/' : *rest;
         return 0;
     }
     hostPath = Slashes(winPath, '\\', '/');

@@ -17,6 +17,9 @@ namespace plat {
 // quote give n backslashes and the quote opens or closes a quoted run, 2n+1
 // give n and a literal quote, other backslashes are plain, and inside a
 // quoted run "" is a literal quote. Blanks are spaces and tabs.
+// Leading blanks are skipped, so the program is always the first non-empty
+// token (the Windows C runtime gives " test" an empty argv[0]). No step
+// command can start with a blank anyway: the markup loader trims its texts.
 std::vector<std::string> SplitCommandLine(const char* commandLine);
 
 // The host path of a program token. A token with a separator or a drive is

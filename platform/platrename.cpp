@@ -2,7 +2,8 @@
 // systems (the machine root and a host directory, for instance). The copy
 // goes to a temporary name beside the target first, so a failed copy never
 // leaves a half target, and the source is deleted only once the target is in
-// place.
+// place. Every call is relative to the two directory descriptors, so a
+// caller that reached them without following links keeps that guarantee.
 #include "platfile.h"
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platat.h"
 #include "platio.h"
 #include "platpath.h"
 
@@ -18,28 +20,35 @@ namespace plat {
 
 namespace {
 
-// Moves tmp to to; without replace an existing target stays and fails.
-int Place(const std::string& tmp, const std::string& to, bool replace)
+// A file name in dir, relative to it or absolute.
+struct At {
+    int dir;
+    const char* name;
+};
+
+// Moves tmp to to (both in to's directory); without replace an existing
+// target stays and fails.
+int Place(At tmp, At to, bool replace)
 {
     if (replace)
-        return ::rename(tmp.c_str(), to.c_str());
-    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return ::renameat(tmp.dir, tmp.name, to.dir, to.name);
+    if (::renameat2(tmp.dir, tmp.name, to.dir, to.name, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return -1;
     // No RENAME_NOREPLACE on this file system: a hard link never replaces.
-    if (::link(tmp.c_str(), to.c_str()) != 0)
+    if (::linkat(tmp.dir, tmp.name, to.dir, to.name, 0) != 0)
         return -1;
-    ::unlink(tmp.c_str());
+    ::unlinkat(tmp.dir, tmp.name, 0);
     return 0;
 }
 
-int CopyRegular(const std::string& from, const struct stat& st, const std::string& tmp)
+int CopyRegular(At from, const struct stat& st, At tmp)
 {
-    int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int in = ::openat(from.dir, from.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0)
         return -1;
-    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int out = ::openat(tmp.dir, tmp.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) {
         int e = errno;
         ::close(in);
@@ -70,10 +79,10 @@ int CopyRegular(const std::string& from, const struct stat& st, const std::strin
     return rc;
 }
 
-int CopyLink(const std::string& from, const struct stat& st, const std::string& tmp)
+int CopyLink(At from, const struct stat& st, At tmp)
 {
     std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
-    ssize_t n = ::readlink(from.c_str(), &target[0], target.size());
+    ssize_t n = ::readlinkat(from.dir, from.name, &target[0], target.size());
     if (n < 0)
         return -1;
     if (static_cast<size_t>(n) >= target.size()) {
@@ -81,41 +90,42 @@ int CopyLink(const std::string& from, const struct stat& st, const std::string& 
         return -1;
     }
     target.resize(static_cast<size_t>(n));
-    if (::symlink(target.c_str(), tmp.c_str()) != 0)
+    if (::symlinkat(target.c_str(), tmp.dir, tmp.name) != 0)
         return -1;
     struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, tmp.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    ::utimensat(tmp.dir, tmp.name, times, AT_SYMLINK_NOFOLLOW);
     return 0;
 }
 
-int MoveAcross(const std::string& from, const std::string& to, bool replace)
+int MoveAcross(At from, At to, bool replace)
 {
     struct stat st;
-    if (::lstat(from.c_str(), &st) != 0)
+    if (::fstatat(from.dir, from.name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return -1;
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
         errno = EXDEV;   // directories and special files only move inside a file system
         return -1;
     }
     struct stat existing;
-    if (!replace && ::lstat(to.c_str(), &existing) == 0) {
+    if (!replace && ::fstatat(to.dir, to.name, &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return -1;
     }
-    std::string tmp = TempSibling(to);
+    const std::string tmpName = TempSibling(to.name);
+    const At tmp{to.dir, tmpName.c_str()};
     int rc = S_ISREG(st.st_mode) ? CopyRegular(from, st, tmp) : CopyLink(from, st, tmp);
     if (rc == 0)
         rc = Place(tmp, to, replace);
     if (rc != 0) {
         int e = errno;
-        ::unlink(tmp.c_str());
+        ::unlinkat(tmp.dir, tmp.name, 0);
         errno = e;
         return -1;
     }
-    if (::unlink(from.c_str()) != 0) {
+    if (::unlinkat(from.dir, from.name, 0) != 0) {
         // Leave one copy, not two.
         int e = errno;
-        ::unlink(to.c_str());
+        ::unlinkat(to.dir, to.name, 0);
         errno = e;
         return -1;
     }
@@ -124,29 +134,34 @@ int MoveAcross(const std::string& from, const std::string& to, bool replace)
 
 } // namespace
 
+int RenameHostAt(int fromDir, const char* from, int toDir, const char* to, bool replace)
+{
+    int rc;
+    if (replace) {
+        rc = ::renameat(fromDir, from, toDir, to);
+    } else {
+        rc = ::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            struct stat st;
+            if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                errno = EEXIST;
+                return -1;
+            }
+            rc = ::renameat(fromDir, from, toDir, to);
+        }
+    }
+    if (rc == 0 || errno != EXDEV)
+        return rc;
+    return MoveAcross({fromDir, from}, {toDir, to}, replace);
+}
+
 int Rename(const char* from, const char* to, bool replace)
 {
     std::string a;
     std::string b;
     if (ToHostPath(from, a) != 0 || ToHostPath(to, b) != 0)
         return -1;
-    int rc;
-    if (replace) {
-        rc = ::rename(a.c_str(), b.c_str());
-    } else {
-        rc = ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE);
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            struct stat st;
-            if (::lstat(b.c_str(), &st) == 0) {
-                errno = EEXIST;
-                return -1;
-            }
-            rc = ::rename(a.c_str(), b.c_str());
-        }
-    }
-    if (rc == 0 || errno != EXDEV)
-        return rc;
-    return MoveAcross(a, b, replace);
+    return RenameHostAt(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), replace);
 }
 
 } // namespace plat

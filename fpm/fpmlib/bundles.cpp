@@ -11,6 +11,7 @@
 #include "fpmconfig.h"
 #include "fpmheadernames.h"
 #include "fpmpackagefile.h"
+#include "fpmreadheader.h"
 #include "markupnode.h"
 #include "platfile.h"
 #include "tarentry.h"
@@ -24,6 +25,19 @@ constexpr unsigned kCopyBlock = 1024;
 int AppendName(CcDynStringList* list, const char* name)
 {
     return list->Append(name) == 0 ? 0 : FPM_ERR_MEMORY;
+}
+
+// Whether the file's header loads with root "FPMBundle", by the root's name
+// alone: most files are packages, and a package needs no tree of its own
+// here (within a call the header is then parsed once for everyone).
+bool IsBundleFile(const char* path)
+{
+    const int fd = plat::Open(path, plat::kOpenRead);
+    if (fd < 0)
+        return false;
+    const bool bundle = ReadHeaderRootName(fd) == fpmhdr::kBundle;
+    plat::Close(fd);
+    return bundle;
 }
 
 } // namespace
@@ -60,6 +74,8 @@ int FPMBundleManager::ExpandFile(const char* file, CcDynStringList* out)
 {
     if (file == nullptr || out == nullptr)
         return FPM_ERR_ARGUMENT;
+    if (!IsBundleFile(file))
+        return AppendName(out, file);
     FPMPackageFile bundle(file);
     if (!IsBundle(bundle))
         return AppendName(out, file);
@@ -98,8 +114,7 @@ int FPMBundleManager::FillMember(TarEntry& entry, int fd, const char* path)
         return rc;
     // A bundle inside a bundle would expand without end; members are
     // package files only.
-    FPMPackageFile member(path);
-    return IsBundle(member) ? FPM_ERR_UNSUPPORTED : 0;
+    return IsBundleFile(path) ? FPM_ERR_UNSUPPORTED : 0;
 }
 
 bool FPMBundleManager::IsBundle(const FPMPackage& package) const

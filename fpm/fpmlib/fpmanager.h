@@ -67,10 +67,15 @@ public:
     // package's name: FPM_ERR_FILECOLLISION (row 8) for each name present.
     int AddPackageFiles(CcStringHashTable& table, const FPMPackage& package, FPMResultList* results);
 
-    // The package's files and backups, last first, through the transaction.
+    // The package's files and backups, last first, through the transaction,
+    // below the package's "InstallRoot" as the install map expands it (its
+    // failure: a row and that code). A file not under that root, or reached
+    // through a link below it, is left where it is, logged "Left %s:
+    // reached through a link", and gives no row.
     int RemovePackageFiles(const FPMPackage& package, Transfs& transfs, FPMResultList* results);
     // 0 for a missing path; a directory that still has entries stays (0).
-    // The path is tested with lstat: a link is removed as a link.
+    // The path is tested with lstat below the transaction's root: a link is
+    // removed as a link, a path through a link counts as missing (logged).
     static int RemovePath(const char* path, Transfs& transfs);
     // SHA-1 of the file as 40 lower-case hex digits: 0, FPM_ERR_NOTFOUND
     // when it cannot be opened, FPM_ERR_IO when a read fails.

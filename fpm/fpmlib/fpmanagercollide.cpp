@@ -63,7 +63,13 @@ int ResolvePatchRows(FPMDatabase& database, const CcStringHashTable& table, cons
             continue;
         CcString backup(path);
         backup.Append(".bak");
-        if (transfs.MoveFile(path, backup.GetBuffer(), 1) != TRANSFS_OK) {
+        const int moved = transfs.MoveFile(path, backup.GetBuffer(), 1);
+        if (moved == TRANSFS_LINK) {
+            // Reached through a link below the root: refused as a name
+            // outside the root is.
+            FPMAppendPackageRow(results, FPM_ERR_CORRUPT, patch, path);
+            result = FPM_ERR_CORRUPT;
+        } else if (moved != TRANSFS_OK) {
             if (results != nullptr)
                 results->Append(row);
             result = FPM_ERR_IO;
@@ -128,6 +134,7 @@ int FPManager::CheckFileCollisions(FPMDatabase& database, FPMInstallPackage** pa
         if (package->IsPatch()) {
             FPMResultList own;
             const int added = AddPackageFiles(table, *package, &own);
+            TransfsRootScope below(transfs, package->GetRoot());
             rc = ResolvePatchRows(database, table, *package, own, transfs, results);
             // Failures that left no row of their own.
             if (rc == FPM_ERR_OK && added != FPM_ERR_FILECOLLISION)

@@ -1,19 +1,47 @@
 #include "fpmanagercommit.h"
 
+#include <cstdint>
+
 #include "fpmcodes.h"
 #include "fpmconfig.h"
 #include "fpmprogress.h"
 #include "fpmstoreddatabase.h"
+#include "fpmtestpoint.h"
 #include "transfs.h"
 
-int FPMCommitBoth(Transfs& transfs, FPMStoredDatabase& database, CcProgress* progress, int result)
+int FPMCommitBoth(Transfs& transfs, FPMStoredDatabase& database, CcProgress* progress, int result,
+                  bool* rolledBack)
 {
     FPM_LOG("Committing files and database\n");
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int rc = database.PrepareCommit(device, inode);
+    if (rc == 0) {
+        FPMTestPointReached(FPMTestPoint::DatabaseSynced);
+        rc = transfs.RecordCommit(device, inode);
+    }
+    if (rc == 0) {
+        FPMTestPointReached(FPMTestPoint::CommitRecorded);
+        rc = database.PlaceCommit();
+    }
+    if (rc != 0) {
+        database.DiscardCommit();
+        FPMRollBackBoth(transfs, database, progress, result);
+        if (rolledBack != nullptr)
+            *rolledBack = true;
+        return FPM_ERR_COMMITFAIL;
+    }
+    // The point of no return: from here on the new state stands, and what
+    // fails is left to the journal and the next call.
+    FPMTestPointReached(FPMTestPoint::DatabaseRenamed);
+    rc = database.SyncCommit();
+    if (rc != 0) {
+        FPM_LOG("Database sync failed: %d\n", rc);
+        result = FPM_ERR_COMMITFAIL;
+    }
     if (transfs.Commit() != 0)
         result = FPM_ERR_COMMITFAIL;
     FPMStep(progress);
-    if (database.Commit() != 0)
-        result = FPM_ERR_COMMITFAIL;
     return result;
 }
 

@@ -4,21 +4,29 @@
 #include "fpmanagerrows.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
+#include "fpmentrydigest.h"
 #include "fpmpackage.h"
 #include "fpmrecords.h"
+#include "fpmregistry.h"
+#include "installmap.h"
 #include "platfile.h"
-#include "sha1digest.h"
 #include "transfs.h"
 
 namespace {
-
-constexpr unsigned kDigestPiece = 256;
 
 // The transaction codes that mean the device rather than the request.
 bool IsDeviceCode(int code)
 {
     return code == TRANSFS_NODEV || code == TRANSFS_BUSY || code == TRANSFS_NOFILES
         || code == TRANSFS_IO || code == TRANSFS_NOSPACE;
+}
+
+// A path that a link below the root would reach counts as gone: a link can
+// neither steer a removal outside nor block it.
+int LogLeft(const char* path)
+{
+    FPM_LOG("Left %s: reached through a link\n", path);
+    return FPM_ERR_OK;
 }
 
 } // namespace
@@ -33,13 +41,26 @@ int FPManager::RemovePackageFiles(const FPMPackage& package, Transfs& transfs, F
         FPMAppendPackageRow(results, listed, package, "");
         return listed;
     }
+    // Files are removed only below the root they were installed under, and
+    // never through a link there.
+    CcString root;
+    const int rooted = FPMInstallMap::ExpandRoot(package.GetNode(), *m_registry, root);
+    if (rooted != FPM_ERR_OK) {
+        FPMAppendPackageRow(results, rooted, package, "");
+        return rooted;
+    }
+    TransfsRootScope below(transfs, root.GetBuffer());
     // Last first: a directory's entries come after it in the list.
     int result = FPM_ERR_OK;
     for (int32_t i = files.Count() - 1; i >= 0; --i) {
-        const FPMFile* file = files.GetAt(i);
-        const int rc = RemovePath(file->name.GetBuffer(), transfs);
+        const char* path = files.GetAt(i)->name.GetBuffer();
+        if (*path != '\0' && !FPMInstallMap::LiesUnder(root.GetBuffer(), path)) {
+            LogLeft(path);
+            continue;
+        }
+        const int rc = RemovePath(path, transfs);
         if (rc != FPM_ERR_OK) {
-            FPMAppendPackageRow(results, rc, package, file->name.GetBuffer());
+            FPMAppendPackageRow(results, rc, package, path);
             result = rc;
         }
     }
@@ -48,13 +69,19 @@ int FPManager::RemovePackageFiles(const FPMPackage& package, Transfs& transfs, F
 
 int FPManager::RemovePath(const char* path, Transfs& transfs)
 {
-    plat::FileInfo info;
-    if (path == nullptr || *path == '\0' || plat::LStat(path, info) != 0)
+    if (path == nullptr || *path == '\0')
         return FPM_ERR_OK;
-    if (info.isDir && !info.isLink) {
-        const int rc = transfs.RemoveDir(path);
+    // Most recorded paths are files: RemoveFile's own look at the path
+    // tells a missing one (not found) and a directory (is a directory).
+    int rc = transfs.RemoveFile(path);
+    if (rc == TRANSFS_NOTFOUND)
+        return FPM_ERR_OK;
+    if (rc == TRANSFS_ISDIR) {
+        rc = transfs.RemoveDir(path);
         if (rc == TRANSFS_OK || rc == TRANSFS_NOTEMPTY)
             return FPM_ERR_OK;
+        if (rc == TRANSFS_LINK)
+            return LogLeft(path);
         if (IsDeviceCode(rc))
             return FPM_ERR_IO;
         if (rc == TRANSFS_NOMEM)
@@ -62,9 +89,10 @@ int FPManager::RemovePath(const char* path, Transfs& transfs)
         FPM_LOG("File remove failed: %d\n", rc);
         return FPM_ERR_PERMISSIONS;
     }
-    const int rc = transfs.RemoveFile(path);
     if (rc == TRANSFS_OK)
         return FPM_ERR_OK;
+    if (rc == TRANSFS_LINK)
+        return LogLeft(path);
     if (IsDeviceCode(rc))
         return FPM_ERR_IO;
     return rc == TRANSFS_NOMEM ? FPM_ERR_MEMORY : FPM_ERR_PERMISSIONS;
@@ -75,14 +103,9 @@ int FPManager::FileDigest(const char* path, CcString& digest)
     const int fd = path != nullptr ? plat::Open(path, plat::kOpenRead) : -1;
     if (fd < 0)
         return FPM_ERR_NOTFOUND;
-    SHA1Digest sha1;
-    unsigned char piece[kDigestPiece];
-    ssize_t n;
-    while ((n = plat::Read(fd, piece, sizeof piece)) > 0)
-        sha1.Update(piece, static_cast<int>(n));
+    const int rc = FPMDigestPieces([fd](unsigned char* piece, unsigned size) {
+        return plat::Read(fd, piece, size);
+    }, digest);
     plat::Close(fd);
-    if (n < 0)
-        return FPM_ERR_IO;
-    digest = sha1.Final();
-    return FPM_ERR_OK;
+    return rc;
 }

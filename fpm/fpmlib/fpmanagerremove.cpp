@@ -12,6 +12,7 @@
 #include "fpmcodes.h"
 #include "fpmpackage.h"
 #include "fpmprogress.h"
+#include "fpmrecover.h"
 #include "fpmstoreddatabase.h"
 #include "transfs.h"
 
@@ -54,7 +55,7 @@ int FPManager::Remove(const CcDynStringList* names, FPMResultList* results, CcPr
             }
         }
     }
-    Transfs transfs;
+    Transfs transfs(FPMJournalPath().GetBuffer());
     FPMNextStage(progress);
     FPMSetStageLength(progress, count);
     if (result == FPM_ERR_OK) {

@@ -12,7 +12,10 @@
 #include "fpmheadertree.h"
 #include "fpmpackage.h"
 #include "fpmprogress.h"
+#include "fpmregistry.h"
+#include "fpmrecover.h"
 #include "fpmstoreddatabase.h"
+#include "installmap.h"
 #include "markupnode.h"
 #include "transfs.h"
 
@@ -20,8 +23,16 @@ namespace {
 
 // Walks the entry's files that carry a "Backup": a filled one is moved back
 // over the file, an empty one means the patch added the file, which goes.
-int RestoreFiles(const FPMPackage& package, Transfs& transfs, FPMResultList* results)
+// Both below the package's root, never through a link there.
+int RestoreFiles(const FPMPackage& package, FPMRegistry& registry, Transfs& transfs, FPMResultList* results)
 {
+    CcString root;
+    const int rooted = FPMInstallMap::ExpandRoot(package.GetNode(), registry, root);
+    if (rooted != FPM_ERR_OK) {
+        FPMAppendPackageRow(results, rooted, package, "");
+        return rooted;
+    }
+    TransfsRootScope below(transfs, root.GetBuffer());
     const MarkupNode* files = fpmtree::Element(package.GetNode(), fpmhdr::kFiles);
     for (const MarkupNode* c = MarkupNode::GetFirstChild(files); c != nullptr; c = c->GetNextSibling()) {
         const MarkupNode* backup = fpmtree::Element(c, fpmhdr::kBackup);
@@ -52,7 +63,7 @@ int FPManager::Unpatch(const CcDynStringList* names, FPMResultList* results, CcP
         return FPM_ERR_ARGUMENT;
     FPMSetStages(progress, FPM_UNPATCH_STAGES, 1);
     FPMSetStageLength(progress, names->Count());
-    Transfs transfs;
+    Transfs transfs(FPMJournalPath().GetBuffer());
     int result = FPM_ERR_OK;
     for (int32_t i = 0; i < names->Count() && result == FPM_ERR_OK; ++i) {
         const char* name = names->GetAt(i);
@@ -62,7 +73,7 @@ int FPManager::Unpatch(const CcDynStringList* names, FPMResultList* results, CcP
             FPMAppendNameRow(results, result, name);
             break;
         }
-        result = RestoreFiles(entry, transfs, results);
+        result = RestoreFiles(entry, *m_registry, transfs, results);
         // After a failure the rollback reloads the entry anyway, and undoing
         // it here would set modes on disk that no rollback puts back.
         if (result != FPM_ERR_OK)

@@ -4,8 +4,11 @@
 #include "ccstringlist.h"
 #include "fpmanager.h"
 #include "fpmconfig.h"
+#include "fpmheadercache.h"
 #include "fpmlock.h"
+#include "fpmrecover.h"
 #include "fpmregistry.h"
+#include "platmachine.h"
 
 namespace {
 
@@ -16,14 +19,22 @@ const char* OrNull(const char* text)
 }
 
 // The middle of every locking call: take the lock (a failure is the call's
-// result at once, with no end line), run the operation, release the lock
-// (its failure is only logged). True when the operation ran.
+// result at once, with no end line), recover a dead process's transaction,
+// run the operation, release the lock (its failure is only logged). True
+// when the operation ran. The machine cannot change under the lock: its root
+// is checked once and sized drives walked once for the whole call; package
+// headers are parsed once in it.
 template <typename Operation>
 bool RunLocked(Operation operation, int& result)
 {
+    plat::MachineOperation machineOperation;
+    FPMHeaderCacheScope headers;
     result = FPMLock();
     if (result != FPM_ERR_OK)
         return false;
+    // Before anything reads the database: a transaction that a killed
+    // process left is finished or undone first.
+    FPMRecoverTransaction();
     result = operation();
     FPMUnlock();
     return true;

@@ -17,17 +17,14 @@ int FPMBufferedSink::Write(const char* text)
         return MARKUP_ERR_WRITE;
     if (text == nullptr)
         return MARKUP_OK;
-    if (m_pending.Append(text) != 0) {
-        m_failed = true;
-        return MARKUP_ERR_MEMORY;
-    }
-    return m_pending.Length() >= kBlock ? Flush() : MARKUP_OK;
+    m_pending.append(text);
+    return m_pending.size() >= kBlock ? Flush() : MARKUP_OK;
 }
 
 int FPMBufferedSink::Flush()
 {
-    if (!m_failed && m_pending.Length() > 0 && plat::Write(m_fd, m_pending.GetBuffer(), m_pending.Length()) < 0)
+    if (!m_failed && !m_pending.empty() && plat::Write(m_fd, m_pending.data(), m_pending.size()) < 0)
         m_failed = true;
-    m_pending.Assign("");
+    m_pending.clear();
     return m_failed ? MARKUP_ERR_WRITE : MARKUP_OK;
 }

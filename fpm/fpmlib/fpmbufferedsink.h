@@ -3,7 +3,8 @@
 // in a few hundred writes instead of one per line.
 #pragma once
 
-#include "ccstring.h"
+#include <string>
+
 #include "markupsink.h"
 
 class FPMBufferedSink : public MarkupSink {
@@ -21,5 +22,5 @@ public:
 private:
     int m_fd;  // not owned
     bool m_failed;
-    CcString m_pending;
+    std::string m_pending;
 };

@@ -10,6 +10,9 @@ constexpr const char* FPM_LOCK_FILE = "kvqfpm.lck";
 constexpr const char* FPM_LOG_FILE = "kvqfpm.log";
 constexpr const char* FPM_DATABASE_FILE = "kvqfpm.db";
 constexpr const char* FPM_REGISTRY_FILE = "kvqfpmreg.ini";
+// The journal of the file transaction in progress (or of one that a killed
+// process left).
+constexpr const char* FPM_JOURNAL_FILE = "kvqfpm.jnl";
 
 // A log larger than this is moved to "<log>.old" before the next line.
 constexpr uint64_t FPM_LOG_LIMIT = 1000000;

@@ -111,6 +111,23 @@ int FPMDatabase::Add(const FPMPackage& package)
     return 0;
 }
 
+int FPMDatabase::AddTaken(FPMPackage& package)
+{
+    if (package.IsBorrowed())
+        return Add(package);
+    Changed();
+    if (m_platformCheck && !package.MatchesPlatform())
+        return FPM_ERR_PLATFORM;
+    MarkupNode* node = package.TakeNode();
+    if (node == nullptr || m_root == nullptr) {
+        delete node;
+        return FPM_ERR_ARGUMENT;
+    }
+    m_root->AppendChild(node);
+    MarkStale();
+    return 0;
+}
+
 int FPMDatabase::AddAll(const FPMDatabase& other)
 {
     // Counted first, so that adding a database to itself ends.

@@ -110,6 +110,9 @@ private:
     // Deletes one entry of this root: 0, or FPM_ERR_INTERNAL (logged).
     int DeleteEntry(MarkupNode* entry);
     int ReplaceRoot(MarkupNode* root);
+    // Add, taking over the tree of a package about to go rather than
+    // copying it (a borrowed tree is copied).
+    int AddTaken(FPMPackage& package);
     int MergeFiles(MarkupNode* entry, const MarkupNode* patch);
     int MergeDependencies(MarkupNode* entry, const MarkupNode* patch, const char* name);
     int MergeSteps(MarkupNode* entry, const MarkupNode* patch);

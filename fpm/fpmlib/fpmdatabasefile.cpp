@@ -41,7 +41,7 @@ int FPMDatabase::AddFromFile(const char* path)
         if (one == 0 && (package.SetFilename(path) != 0 || package.SetFileSize(size) != 0))
             one = FPM_ERR_MEMORY;
         if (one == 0)
-            one = Add(package);
+            one = AddTaken(package);   // the package goes right after
         if (one != 0)
             rc = one;
     }

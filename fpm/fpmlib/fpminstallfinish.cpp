@@ -22,7 +22,10 @@ void FPMInstallRun::Finish(Transfs& transfs)
         RollBack(transfs);
         return;
     }
-    m_result = FPMCommitBoth(transfs, m_manager.Database(), m_progress, m_result);
+    bool rolledBack = false;
+    m_result = FPMCommitBoth(transfs, m_manager.Database(), m_progress, m_result, &rolledBack);
+    if (rolledBack)
+        AfterRollBack();
     FPMStep(m_progress);
     FPMNextStage(m_progress);
     FPMSetStageLength(m_progress, 2 * Opened());
@@ -33,11 +36,17 @@ void FPMInstallRun::Finish(Transfs& transfs)
 void FPMInstallRun::RollBack(Transfs& transfs)
 {
     m_result = FPMRollBackBoth(transfs, m_manager.Database(), m_progress, m_result);
+    AfterRollBack();
+}
+
+// The files and the database are as before the install.
+void FPMInstallRun::AfterRollBack()
+{
     for (int32_t i = m_results->Count() - 1; i >= 0; --i)
         if (m_results->GetAt(i)->code == FPM_ERR_OK)
             m_results->RemoveAt(i);
     // The packages that were to be replaced are back: restart what their
-    // PreRemove stopped. A failed rollback stays the result.
+    // PreRemove stopped. A failed rollback or commit stays the result.
     for (int32_t i = 0; i < m_plan.Count(); ++i) {
         const FPMResult& row = *m_plan.GetAt(i);
         if (!Replaces(row))
@@ -45,18 +54,22 @@ void FPMInstallRun::RollBack(Transfs& transfs)
         FPMPackage installed;
         int rc = m_manager.Database().FindPackage(row.name.GetBuffer(), installed);
         if (rc != FPM_ERR_OK) {
-            if (m_result != FPM_ERR_ROLLBACKFAIL)
-                m_result = rc;
+            KeepFailure(rc);
             AppendPlanRow(rc, row);
             continue;
         }
         rc = m_manager.RunStep(installed, "PostInstall", m_results);
         if (rc != FPM_ERR_OK && rc != FPM_ERR_SCRIPTFAILED) {
-            if (m_result != FPM_ERR_ROLLBACKFAIL)
-                m_result = rc;
+            KeepFailure(rc);
             FPMAppendPackageRow(m_results, rc, installed, "");
         }
     }
+}
+
+void FPMInstallRun::KeepFailure(int code)
+{
+    if (m_result != FPM_ERR_ROLLBACKFAIL && m_result != FPM_ERR_COMMITFAIL)
+        m_result = code;
 }
 
 void FPMInstallRun::RunInstalledSteps()

@@ -13,6 +13,7 @@
 #include "fpmconfig.h"
 #include "installer.h"
 #include "fpmprogress.h"
+#include "fpmrecover.h"
 #include "fpmselect.h"
 #include "fpmstoreddatabase.h"
 #include "transfs.h"
@@ -109,7 +110,8 @@ int FPMInstallRun::Run(const CcDynStringList& files, const CcDynStringList* rein
     const int32_t fileCount = expanded.Count();
     FPMSetStageLength(m_progress, fileCount);
     {
-        FPMSelector selector;
+        // On the database the manager loaded: one load per install.
+        FPMSelector selector(m_manager.Database());
         rc = selector.CheckInstall(expanded, reinstallCheck, *m_results, &m_manager, m_progress);
         if (rc != FPM_ERR_OK)
             return rc;
@@ -120,7 +122,7 @@ int FPMInstallRun::Run(const CcDynStringList& files, const CcDynStringList* rein
     if (!FPMStepOrAbort(m_progress, m_results))
         return FPM_ERR_ABORTED;
     const int32_t planRows = m_plan.Count();
-    Transfs transfs;
+    Transfs transfs(FPMJournalPath().GetBuffer());
     NextStage(planRows);
     PreRemovePass();
     NextStage(planRows);

@@ -46,6 +46,11 @@ private:
     void DatabasePass();
     void Finish(Transfs& transfs);
     void RollBack(Transfs& transfs);
+    // Success rows out, PostInstall of the packages that are back.
+    void AfterRollBack();
+    // A step's failure after a rollback becomes the result unless the
+    // rollback or the commit failed.
+    void KeepFailure(int code);
     void RunInstalledSteps();
     int Opened() const;
 

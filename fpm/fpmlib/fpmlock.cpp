@@ -1,5 +1,7 @@
 #include "fpmlock.h"
 
+#include <cstring>
+
 #include "cclockfile.h"
 #include "ccstring.h"
 #include "fpmcodes.h"
@@ -10,7 +12,11 @@ int FPMLock()
     CcString path;
     if (FPMHomePath(FPM_LOCK_FILE, &path) != FPM_ERR_OK)
         return FPM_ERR_INTERNAL;  // logged by FPMHomePath
-    if (LockFileAcquire(path.GetBuffer(), FPM_LOCK_TIMEOUT_MS) != 1) {
+    int error = 0;
+    if (LockFileAcquire(path.GetBuffer(), FPM_LOCK_TIMEOUT_MS, &error) != 1) {
+        // Still FPM_ERR_BUSY for the caller, but not a wait that could end.
+        if (error != 0)
+            FPM_LOG("Lock file %s cannot be created: %s\n", path.GetBuffer(), std::strerror(error));
         FPM_LOG("FPM_ERR_BUSY");
         return FPM_ERR_BUSY;
     }

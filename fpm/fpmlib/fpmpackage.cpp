@@ -99,6 +99,15 @@ void FPMPackage::AdoptNode(MarkupNode* node)
     Hold(node, 0);
 }
 
+MarkupNode* FPMPackage::TakeNode()
+{
+    if (m_borrowed != 0 || m_node == nullptr)
+        return nullptr;
+    MarkupNode* node = m_node;
+    m_node = nullptr;
+    return node;
+}
+
 void FPMPackage::Reset()
 {
     Release(nullptr);

@@ -48,6 +48,9 @@ public:
     void SetNode(MarkupNode* node);
     // Owns the node; status 0.
     void AdoptNode(MarkupNode* node);
+    // Hands the tree it owns to the caller and is left without one; null
+    // (and nothing changes) when the tree is borrowed or there is none.
+    MarkupNode* TakeNode();
     // Owns a new empty header; status 0 (FPM_ERR_MEMORY when none could be
     // made).
     void Reset();

@@ -7,6 +7,12 @@
 #include "fpmcodes.h"
 #include "platfile.h"
 
+namespace {
+
+constexpr unsigned kPayloadBuffer = 64 * 1024;
+
+} // namespace
+
 FPMPackageFile::FPMPackageFile(const char* path) : m_payloadOffset(0), m_open(0)
 {
     const int fd = path != nullptr ? plat::Open(path, plat::kOpenRead) : -1;
@@ -43,6 +49,9 @@ int FPMPackageFile::OpenPayload()
         plat::Close(fd);
         return Set(FPM_ERR_IO);
     }
+    // Large reads of the compressed file: fewer calls into the layer and
+    // into inflate for the same bytes.
+    gzbuffer(stream, kPayloadBuffer);
     // The stream owns the descriptor from here on.
     Attach(stream);
     m_open = 1;

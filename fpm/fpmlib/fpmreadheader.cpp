@@ -1,9 +1,12 @@
 #include "fpmreadheader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "ccstring.h"
+#include "fpmheadercache.h"
 #include "markuploader.h"
 #include "markupnode.h"
 #include "platfile.h"
@@ -53,6 +56,36 @@ public:
         return loader.TakeRoot();
     }
 
+    // Parse, or a copy of the tree of the same text parsed before in this
+    // call. Package and bundle headers only: the database is read once.
+    MarkupNode* ParseOrCopy() const
+    {
+        if (m_limit == kFPMHeaderNoLimit)
+            return Parse();
+        MarkupNode* root = FPMCachedHeader(m_text.GetBuffer(), m_text.Length());
+        if (root != nullptr)
+            return root;
+        root = Parse();
+        if (root != nullptr)
+            FPMKeepHeader(m_text.GetBuffer(), m_text.Length(), MarkupNode::Clone(root));
+        return root;
+    }
+
+    // The root's name, "" when the text does not load; the tree parsed for
+    // it is kept rather than copied.
+    std::string RootName() const
+    {
+        std::string name;
+        if (FPMCachedHeaderName(m_text.GetBuffer(), m_text.Length(), name))
+            return name;
+        MarkupNode* root = Parse();
+        if (root == nullptr)
+            return name;
+        name = MarkupNode::GetName(root);
+        FPMKeepHeader(m_text.GetBuffer(), m_text.Length(), root);
+        return name;
+    }
+
 private:
     bool Beyond() const { return m_limit != kFPMHeaderNoLimit && m_read > m_limit; }
 
@@ -81,9 +114,16 @@ public:
                 m_pos = 0;
                 m_len = static_cast<size_t>(got);
             }
-            const char c = m_buffer[m_pos++];
-            piece[n++] = c;
-            if (c == '\n')
+            // Up to and including the next line feed, as far as the piece
+            // and the buffer go.
+            const size_t room = std::min(kPieceSize - 1 - n, m_len - m_pos);
+            const char* from = m_buffer + m_pos;
+            const void* feed = memchr(from, '\n', room);
+            const size_t take = feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - from) + 1 : room;
+            memcpy(piece + n, from, take);
+            n += take;
+            m_pos += take;
+            if (feed != nullptr)
                 break;
         }
         m_consumed += n;
@@ -102,35 +142,59 @@ private:
 
 } // namespace
 
+namespace {
+
+// The header text from fd's position on: false on a read failure or a text
+// beyond the limit; consumed is what was taken, up to the payload.
+bool CollectText(int fd, HeaderText& text, off_t& consumed)
+{
+    PieceReader reader(fd);
+    char piece[kPieceSize];
+    for (;;) {
+        const long n = reader.Next(piece);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        const HeaderText::Step step = text.Take(piece, static_cast<size_t>(n));
+        if (step == HeaderText::kFault)
+            return false;
+        if (step == HeaderText::kEnd)
+            break;
+    }
+    consumed = reader.Consumed();
+    return true;
+}
+
+} // namespace
+
 MarkupNode* ReadHeader(int fd, size_t limit)
 {
     const off_t start = lseek(fd, 0, SEEK_CUR);
     if (start < 0)
         return nullptr;
-    PieceReader reader(fd);
     HeaderText text(limit);
-    char piece[kPieceSize];
-    for (;;) {
-        const long n = reader.Next(piece);
-        if (n < 0)
-            return nullptr;
-        if (n == 0)
-            break;
-        const HeaderText::Step step = text.Take(piece, static_cast<size_t>(n));
-        if (step == HeaderText::kFault)
-            return nullptr;
-        if (step == HeaderText::kEnd)
-            break;
-    }
-    MarkupNode* root = text.Parse();
+    off_t consumed = 0;
+    if (!CollectText(fd, text, consumed))
+        return nullptr;
+    MarkupNode* root = text.ParseOrCopy();
     if (root == nullptr)
         return nullptr;
-    const off_t payload = start + reader.Consumed();
+    const off_t payload = start + consumed;
     if (lseek(fd, payload, SEEK_SET) != payload) {
         delete root;
         return nullptr;
     }
     return root;
+}
+
+std::string ReadHeaderRootName(int fd, size_t limit)
+{
+    HeaderText text(limit);
+    off_t consumed = 0;
+    if (!CollectText(fd, text, consumed))
+        return std::string();
+    return text.RootName();
 }
 
 MarkupNode* ReadHeader(gzFile stream, size_t limit)

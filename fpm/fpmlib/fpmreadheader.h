@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <zlib.h>
 
 class MarkupNode;
@@ -24,5 +25,9 @@ constexpr size_t kFPMHeaderNoLimit = 0;
 // descriptor stays open; on success it is positioned just after the header's
 // last line, at the payload.
 MarkupNode* ReadHeader(int fd, size_t limit = kFPMHeaderTextLimit);
+// The name of that root element, "" when ReadHeader would give none; the
+// descriptor is left anywhere. Within a call (FPMHeaderCacheScope) the tree
+// is parsed once and kept for the reads that follow, never copied for this.
+std::string ReadHeaderRootName(int fd, size_t limit = kFPMHeaderTextLimit);
 // The same from a gzip stream, left after the last header line.
 MarkupNode* ReadHeader(gzFile stream, size_t limit = kFPMHeaderTextLimit);

@@ -13,28 +13,53 @@ FPMSelector::FPMSelector() : m_state(new FPMSelectorState)
     Reset();
 }
 
+FPMSelector::FPMSelector(FPMDatabase& installed) : m_state(new FPMSelectorState)
+{
+    Reset(installed);
+}
+
 FPMSelector::~FPMSelector()
 {
     delete m_state;
 }
 
-int FPMSelector::Reset()
+namespace {
+
+void ClearChoices(FPMSelectorState& s)
 {
-    FPMSelectorState& s = *m_state;
-    s.installed.Clear();
     s.selected.Clear();
     s.obsolete.Clear();
     s.available.Clear();
+}
+
+} // namespace
+
+int FPMSelector::Reset()
+{
+    FPMSelectorState& s = *m_state;
+    s.borrowed = nullptr;
+    s.own.Clear();
+    ClearChoices(s);
     // The temporary database only reads: it is never changed, so it never
     // writes "kvqfpm.db" back.
     FPMStoredDatabase stored;
     int rc = stored.Get();
     if (rc == FPM_ERR_OK)
-        rc = s.installed.AddAll(stored);
+        rc = s.own.AddAll(stored);
     if (rc != FPM_ERR_OK)
-        s.installed.Clear();
+        s.own.Clear();
     s.loadStatus = rc;
     return rc;
+}
+
+int FPMSelector::Reset(FPMDatabase& installed)
+{
+    FPMSelectorState& s = *m_state;
+    ClearChoices(s);
+    s.own.Clear();
+    s.borrowed = &installed;
+    s.loadStatus = installed.Get();
+    return s.loadStatus;
 }
 
 int FPMSelector::Select(const char* name, const char* version, int forced)
@@ -73,7 +98,7 @@ int FPMSelector::SelectChanging(const char* name, const char* version, int force
             if (changed != nullptr)
                 *changed = true;
         }
-    } else if (s.installed.FindPackage(name, other) == FPM_ERR_OK) {
+    } else if (s.Installed().FindPackage(name, other) == FPM_ERR_OK) {
         const int order = CompareVersions(offeredVersion, other.GetVersion(), false, false);
         if (order < 0)
             return FPM_ERR_DOWNGRADE;
@@ -101,7 +126,7 @@ int FPMSelector::MarkObsolete(const char* name)
         if (rc != FPM_ERR_OK)
             return rc;
     }
-    if (s.installed.FindPackage(name, package) == FPM_ERR_OK ||
+    if (s.Installed().FindPackage(name, package) == FPM_ERR_OK ||
         s.available.FindPackage(name, package) == FPM_ERR_OK)
         return s.obsolete.Add(package);
     return FPM_ERR_OK;
@@ -114,7 +139,7 @@ int FPMSelector::BuildTargetSet(FPMPackageSet& set)
     int rc = set.AddAll(s.selected);
     if (rc != FPM_ERR_OK)
         return rc;
-    FPMDatabaseIterator it(s.installed);
+    FPMDatabaseIterator it(s.Installed());
     FPMPackage package;
     FPMPackage present;
     while (it.Next(package) != 0) {
@@ -166,7 +191,7 @@ int FPMSelector::MakePlan(FPMResultList& plan, int selectableOnly, const CcStrin
     while (selected.Next(package) != 0) {
         const char* name = package.GetName();
         int action = FPM_ERR_OK;
-        if (s.installed.FindPackage(name, installed) == FPM_ERR_OK)
+        if (s.Installed().FindPackage(name, installed) == FPM_ERR_OK)
             action = package.IsPatch() ? FPM_ERR_PATCH : FPM_ERR_UPGRADE;
         if (action == FPM_ERR_UPGRADE && s.reinstallNames.Find(name) >= 0)
             action = FPM_ERR_REINSTALL;
@@ -178,7 +203,7 @@ int FPMSelector::MakePlan(FPMResultList& plan, int selectableOnly, const CcStrin
     FPMPackageSetIterator obsolete(s.obsolete, FPM_SET_ALL);
     while (obsolete.Next(package) != 0) {
         const char* name = package.GetName();
-        if (s.installed.FindPackage(name, installed) != FPM_ERR_OK)
+        if (s.Installed().FindPackage(name, installed) != FPM_ERR_OK)
             continue;
         const int action = s.reinstallNames.Find(name) >= 0 ? FPM_ERR_REINSTALL : FPM_ERR_OBSOLETE;
         if (AppendPlanRow(plan, action, package, languages) != FPM_ERR_OK)

@@ -1,8 +1,9 @@
 // FPMSelector: decides, before an install changes anything, which offered
 // packages are installed, adds what their dependencies need, works out which
 // installed packages become obsolete, and turns that into the install plan.
-// It works on its own copy of the installed packages and on a database of
-// the offered ones; it changes no package file and not "kvqfpm.db".
+// It works on the installed packages (its own copy, or the manager's loaded
+// database, which it only reads) and on a database of the offered ones; it
+// changes no package file and not "kvqfpm.db".
 #pragma once
 
 #include <functional>
@@ -20,9 +21,13 @@ class FPMResultList;
 
 class FPMSelectorState {
 public:
-    FPMSelectorState() : installed(0), available(1) {}
+    FPMSelectorState() : own(0), available(1) {}
 
-    FPMDatabase installed;             // copy of the installed packages
+    // The installed packages: the borrowed database, else the own copy.
+    FPMDatabase& Installed() { return borrowed != nullptr ? *borrowed : own; }
+
+    FPMDatabase own;                   // copy of the installed packages
+    FPMDatabase* borrowed = nullptr;   // or the caller's, read only, for the selector's life
     FPMPackageSet selected;            // packages to install, by name
     FPMPackageSet obsolete;            // packages to remove, by name
     FPMDatabase available;             // the offered packages, platform checked
@@ -34,6 +39,8 @@ class FPMSelector : public CcObject {
 public:
     // Reads "kvqfpm.db" (Reset).
     FPMSelector();
+    // Works on the caller's loaded database (Reset of it).
+    explicit FPMSelector(FPMDatabase& installed);
     ~FPMSelector() override;
     FPMSelector(const FPMSelector&) = delete;
     FPMSelector& operator=(const FPMSelector&) = delete;
@@ -42,6 +49,10 @@ public:
     // selected, obsolete and available sets: 0, or the database's load
     // failure (the installed copy then stays empty).
     int Reset();
+    // The same, but the installed packages are the caller's database, which
+    // must outlive the selector and not change while it works: no second
+    // load and no copy. 0, or the database's status.
+    int Reset(FPMDatabase& installed);
 
     // Adds the files to the available packages, selects each (forced unless
     // the manager verifies the installed copy of that name), then what their

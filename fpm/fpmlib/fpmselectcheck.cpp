@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "fpmanager.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
@@ -12,6 +14,25 @@ namespace {
 void AppendRow(FPMResultList& results, const FPMResult& row)
 {
     results.Append(&row);
+}
+
+// The entry AddFromFile made for the file: the only one named after it.
+// Null for none or several (a bundle, or a file offered twice): those are
+// read from the file again.
+MarkupNode* OfferedEntry(FPMDatabase& available, const char* file)
+{
+    MarkupNode* found = nullptr;
+    FPMDatabaseIterator it(available);
+    FPMPackage entry(static_cast<MarkupNode*>(nullptr));
+    while (it.Next(entry) != 0) {
+        const char* name = entry.GetFilename();
+        if (name == nullptr || std::strcmp(name, file) != 0)
+            continue;
+        if (found != nullptr)
+            return nullptr;
+        found = entry.GetNode();
+    }
+    return found;
 }
 
 } // namespace
@@ -40,7 +61,12 @@ int FPMSelector::CheckInstall(const CcStringCollection& files, const CcStringCol
     }
     for (int32_t i = 0; i < files.Count(); ++i) {
         const char* file = files.GetAt(i);
-        FPMPackage package(file);
+        FPMPackage package;
+        MarkupNode* offered = OfferedEntry(s.available, file);
+        if (offered != nullptr)
+            package.SetNode(offered);
+        else
+            package.LoadHeader(file);
         if (!package.IsOk()) {
             AppendRow(results, FPM_RESULT(package.Get(), "", "", file, "", 0));
             result = package.Get();

@@ -64,7 +64,7 @@ int FPMSelector::SelectUpgrades(FPMResultList& results)
 {
     FPM_LOG("SelectUpgrades()...\n");
     FPMSelectorState& s = *m_state;
-    FPMDatabaseIterator it(s.installed);
+    FPMDatabaseIterator it(s.Installed());
     FPMPackage installed;
     FPMPackage offered;
     while (it.Next(installed) != 0) {
@@ -102,7 +102,7 @@ int FPMSelector::SelectDeviceSupport(const CcStringCollection& deviceIds, FPMRes
                 AppendPackageRow(results, rc, package, id);
                 result = rc;
             }
-        } else if (s.installed.FindByDevice(id, package) == FPM_ERR_OK) {
+        } else if (s.Installed().FindByDevice(id, package) == FPM_ERR_OK) {
             AppendPackageRow(results, FPM_ERR_ALREADYINSTALLED, package, id);
         } else {
             const FPMResult row = FPM_RESULT(FPM_ERR_NODEVICE, "", "", id, "", 0);
@@ -222,7 +222,7 @@ int FPMSelector::PruneAvailableByMissingDependencies()
         FPMPackage package;
         while (it.Next(package) != 0) {
             FPMResultList rows;
-            if (s.available.CheckDependencies(package, rows, &s.installed) == FPM_ERR_DEPENDENCY)
+            if (s.available.CheckDependencies(package, rows, &s.Installed()) == FPM_ERR_DEPENDENCY)
                 unsatisfied.push_back(package.GetNode());
         }
         removed = !unsatisfied.empty();

@@ -77,14 +77,16 @@ int FPMSelector::LoadInstalled(const char* path)
     const int fd = path != nullptr ? plat::Open(path, plat::kOpenRead) : -1;
     if (fd < 0)
         return FPM_ERR_IO;
-    const int rc = m_state->installed.LoadFromFd(fd);
+    // Into the own copy: a borrowed database is never changed.
+    m_state->borrowed = nullptr;
+    const int rc = m_state->own.LoadFromFd(fd);
     plat::Close(fd);
     return rc;
 }
 
 int FPMSelector::ListLanguageTags(CcStringCollection& tags)
 {
-    const int installed = AddTags(m_state->installed, tags);
+    const int installed = AddTags(m_state->Installed(), tags);
     const int available = AddTags(m_state->available, tags);
     return available != FPM_ERR_OK ? available : installed;
 }

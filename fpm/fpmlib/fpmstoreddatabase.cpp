@@ -38,40 +38,97 @@ int FPMStoredDatabase::Load()
     return 0;
 }
 
-// The new text goes to a file beside the database, reaches the disk, and
-// replaces the database by a rename, so a failure at any point leaves the
-// old file or the new one whole.
-int FPMStoredDatabase::Write()
+int FPMStoredDatabase::Paths(CcString& path, CcString& temp)
 {
-    CcString path;
-    CcString temp;
     int rc = FPMHomePath(FPM_DATABASE_FILE, &path);
     if (rc == 0 && temp.Format("%s.tmp", path.GetBuffer()) != 0)
         rc = FPM_ERR_MEMORY;
+    return rc;
+}
+
+// The new text goes to a file beside the database, reaches the disk, and
+// replaces the database by a rename, so a failure at any point leaves the
+// old file or the new one whole.
+int FPMStoredDatabase::PrepareCommit(uint64_t& device, uint64_t& inode)
+{
+    device = 0;
+    inode = 0;
+    if (m_loadFailed != 0)
+        return m_loadFailed;
+    CcString path;
+    CcString temp;
+    int rc = Paths(path, temp);
     if (rc != 0)
         return Set(rc);
+    plat::FileInfo info;
+    if (m_clean) {
+        if (plat::Stat(path.GetBuffer(), info) == 0) {
+            device = info.device;
+            inode = info.inode;
+        }
+        return 0;
+    }
     const int fd = plat::Open(temp.GetBuffer(),
                               plat::kOpenWrite | plat::kOpenCreate | plat::kOpenTruncate | plat::kOpenNoFollow,
                               plat::Share::None, 0600);
     if (fd < 0)
         return Set(FPM_ERR_IO);
     rc = WriteToFd(fd);
-    if (rc == 0 && plat::Sync(fd) != 0)
+    if (rc == 0 && (plat::Sync(fd) != 0 || plat::FStat(fd, info) != 0))
         rc = FPM_ERR_IO;
     if (plat::Close(fd) != 0 && rc == 0)
         rc = FPM_ERR_IO;
+    if (rc != 0) {
+        plat::Remove(temp.GetBuffer());
+        return Set(rc);
+    }
+    device = info.device;
+    inode = info.inode;
+    m_prepared = true;
+    return 0;
+}
+
+int FPMStoredDatabase::PlaceCommit()
+{
+    if (!m_prepared)
+        return 0;
+    m_prepared = false;
+    CcString path;
+    CcString temp;
+    int rc = Paths(path, temp);
     if (rc == 0 && plat::Rename(temp.GetBuffer(), path.GetBuffer(), true) != 0)
         rc = FPM_ERR_IO;
     if (rc != 0) {
         plat::Remove(temp.GetBuffer());
         return Set(rc);
     }
+    m_clean = 1;
+    m_placed = true;
+    return 0;
+}
+
+int FPMStoredDatabase::SyncCommit()
+{
+    if (!m_placed)
+        return 0;
+    m_placed = false;
+    CcString path;
+    int rc = FPMHomePath(FPM_DATABASE_FILE, &path);
     const int cut = path.ReverseFind('\\');
     CcString dir;
-    if (cut < 0 || dir.AssignN(path.GetBuffer(), static_cast<uint32_t>(cut)) != 0
+    if (rc != 0 || cut < 0 || dir.AssignN(path.GetBuffer(), static_cast<uint32_t>(cut)) != 0
         || plat::SyncDir(dir.GetBuffer()) != 0)
         return Set(FPM_ERR_IO);
     return 0;
+}
+
+void FPMStoredDatabase::DiscardCommit()
+{
+    CcString path;
+    CcString temp;
+    if (m_prepared && Paths(path, temp) == 0)
+        plat::Remove(temp.GetBuffer());
+    m_prepared = false;
 }
 
 int FPMStoredDatabase::Rollback()
@@ -84,13 +141,14 @@ int FPMStoredDatabase::Rollback()
 
 int FPMStoredDatabase::Commit()
 {
-    if (m_loadFailed != 0)
+    if (m_loadFailed != 0 || m_clean)
         return m_loadFailed;
-    if (m_clean)
-        return 0;
-    const int rc = Write();
-    if (rc != 0)
-        return rc;
-    m_clean = 1;
-    return 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int rc = PrepareCommit(device, inode);
+    if (rc == 0)
+        rc = PlaceCommit();
+    if (rc == 0)
+        rc = SyncCommit();
+    return rc;
 }

@@ -4,7 +4,11 @@
 // failed never writes: its commit returns the load's status.
 #pragma once
 
+#include <cstdint>
+
 #include "fpmdatabase.h"
+
+class CcString;
 
 class FPMStoredDatabase : public FPMDatabase {
 public:
@@ -15,7 +19,20 @@ public:
 
     // Writes the file when changed: 0; the failed load's status; FPM_ERR_IO
     // when it cannot be written, FPM_ERR_INTERNAL otherwise (changes kept).
+    // The three steps below in one.
     int Commit();
+    // A commit in the steps that a file transaction's commit fits between.
+    // PrepareCommit writes and syncs "kvqfpm.db.tmp" when changed, and gives
+    // the device and inode of the file that is kvqfpm.db once the commit is
+    // through (the present one when unchanged; zeros when there is none).
+    int PrepareCommit(uint64_t& device, uint64_t& inode);
+    // Renames the prepared file into place (clean afterwards): 0, or
+    // FPM_ERR_IO with the prepared file removed. Nothing when unprepared.
+    int PlaceCommit();
+    // Syncs the home directory after a rename: 0 or FPM_ERR_IO.
+    int SyncCommit();
+    // Removes a prepared file that is not to be placed.
+    void DiscardCommit();
     // Reloads the file (clean afterwards): 0 also when there is no file
     // (the entries in memory then stay); FPM_ERR_INTERNAL when it cannot be
     // read whole (logged).
@@ -30,8 +47,11 @@ protected:
 
 private:
     int Load();
-    int Write();
+    // The database's path and its temporary sibling: 0 or the failure.
+    int Paths(CcString& path, CcString& temp);
 
     int m_clean;       // 1: the file holds what memory holds
     int m_loadFailed;  // the last load's failure, 0 after a good one
+    bool m_prepared = false;  // kvqfpm.db.tmp holds what memory holds
+    bool m_placed = false;    // renamed into place, the directory not yet synced
 };

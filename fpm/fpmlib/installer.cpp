@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <vector>
+#include <new>
 
 #include "fpmcodes.h"
 #include "fpmconfig.h"
@@ -79,11 +79,17 @@ int FPMInstallPackage::Install(Transfs& transfs, FPMResultList& results)
     GetRoot();
     if (!IsOk())
         return PackageRow(results, Get(), GetRefusedName());
+    // Nothing is written through a link below the root.
+    TransfsRootScope below(transfs, GetRoot());
     int rc = MakeRoot(transfs, results);
     if (rc != 0) {
         INSTALLER_LOG("Can't create directory: %s\n", GetRoot());
         return Set(rc);
     }
+    m_block.reset(new (std::nothrow) char[kCopyBlock]);
+    if (m_block == nullptr)
+        return FPM_ERR_MEMORY;
+    m_written.clear();
     rc = Rewind();
     TarEntry entry;
     while (rc == 0 && (rc = NextEntry(entry)) == 0) {
@@ -130,6 +136,8 @@ int FPMInstallPackage::InstallEntry(TarEntry& entry, Transfs& transfs, FPMResult
     const int code = transfs.MakeDir(entry.GetName(), entry.GetMode() & kPermissionBits);
     if (code == TRANSFS_OK || code == TRANSFS_EXISTS)
         return 0;
+    if (code == TRANSFS_LINK)
+        return PackageRow(results, FPM_ERR_CORRUPT, entry.GetName());
     const int mapped = TransfsToFPMError(code);
     EntryRow(results, mapped, entry.GetName());
     return mapped;
@@ -140,16 +148,19 @@ int FPMInstallPackage::InstallEntry(TarEntry& entry, Transfs& transfs, FPMResult
 int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultList& results)
 {
     const int fd = transfs.OpenNewFile(entry.GetName(), entry.GetMode() & kPermissionBits);
+    if (fd < 0 && transfs.GetError() == TRANSFS_LINK)
+        return PackageRow(results, FPM_ERR_CORRUPT, entry.GetName());
     if (fd < 0) {
         const int mapped = TransfsToFPMError(transfs.GetError());
         EntryRow(results, mapped, entry.GetName());
         return mapped;
     }
-    std::vector<char> block(kCopyBlock);
+    const bool modeSet = transfs.GetError() == TRANSFS_OK;
+    char* block = m_block.get();
     int copied = 0;
     int n;
-    while ((n = entry.Read(block.data(), kCopyBlock)) > 0) {
-        if (plat::Write(fd, block.data(), static_cast<size_t>(n)) != n) {
+    while ((n = entry.Read(block, kCopyBlock)) > 0) {
+        if (plat::Write(fd, block, static_cast<size_t>(n)) != n) {
             const int code = errno == ENOSPC ? FPM_ERR_NOSPACE : FPM_ERR_IO;
             plat::Close(fd);
             EntryRow(results, code, entry.GetName());
@@ -157,6 +168,14 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
         }
         copied += n;
     }
+    // The mode the transaction set on the new file, or what it has.
+    plat::FileInfo info;
+    if (modeSet)
+        m_written[entry.GetName()] = 0100000u | static_cast<unsigned>(entry.GetMode() & kPermissionBits);
+    else if (plat::FStat(fd, info) == 0)
+        m_written[entry.GetName()] = ModeWord(info);
+    else
+        m_written.erase(entry.GetName());
     if (plat::Close(fd) != 0) {
         EntryRow(results, FPM_ERR_IO, entry.GetName());
         return FPM_ERR_IO;
@@ -173,11 +192,18 @@ int FPMInstallPackage::RecordModes(FPMResultList& results)
         const char* path = ChildText(f, fpmhdr::kName);
         if (path == nullptr)
             return FPM_ERR_CORRUPT;
-        plat::FileInfo info;
-        if (plat::Stat(path, info) != 0)
-            return PackageRow(results, FPM_ERR_IO, path);
+        const auto written = m_written.find(path);
+        unsigned word = 0;
+        if (written != m_written.end()) {
+            word = written->second;
+        } else {
+            plat::FileInfo info;
+            if (plat::Stat(path, info) != 0)
+                return PackageRow(results, FPM_ERR_IO, path);
+            word = ModeWord(info);
+        }
         char mode[16];
-        std::snprintf(mode, sizeof mode, "%o", ModeWord(info));
+        std::snprintf(mode, sizeof mode, "%o", word);
         if (fpmtree::SetChildText(f, fpmhdr::kMode, mode) != 0)
             return FPM_ERR_MEMORY;
     }

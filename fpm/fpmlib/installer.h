@@ -5,6 +5,10 @@
 // rollback is the caller's.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 #include "installmap.h"
 
 class FPMResultList;
@@ -18,12 +22,14 @@ public:
 
     // An FPM_ERR_ code, with rows that explain a failure: a package that did
     // not open or map gives (status, name, version, the refused file name
-    // if any, description); a root that cannot be made, an entry that cannot
-    // be written or an unsupported entry type give (code, "", "", path, "",
-    // 0), a symbolic link gives FPM_ERR_UNSUPPORTED alone; a damaged payload
-    // gives (FPM_ERR_CORRUPT, name, version, "", description) and the
-    // reader's code; a listed file missing afterwards (FPM_ERR_IO, name,
-    // version, path, description).
+    // if any, description); an entry whose path passes through a link below
+    // the root is refused before it is written, as such names are, with
+    // (FPM_ERR_CORRUPT, name, version, path, description); a root that
+    // cannot be made, an entry that cannot be written or an unsupported
+    // entry type give (code, "", "", path, "", 0), a symbolic link gives
+    // FPM_ERR_UNSUPPORTED alone; a damaged payload gives (FPM_ERR_CORRUPT,
+    // name, version, "", description) and the reader's code; a listed file
+    // missing afterwards (FPM_ERR_IO, name, version, path, description).
     int Install(Transfs& transfs, FPMResultList& results);
 
 private:
@@ -32,4 +38,10 @@ private:
     int InstallEntry(TarEntry& entry, Transfs& transfs, FPMResultList& results);
     int InstallFile(TarEntry& entry, Transfs& transfs, FPMResultList& results);
     int RecordModes(FPMResultList& results);
+
+    // The copy buffer, made once per Install.
+    std::unique_ptr<char[]> m_block;
+    // The mode word of each file written, from its descriptor, so that
+    // recording the modes looks up only what was not written.
+    std::unordered_map<std::string, unsigned> m_written;
 };

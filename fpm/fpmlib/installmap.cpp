@@ -24,16 +24,15 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-// path is root, a '\' and at least one more character.
-bool LiesUnder(const char* root, const char* path)
+} // namespace
+
+bool FPMInstallMap::LiesUnder(const char* root, const char* path)
 {
     size_t n = std::strlen(root);
     while (n > 0 && root[n - 1] == '\\')
         --n;
     return std::strncmp(path, root, n) == 0 && path[n] == '\\' && path[n + 1] != '\0';
 }
-
-} // namespace
 
 FPMInstallMap::FPMInstallMap(const char* path)
     : FPMPackageFile(path), m_index(97, 0.75f), m_mapped(false)
@@ -107,16 +106,20 @@ int FPMInstallMap::ApplyRegistryKeys()
     return 0;
 }
 
+int FPMInstallMap::ExpandRoot(const MarkupNode* header, FPMRegistry& registry, CcString& root)
+{
+    const char* text = ChildText(header, fpmhdr::kInstallRoot);
+    if (text == nullptr)
+        return FPM_ERR_CORRUPT;
+    if (root.Assign(text) != 0)
+        return FPM_ERR_MEMORY;
+    const int rc = registry.Expand(&root);
+    return rc == 0 ? JoinUnderRoot(root, nullptr) : rc;
+}
+
 int FPMInstallMap::ResolveRoot()
 {
-    const char* text = ChildText(GetNode(), fpmhdr::kInstallRoot);
-    if (text == nullptr)
-        return Set(FPM_ERR_CORRUPT);
-    if (m_root.Assign(text) != 0)
-        return Set(FPM_ERR_MEMORY);
-    int rc = m_registry.Expand(&m_root);
-    if (rc == 0)
-        rc = JoinUnderRoot(m_root, nullptr);
+    const int rc = ExpandRoot(GetNode(), m_registry, m_root);
     return rc == 0 ? 0 : Set(rc);
 }
 

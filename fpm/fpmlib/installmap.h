@@ -37,6 +37,14 @@ public:
     // turns '/' into '\' and drops one trailing '\': 0, or FPM_ERR_INTERNAL
     // (logged) when it does not fit; FPM_ERR_MEMORY.
     static int JoinUnderRoot(CcString& path, const char* name);
+    // The install root of a header as the mapping resolves it: "InstallRoot"
+    // expanded with the registry, joined as JoinUnderRoot joins: 0;
+    // FPM_ERR_CORRUPT without "InstallRoot"; the expansion's or the join's
+    // failure.
+    static int ExpandRoot(const MarkupNode* header, FPMRegistry& registry, CcString& root);
+    // True when path is root, a '\' and at least one more character (trailing
+    // '\' of root ignored): the paths the mapping makes under root.
+    static bool LiesUnder(const char* root, const char* path);
     // True for a relative path of plain components: not empty, no leading
     // '\' or '/', no drive, no empty, "." or ".." component between '\' or
     // '/' (one trailing separator, as a directory entry has, is allowed).

@@ -12,7 +12,12 @@ enum : int {
     kTarChecksumAt = 148, kTarChecksumWidth = 8,
     kTarTypeAt = 156,
     kTarLinkAt = 157, kTarLinkWidth = 100,
+    kTarMagicAt = 257,
+    kTarPrefixAt = 345,
 };
+
+// The POSIX magic at kTarMagicAt, its NUL included.
+constexpr char kTarPosixMagic[6] = {'u', 's', 't', 'a', 'r', '\0'};
 
 // The lenient reading of a number field (mode, checksum): spaces are skipped,
 // a NUL ends the number, every other byte counts as (byte - '0') in base 8.

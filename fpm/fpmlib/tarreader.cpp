@@ -94,6 +94,12 @@ int TarReader::ReadHeader(TarEntry& entry)
     // A pax header changes the entries after it in ways this reader ignores.
     if (entry.GetType() == 'x' || entry.GetType() == 'g')
         return Set(FPM_ERR_UNSUPPORTED);
+    // A POSIX header with a prefix holds the front of its name there; the
+    // name field alone would be a shorter, other path. GNU headers ("ustar "
+    // with a blank) use those bytes for other fields.
+    if (std::memcmp(block + kTarMagicAt, kTarPosixMagic, sizeof kTarPosixMagic) == 0
+        && block[kTarPrefixAt] != '\0')
+        return Set(FPM_ERR_UNSUPPORTED);
     return 0;
 }
 

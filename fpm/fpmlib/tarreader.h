@@ -1,6 +1,7 @@
 // tarreader.h - walks a tar archive entry by entry straight from a gzip
 // stream. The archive is read in the GNU layout: "L" entries carry long
-// names; the ustar prefix field is never used; pax headers are refused.
+// names; the ustar prefix field is never used: a POSIX header that fills it
+// is refused, as pax headers are.
 // Offsets are ints, so archives stay below 2 GiB uncompressed.
 #pragma once
 

@@ -1,17 +1,21 @@
 // The journaled steps of Transfs.
 #include "transfs.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "ccpathtext.h"
 #include "ccsplitpath.h"
 #include "cctempname.h"
+#include "platbelow.h"
+#include "transfsjournalfile.h"
 #include "transfslog.h"
 
 namespace {
 
 constexpr unsigned kOwnerWrite = 0200;
+constexpr int kKeptNameTries = 64;
 
 bool IsSeparator(char c)
 {
@@ -43,6 +47,23 @@ std::string ParentOf(const char* path)
 
 Transfs::Transfs() : m_lastError(TRANSFS_OK) {}
 
+int Transfs::SetRoot(const char* root)
+{
+    // Leaves the last error alone: a scope that ends after a failed step
+    // must not clear its code.
+    return m_root.Assign(root) == 0 ? TRANSFS_OK : TRANSFS_NOMEM;
+}
+
+const char* Transfs::Root() const
+{
+    return m_root.Length() > 0 ? m_root.GetBuffer() : nullptr;
+}
+
+Transfs::Transfs(const char* journalPath)
+    : m_lastError(TRANSFS_OK), m_file(new TransfsJournalFile(journalPath != nullptr ? journalPath : ""))
+{
+}
+
 int Transfs::Journal(const TransfsEntry& undo, const TransfsEntry& commit)
 {
     // A step whose undo entry is in stays undoable even when the commit
@@ -52,6 +73,29 @@ int Transfs::Journal(const TransfsEntry& undo, const TransfsEntry& commit)
     return Fail(TRANSFS_OK);
 }
 
+template <typename Change>
+int Transfs::Step(const TransfsEntry& undo, const TransfsEntry& commit, Change change)
+{
+    // Both entries, on disk and in memory, name the root the step runs
+    // below, so that every replay walks below that root again.
+    TransfsEntry undoBelow(undo);
+    TransfsEntry commitBelow(commit);
+    if (undoBelow.root.Assign(m_root.GetBuffer()) != 0 || commitBelow.root.Assign(m_root.GetBuffer()) != 0)
+        return Fail(TRANSFS_NOMEM);
+    if (m_file != nullptr) {
+        const int code = m_file->AppendStep(undoBelow, commitBelow, undoBelow.record);
+        if (code != TRANSFS_OK)
+            return Fail(code);
+    }
+    const int code = change();
+    if (code != TRANSFS_OK) {
+        if (m_file != nullptr)
+            m_file->AppendCancel(undoBelow.record);
+        return Fail(code);
+    }
+    return Journal(undoBelow, commitBelow);
+}
+
 int Transfs::MakePath(const char* path)
 {
     if (TransfsNoPath(path))
@@ -59,10 +103,12 @@ int Transfs::MakePath(const char* path)
     std::string parent = ParentOf(path);
     if (parent.empty())
         return Fail(TRANSFS_OK);
-    // A directory reached through a link is a directory to create files in.
-    plat::FileInfo info;
-    if (plat::Stat(parent.c_str(), info) == 0 && info.isDir)
+    // The parent counts as a directory component: a link there is refused
+    // unless it is the root or lies above it.
+    if (plat::IsDirBelow(Root(), parent.c_str()) == 0)
         return Fail(TRANSFS_OK);
+    if (errno == plat::kErrThroughLink)
+        return Fail(TRANSFS_LINK);
     return MakeDir(parent.c_str(), 0777);
 }
 
@@ -73,10 +119,16 @@ int Transfs::MakeDir(const char* path, int mode)
     int code = MakePath(path);
     if (code != TRANSFS_OK)
         return code;
-    code = FS_mkdir(path, mode);
-    if (code != TRANSFS_OK)
+    // Only a directory that this step makes gets a record: one that is
+    // there already is never the transaction's to remove.
+    plat::FileInfo existing;
+    code = Status(path, existing);
+    if (code == TRANSFS_OK)
+        return Fail(TRANSFS_EXISTS);
+    if (code == TRANSFS_LINK)
         return code;
-    return Journal(TransfsEntry(TRANSFS_REMOVE_DIR, path), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_REMOVE_DIR, path), TransfsEntry(),
+                [&] { return FS_mkdir(path, mode); });
 }
 
 int Transfs::RemoveDir(const char* path)
@@ -84,8 +136,8 @@ int Transfs::RemoveDir(const char* path)
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
     plat::FileInfo saved;
-    if (plat::LStat(path, saved) != 0)
-        return Fail(TRANSFS_NOTFOUND);
+    if (Status(path, saved) != TRANSFS_OK)
+        return Fail(GetError() == TRANSFS_LINK ? TRANSFS_LINK : TRANSFS_NOTFOUND);
     if (!saved.isDir)
         return Fail(TRANSFS_NOTDIR);
     int code = MakeWritable(path);
@@ -93,22 +145,20 @@ int Transfs::RemoveDir(const char* path)
         TRANSFS_LOG("ChangeMode(%s) failed %d\n", path, code);
         return code;
     }
-    code = FS_rmdir(path);
-    if (code != TRANSFS_OK) {
-        TRANSFS_LOG("FS_rmdir(%s) failed %d\n", path, code);
-        return code;
-    }
-    return Journal(TransfsEntry(TRANSFS_CREATE_DIR, path, nullptr, saved), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_CREATE_DIR, path, nullptr, saved), TransfsEntry(), [&] {
+        const int removed = FS_rmdir(path);
+        if (removed != TRANSFS_OK)
+            TRANSFS_LOG("FS_rmdir(%s) failed %d\n", path, removed);
+        return removed;
+    });
 }
 
 int Transfs::SetModeJournaled(const char* path, const plat::FileInfo& saved, int mode)
 {
     if (saved.isLink)
         return Fail(TRANSFS_OK);   // nothing to change, nothing to undo
-    int code = FS_chmod(path, mode);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_RESTORE_MODE, path, nullptr, saved), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_RESTORE_MODE, path, nullptr, saved), TransfsEntry(),
+                [&] { return FS_chmod(path, mode); });
 }
 
 int Transfs::ChangeMode(const char* path, int mode)
@@ -132,12 +182,10 @@ int Transfs::MakeWritable(const char* path)
 int Transfs::RemoveLink(const char* path)
 {
     std::string text;
-    if (plat::ReadLink(path, text) != 0)
+    if (plat::ReadLinkBelow(Root(), path, text) != 0)
         return ErrnoToCode();
-    int code = FS_removeFile(path);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_RECREATE_LINK, path, text.c_str()), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_RECREATE_LINK, path, text.c_str()), TransfsEntry(),
+                [&] { return FS_removeFile(path); });
 }
 
 int Transfs::RemoveFile(const char* path)
@@ -145,20 +193,31 @@ int Transfs::RemoveFile(const char* path)
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
     plat::FileInfo saved;
-    if (plat::LStat(path, saved) != 0)
-        return Fail(TRANSFS_NOTFOUND);
+    if (Status(path, saved) != TRANSFS_OK)
+        return Fail(GetError() == TRANSFS_LINK ? TRANSFS_LINK : TRANSFS_NOTFOUND);
     if (saved.isLink)
         return RemoveLink(path);
+    if (saved.isDir)
+        return Fail(TRANSFS_ISDIR);
     // Linux deletes read-only files anyway; a failure here is no reason to stop.
-    MakeWritable(path);
+    if (!saved.writable)
+        MakeWritable(path);
+    // FS_moveFile without its second look at the source (saved is that) to
+    // a fresh name, whose record is written before anything moves there;
+    // the rename refuses an existing name, so a clash of the random names
+    // cancels that record and costs another try.
     char kept[CC_MAX_PATH];
-    if (CcTempFileName(kept, nullptr, nullptr, sizeof kept) == nullptr)
-        return Fail(TRANSFS_OTHER);
-    int code = FS_moveFile(path, kept);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_MOVE_BACK, kept, path, saved),
-                   TransfsEntry(TRANSFS_REMOVE_FILE, kept));
+    for (int tries = 1;; ++tries) {
+        if (CcTempCandidateName(kept, sizeof kept) == nullptr)
+            return Fail(TRANSFS_OTHER);
+        const int code = Step(TransfsEntry(TRANSFS_MOVE_BACK, kept, path, saved),
+                              TransfsEntry(TRANSFS_REMOVE_FILE, kept), [&] {
+                                  return plat::RenameBelow(Root(), path, kept, false) == 0 ? TRANSFS_OK
+                                                                                         : ErrnoToCode();
+                              });
+        if (code != TRANSFS_EXISTS || tries == kKeptNameTries)
+            return code;
+    }
 }
 
 int Transfs::OpenNewFile(const char* path, int mode)
@@ -172,19 +231,23 @@ int Transfs::OpenNewFile(const char* path, int mode)
         return -1;
     if (MakePath(path) != TRANSFS_OK)
         return -1;
-    int fd = plat::Open(path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
-                        plat::kOpenNoFollow, plat::Share::None, 0600);
-    if (fd < 0) {
+    int fd = -1;
+    code = Step(TransfsEntry(TRANSFS_REMOVE_FILE, path), TransfsEntry(), [&] {
+        fd = plat::OpenBelow(Root(), path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
+                             plat::kOpenNoFollow, plat::Share::None, 0600);
+        return fd < 0 ? ErrnoToCode() : TRANSFS_OK;
+    });
+    if (code != TRANSFS_OK) {
+        if (fd >= 0) {
+            // Not journaled, so nothing would ever remove it.
+            plat::Close(fd);
+            plat::RemoveBelow(Root(), path);
+        }
+        return -1;
+    }
+    // On the descriptor: the file is new, so removing it undoes the mode too.
+    if (plat::SetPermissionsFd(fd, static_cast<uint32_t>(mode)) != 0)
         ErrnoToCode();
-        return -1;
-    }
-    if (Journal(TransfsEntry(TRANSFS_REMOVE_FILE, path), TransfsEntry()) != TRANSFS_OK) {
-        // Not journaled, so nothing would ever remove it.
-        plat::Close(fd);
-        plat::Remove(path);
-        return -1;
-    }
-    ChangeMode(path, mode);
     return fd;
 }
 
@@ -202,8 +265,6 @@ int Transfs::MoveFile(const char* src, const char* dst, int byMove)
     code = MakePath(dst);
     if (code != TRANSFS_OK)
         return code;
-    code = byMove ? FS_moveFile(src, dst) : FS_copyFile(src, dst);
-    if (code != TRANSFS_OK)
-        return code;
-    return Journal(TransfsEntry(TRANSFS_MOVE_BACK, dst, src, saved), TransfsEntry());
+    return Step(TransfsEntry(TRANSFS_MOVE_BACK, dst, src, saved), TransfsEntry(),
+                [&] { return byMove ? FS_moveFile(src, dst) : FS_copyFile(src, dst); });
 }

@@ -10,22 +10,49 @@
 // their targets): a removed link is kept as its text and made anew on
 // rollback. "Writable" adds the owner's write bit and nothing else.
 //
+// No step follows a link in a directory component below the current root
+// (SetRoot): paths are walked one directory descriptor at a time
+// (platbelow.h), so a link planted below an install root can neither
+// steer a write, a move or a removal outside nor be swapped in during one.
+// Such a path gives TRANSFS_LINK (14). The root and the directories above it
+// may be links; with no root set only the machine's drive directories are.
+// Each journal entry keeps the root its step ran below, and is replayed
+// below that root.
+//
+// A transaction made with a journal path also writes each step's record to
+// that file before it makes the change (transfsjournalfile.h), so that the
+// next package-manager call can finish or undo it after a crash. Without one
+// it keeps its journals in memory only.
+//
 // Results are the Transfs codes of transfscodes.h, also stored as the last
 // error; a null or empty path gives TRANSFS_INVAL.
 #pragma once
+
+#include <cstdint>
+#include <memory>
 
 #include "ccobject.h"
 #include "transfscodes.h"
 #include "transfsjournal.h"
 
+class TransfsJournalFile;
+
 class Transfs : public CcObject {
 public:
     Transfs();
+    // The journal file is created at the first step (Windows form).
+    explicit Transfs(const char* journalPath);
     // Rolls back whatever is still journaled.
     ~Transfs() override;
 
     Transfs(const Transfs&) = delete;
     Transfs& operator=(const Transfs&) = delete;
+
+    // The directory the following steps and primitives work below (an
+    // install root, Windows form); null or empty for none. 0, or 12 (the
+    // last error stays as it is).
+    int SetRoot(const char* root);
+    const char* GetRoot() const { return m_root.GetBuffer(); }
 
     // Primitives: no journal.
     // Creates the directory; the mode is not applied (the umask decides).
@@ -47,6 +74,9 @@ public:
     // not through a link (an existing dst gives 1). A whole copy gets src's
     // mode and times; an incomplete one is removed with 19.
     int FS_copyFile(const char* src, const char* dst);
+    // Renames src over dst in one step, whatever file dst is; a missing src
+    // gives 6.
+    int FS_replaceFile(const char* src, const char* dst);
 
     // Journaled steps.
     // Creates the missing parent directories of path, not path itself.
@@ -70,37 +100,78 @@ public:
     // aside first. A rollback moves dst back onto src.
     int MoveFile(const char* src, const char* dst, int byMove);
 
+    // Writes the commit record naming the database file that the commit puts
+    // in place; the caller does so before that file is renamed into place.
+    // Nothing without a journal file or before the first step.
+    int RecordCommit(uint64_t device, uint64_t inode);
     // Replays the commit journal, last entry first, up to the first failing
-    // entry, whose code it returns; then empties both journals.
+    // entry, whose code it returns; then empties both journals. The journal
+    // file goes when every entry succeeded; otherwise it stays whole for the
+    // next call to finish.
     int Commit();
     // Replays every entry of the undo journal, last first, going on past a
     // failing entry (each failure is logged) so that every file removed or
     // replaced is put back; the first failure's code, then both journals
-    // are emptied.
+    // are emptied. The journal file is shortened after each entry and then
+    // removed.
     int Rollback();
+    // Replays one entry of a journal found after a crash, whatever part of
+    // it was done: a removal of what is not there, a creation of what is
+    // there, and a move back of a kept copy that is not there count as done;
+    // a move back renames over the destination. A failure is logged as a
+    // replay's is.
+    int RecoverEntry(const TransfsEntry& entry);
 
     int GetError() const { return m_lastError; }
     void SetError(int code) { m_lastError = code; }
     // Pending steps (each has one entry in either journal).
     int Steps() const { return m_undo.Count(); }
 
+    // lstat of path below the root: 0, 21 for no path, 14 when a directory
+    // component is a link, or the code of the failure.
+    int Status(const char* path, plat::FileInfo& info);
+
 private:
     int Fail(int code) { return m_lastError = code; }
     // The code for errno, stored as the last error.
     int ErrnoToCode();
-    // lstat of path: 0, 21 for no path, or the code of the failure.
-    int Status(const char* path, plat::FileInfo& info);
+    // The root for the platform layer's walk: null for none.
+    const char* Root() const;
     // Status of a move's or copy's source, which must not be a directory (8).
     int SourceStatus(const char* src, const char* dst, plat::FileInfo& info);
     // Appends the pair: 0, or 12.
     int Journal(const TransfsEntry& undo, const TransfsEntry& commit);
+    // A journaled step: its record to the journal file first, then change()
+    // (a Transfs code), then the pair in memory; a failed change cancels the
+    // record.
+    template <typename Change>
+    int Step(const TransfsEntry& undo, const TransfsEntry& commit, Change change);
     int SetModeJournaled(const char* path, const plat::FileInfo& saved, int mode);
     int RemoveLink(const char* path);
-    int Replay(TransfsJournal& journal, bool goOn);
-    int ReplayEntry(const TransfsEntry& entry);
+    int Replay(TransfsJournal& journal, bool rollingBack);
+    int ReplayEntry(const TransfsEntry& entry, bool recovering);
     int RecreateLink(const char* path, const char* text);
 
     TransfsJournal m_undo;
     TransfsJournal m_commit;
     int m_lastError;
+    CcString m_root;
+    std::unique_ptr<TransfsJournalFile> m_file;   // null: memory only
+};
+
+// Sets the transaction's root for a scope and puts the previous one back.
+class TransfsRootScope {
+public:
+    TransfsRootScope(Transfs& transfs, const char* root) : m_transfs(transfs), m_previous(transfs.GetRoot())
+    {
+        m_transfs.SetRoot(root);
+    }
+    ~TransfsRootScope() { m_transfs.SetRoot(m_previous.GetBuffer()); }
+
+    TransfsRootScope(const TransfsRootScope&) = delete;
+    TransfsRootScope& operator=(const TransfsRootScope&) = delete;
+
+private:
+    Transfs& m_transfs;
+    CcString m_previous;
 };

@@ -23,6 +23,7 @@ int TransfsCodeFromErrno(int err)
     case EMFILE: return TRANSFS_NOFILES;
     case ENOMEM: return TRANSFS_NOMEM;
     case EROFS: return TRANSFS_ROFS;
+    case ELOOP: return TRANSFS_LINK;
     case EIO: return TRANSFS_IO;
     case ENOSPC: return TRANSFS_NOSPACE;
     case ENOTEMPTY: return TRANSFS_NOTEMPTY;

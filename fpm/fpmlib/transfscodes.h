@@ -17,6 +17,7 @@ enum : int {
     TRANSFS_NOFILES = 11,       // ENFILE, EMFILE
     TRANSFS_NOMEM = 12,         // ENOMEM; also a journal that cannot grow or be read
     TRANSFS_ROFS = 13,          // EROFS
+    TRANSFS_LINK = 14,          // ELOOP: a symbolic link where none may be
     TRANSFS_IO = 15,            // EIO
     TRANSFS_NOSPACE = 16,       // ENOSPC
     TRANSFS_SHORTCOPY = 19,     // a copy that did not write the whole source

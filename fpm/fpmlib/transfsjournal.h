@@ -29,6 +29,8 @@ struct TransfsEntry {
     CcString path;
     CcString path2;
     plat::FileInfo saved;   // the status of path before the step; zero when not needed
+    CcString root;          // the root the step ran below (Transfs::SetRoot); replayed below it
+    int64_t record = -1;    // where the step's record starts in the journal file; -1 for none
 };
 
 // Owns a copy of every entry appended; no iterators.

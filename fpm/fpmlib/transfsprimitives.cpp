@@ -1,9 +1,11 @@
-// The unjournaled file operations of Transfs, on lstat results throughout.
+// The unjournaled file operations of Transfs, on lstat results throughout,
+// every path walked below the root.
 #include "transfs.h"
 
 #include <cerrno>
 #include <cstdint>
 
+#include "platbelow.h"
 #include "transfslog.h"
 
 namespace {
@@ -22,7 +24,7 @@ int Transfs::Status(const char* path, plat::FileInfo& info)
 {
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
-    return plat::LStat(path, info) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+    return plat::LStatBelow(Root(), path, info) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
 }
 
 int Transfs::SourceStatus(const char* src, const char* dst, plat::FileInfo& info)
@@ -39,14 +41,14 @@ int Transfs::FS_mkdir(const char* path, int /*mode*/)
 {
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
-    return plat::MakeDir(path) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+    return plat::MakeDirBelow(Root(), path) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
 }
 
 int Transfs::FS_rmdir(const char* path)
 {
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
-    if (plat::RemoveDir(path) == 0)
+    if (plat::RemoveDirBelow(Root(), path) == 0)
         return Fail(TRANSFS_OK);
     int code = ErrnoToCode();
     return code == TRANSFS_EXISTS ? Fail(TRANSFS_NOTEMPTY) : code;
@@ -61,20 +63,27 @@ int Transfs::FS_chmod(const char* path, int mode)
     // A link has no mode of its own, and its target is not ours to change.
     if (info.isLink)
         return Fail(TRANSFS_OK);
-    if (plat::SetPermissions(path, static_cast<uint32_t>(mode) & 07777) != 0)
+    if (plat::SetPermissionsBelow(Root(), path, static_cast<uint32_t>(mode) & 07777) != 0)
         return ErrnoToCode();
     return Fail(TRANSFS_OK);
 }
 
 int Transfs::FS_removeFile(const char* path)
 {
+    if (TransfsNoPath(path))
+        return Fail(TRANSFS_INVAL);
+    // Linux deletes a read-only file as it is: the write bit is added only
+    // when the delete is refused, and then it is tried once more.
+    if (plat::RemoveBelow(Root(), path) == 0)
+        return Fail(TRANSFS_OK);
+    const int err = errno;
     plat::FileInfo info;
-    int code = Status(path, info);
-    if (code != TRANSFS_OK)
-        return code;
-    if (!info.isLink && !info.isDir && !info.writable)
-        plat::SetPermissions(path, info.permissions | kOwnerWrite);
-    return plat::Remove(path) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+    if ((err == EACCES || err == EPERM) && plat::LStatBelow(Root(), path, info) == 0 && !info.isLink &&
+        !info.isDir && !info.writable && plat::SetPermissionsBelow(Root(), path, info.permissions | kOwnerWrite) == 0 &&
+        plat::RemoveBelow(Root(), path) == 0)
+        return Fail(TRANSFS_OK);
+    errno = err;
+    return ErrnoToCode();
 }
 
 int Transfs::FS_moveFile(const char* src, const char* dst)
@@ -83,7 +92,7 @@ int Transfs::FS_moveFile(const char* src, const char* dst)
     int code = SourceStatus(src, dst, info);
     if (code != TRANSFS_OK)
         return code;
-    return plat::Rename(src, dst, false) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+    return plat::RenameBelow(Root(), src, dst, false) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
 }
 
 int Transfs::FS_forcemoveFile(const char* src, const char* dst)
@@ -100,11 +109,11 @@ int Transfs::FS_copyFile(const char* src, const char* dst)
     int code = SourceStatus(src, dst, info);
     if (code != TRANSFS_OK)
         return code;
-    int in = plat::Open(src, plat::kOpenRead | plat::kOpenNoFollow);
+    int in = plat::OpenBelow(Root(), src, plat::kOpenRead | plat::kOpenNoFollow);
     if (in < 0)
         return ErrnoToCode();
-    int out = plat::Open(dst, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
-                         plat::kOpenNoFollow, plat::Share::None, 0600);
+    int out = plat::OpenBelow(Root(), dst, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
+                              plat::kOpenNoFollow, plat::Share::None, 0600);
     if (out < 0) {
         code = ErrnoToCode();
         plat::Close(in);
@@ -124,13 +133,14 @@ int Transfs::FS_copyFile(const char* src, const char* dst)
         written += static_cast<uint64_t>(n);
     }
     plat::Close(in);
+    if (whole && written == info.size) {
+        plat::FSetPermissions(out, info.permissions);
+        plat::FSetTimes(out, &info.accessTime, &info.modifyTime);
+    }
     if (plat::Close(out) != 0)
         whole = false;
-    if (whole && written == info.size) {
-        plat::SetPermissions(dst, info.permissions);
-        plat::SetTimes(dst, &info.accessTime, &info.modifyTime);
+    if (whole && written == info.size)
         return Fail(TRANSFS_OK);
-    }
     FS_removeFile(dst);
     return Fail(TRANSFS_SHORTCOPY);
 }

@@ -6,6 +6,7 @@
 #include "tempmachine.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <chrono>
 #include <cstring>
@@ -97,20 +98,23 @@ TEST_F(LockFile, SecondClaimInTheProcessWaitsAndTimesOut)
 {
     ASSERT_EQ(LockFileAcquire(db_.c_str(), 0), 1);
     auto start = TestClock::now();
-    EXPECT_EQ(LockFileAcquire(db_.c_str(), 0), 0);
+    int error = -1;
+    EXPECT_EQ(LockFileAcquire(db_.c_str(), 0, &error), 0);
     EXPECT_LT(MsSince(start), 100);  // no pause
+    EXPECT_EQ(error, 0);             // busy is no error
 
     // Another thread waits for its whole timeout.
     int result = -1;
     long waited = 0;
     std::thread other([&] {
         auto begin = TestClock::now();
-        result = LockFileAcquire(db_.c_str(), 300);
+        result = LockFileAcquire(db_.c_str(), 300, &error);
         waited = MsSince(begin);
     });
     other.join();
     EXPECT_EQ(result, 0);
     EXPECT_GE(waited, 300);
+    EXPECT_EQ(error, 0);
 
     // And gets the lock once the holder lets go.
     std::thread waiter([&] { result = LockFileAcquire(db_.c_str(), 5000); });
@@ -143,6 +147,25 @@ TEST_F(LockFile, RefusedClaims)
     std::string longPath = dir_ + "/" + std::string(CC_LOCK_PATH_MAX, 'x') + ".db";
     EXPECT_EQ(LockFileAcquire(longPath.c_str(), 0), 0);
     EXPECT_EQ(LockFileRelease(longPath.c_str()), 0);
+
+    // The error form says why, without waiting either.
+    struct Refusal {
+        std::string path;
+        int error;
+    };
+    ASSERT_EQ(::mkdir(Path("dir.lck").c_str(), 0755), 0);
+    const Refusal refusals[] = {{Path("missing/data.db"), ENOENT}, {Path("dir.db"), EISDIR},
+                                {"", EINVAL}, {longPath, ENAMETOOLONG}};
+    for (const Refusal& r : refusals) {
+        int error = 0;
+        start = TestClock::now();
+        EXPECT_EQ(LockFileAcquire(r.path.c_str(), 5000, &error), 0) << r.path;
+        EXPECT_EQ(error, r.error) << r.path;
+        EXPECT_LT(MsSince(start), 500) << r.path;
+    }
+    int error = 0;
+    EXPECT_EQ(LockFileAcquire(nullptr, 0, &error), 0);
+    EXPECT_EQ(error, EINVAL);
 
     // A link planted at the lock path is not followed.
     std::string target = Path("target");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -219,6 +220,21 @@ TEST_F(FpmApi, UnlockWithoutTheLockIsInternal)
     EXPECT_EQ(FPMUnlock(), 0);
     EXPECT_FALSE(LockFileLeft());
     EXPECT_EQ(FpmLogMessages(machine), std::vector<std::string>{"FPM_ERR_INTERNAL\n"});
+}
+
+// A lock file that can never be made is not a wait: busy at once, with why.
+TEST_F(FpmApi, LockFileThatCannotBeCreatedIsBusyWithItsReason)
+{
+    ASSERT_EQ(::mkdir(FpmHomeFile(machine, "kvqfpm.lck").c_str(), 0755), 0);
+    CcString value;
+    EXPECT_EQ(FPM::GetRegistryValue("QVXROOT", &value), FPM_ERR_BUSY);
+    EXPECT_EQ(FPM::Query(nullptr, &results, nullptr), FPM_ERR_BUSY);
+    EXPECT_EQ(results.Count(), 0);
+    const std::string reason = std::string("Lock file ") + kLockPath + " cannot be created: "
+                               + std::strerror(EISDIR) + "\n";
+    EXPECT_EQ(FpmLogMessages(machine),
+              (std::vector<std::string>{"FPM::GetRegistryValue(QVXROOT)...\n", reason, "FPM_ERR_BUSY",
+                                        "FPM::Query((null))...\n", reason, "FPM_ERR_BUSY"}));
 }
 
 TEST_F(FpmApi, CollectionCodes)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
+#include "fpmheadercache.h"
 #include "fpmreadheader.h"
 #include "markupnode.h"
 #include "packagefiles.h"
@@ -181,6 +183,43 @@ TEST_F(ReadHeaderTest, GzipStreamRefusesDamageAndTheCap)
     EXPECT_EQ(ReadHeader(stream, 16), nullptr);
     gzclose(stream);
     EXPECT_EQ(ReadHeader(static_cast<gzFile>(nullptr)), nullptr);
+}
+
+// Within a call a header read again is a copy of the first tree, and only
+// of exactly the same text: a file changed in between (same length) reads
+// anew. Outside a call nothing is kept.
+TEST_F(ReadHeaderTest, ACallKeepsParsedHeadersByTheirText)
+{
+    const std::string first = HeaderText(kInner);
+    std::string second = first;
+    second.replace(second.find("pkg"), 3, "new");
+    const std::string payload = SmallPayload();
+    {
+        FPMHeaderCacheScope call;
+        off_t position = -1;
+        std::unique_ptr<MarkupNode> a(Read(first + payload));
+        std::unique_ptr<MarkupNode> b(Read(first + payload, &position));
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_NE(a.get(), b.get());
+        EXPECT_EQ(NameOf(b.get()), "pkg");
+        EXPECT_EQ(position, static_cast<off_t>(first.size()));
+        // The copies are the readers' own.
+        MarkupNode::SetName(const_cast<MarkupNode*>(MarkupNode::FindPath(a.get(), "Name/*")), "changed");
+        std::unique_ptr<MarkupNode> c(Read(first + payload));
+        EXPECT_EQ(NameOf(c.get()), "pkg");
+        std::unique_ptr<MarkupNode> d(Read(second + payload));
+        EXPECT_EQ(NameOf(d.get()), "new");
+        EXPECT_NE(std::unique_ptr<MarkupNode>(FPMCachedHeader(first.data(), first.size())), nullptr);
+        // The database is read once a call and never kept.
+        std::string third = first;
+        third.replace(third.find("pkg"), 3, "set");
+        std::unique_ptr<MarkupNode> set(Read(third, nullptr, kFPMHeaderNoLimit));
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(std::unique_ptr<MarkupNode>(FPMCachedHeader(third.data(), third.size())), nullptr);
+    }
+    FPMHeaderCacheScope later;
+    EXPECT_EQ(std::unique_ptr<MarkupNode>(FPMCachedHeader(first.data(), first.size())), nullptr);
 }
 
 } // namespace

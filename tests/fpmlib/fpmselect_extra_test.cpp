@@ -26,15 +26,6 @@ std::string Joined(const CcStringCollection& list)
     return text;
 }
 
-// A header set whose entries sit on indented lines, as the database writes them.
-std::string HeaderSet(const std::vector<std::string>& fragments)
-{
-    std::string text = "<FPMHeaderSet>\n";
-    for (const std::string& f : fragments)
-        text += "\t<FPMHeader>" + f + "</FPMHeader>\n";
-    return text + "</FPMHeaderSet>\n";
-}
-
 class SelectorExtra : public SelectMachine {
 protected:
     // The selector over the installed packages with the offered ones available.

@@ -12,6 +12,7 @@
 #include "fpmcodes.h"
 #include "fpmcommandline.h"
 #include "fpmprogress.h"
+#include "headertext.h"
 #include "managerprogress.h"
 #include "platprocess.h"
 #include "tempmachine.h"
@@ -101,6 +102,22 @@ TEST_F(ManagerPaths, FileDigestIsLowerCaseSha1)
     EXPECT_STREQ(digest.GetBuffer(), "291e9a6c66994949b57ba5e650361e98fc36b1ba");
     EXPECT_EQ(FPManager::FileDigest("C:\\t\\none.txt", digest), FPM_ERR_NOTFOUND);
     EXPECT_EQ(FPManager::FileDigest("C:\\t", digest), FPM_ERR_IO);
+}
+
+// Files are read in 64 KiB pieces: sizes around the piece and the block
+// boundaries digest as the same bytes given at once.
+TEST_F(ManagerPaths, FileDigestAcrossPieceBoundaries)
+{
+    for (const size_t size : {0u, 1u, 63u, 64u, 65535u, 65536u, 65537u, 3u * 65536u + 17u}) {
+        std::string bytes(size, '\0');
+        unsigned x = static_cast<unsigned>(size) + 1;
+        for (char& c : bytes)
+            c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+        Write("C:\\t\\piece.bin", bytes);
+        CcString digest;
+        ASSERT_EQ(FPManager::FileDigest("C:\\t\\piece.bin", digest), FPM_ERR_OK) << size;
+        EXPECT_EQ(digest.GetBuffer(), fpmpack::Sha1Hex(bytes)) << size;
+    }
 }
 
 TEST(ManagerProgress, NullSinkAnswersTrueAndACancelLeavesOneRowPerAnswer)

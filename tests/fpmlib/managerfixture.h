@@ -40,6 +40,14 @@ protected:
         WriteHost(path, bytes);
         return path;
     }
+    // The same with payload entries of any kind and mode after def's files.
+    std::string Package(const std::string& file, const PackageDef& def,
+                        const std::vector<fpmpack::PayloadFile>& entries)
+    {
+        PackageDef withEntries = def;
+        withEntries.entries.insert(withEntries.entries.end(), entries.begin(), entries.end());
+        return Package(file, withEntries);
+    }
 
     void WriteHost(const std::string& winPath, const std::string& bytes)
     {

@@ -103,6 +103,11 @@ TEST_F(PackageFile, VerifyPayloadChecksEveryFileAgainstItsListedDigest)
     fewer.pop_back();
     std::vector<fpmpack::PayloadFile> odd = files;
     odd.push_back(PayloadEntry("dev/null", "", '3', 020666));
+    // Entries are digested in 64 KiB pieces: sizes around a piece.
+    std::vector<fpmpack::PayloadFile> pieces = files;
+    for (const size_t size : {65535u, 65536u, 65537u, 2u * 65536u + 3u})
+        pieces.push_back(PayloadEntry("big/" + std::to_string(size), std::string(size, static_cast<char>(size)),
+                                      '0', 0100644));
     struct Case {
         const char* label;
         std::string text;
@@ -110,6 +115,7 @@ TEST_F(PackageFile, VerifyPayloadChecksEveryFileAgainstItsListedDigest)
     } const cases[] = {
         {"intact", BuildPackageText(kFragment, files), {0}},
         {"links pass", BuildPackageText(kFragment, files, {fpmpack::Hostile::Symlink}), {0}},
+        {"files of a piece and more", BuildPackageText(kFragment, pieces), {0}},
         {"digest differs", tampered, {FPM_ERR_CORRUPT}},
         {"listed file missing", BuildMismatchedText(kFragment, files, fewer), {FPM_ERR_CORRUPT}},
         {"file not listed", BuildMismatchedText(kFragment, fewer, files), {FPM_ERR_CORRUPT}},

@@ -50,6 +50,15 @@ inline std::string LanguageFor(const std::string& langtag, const std::string& na
 
 constexpr const char* kPatch = "<Patch/>";
 
+// A header set whose entries sit on indented lines, as the database writes them.
+inline std::string HeaderSet(const std::vector<std::string>& fragments)
+{
+    std::string text = "<FPMHeaderSet>\n";
+    for (const std::string& f : fragments)
+        text += "\t<FPMHeader>" + f + "</FPMHeader>\n";
+    return text + "</FPMHeaderSet>\n";
+}
+
 // "code name version file" per row, "; " between rows; the offer directory
 // is left out of file paths.
 inline std::string RowsText(const FPMResultList& rows, bool sorted = false)

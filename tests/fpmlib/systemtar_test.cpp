@@ -21,11 +21,12 @@ protected:
         WriteRaw("src/" + rel, data);
     }
 
-    // tar --format=gnu of the given names under src; false when tar fails.
-    bool Tar(const std::string& archive, const std::string& names, const std::string& extra = "-z")
+    // tar --format=<format> of the given names under src; false when tar fails.
+    bool Tar(const std::string& archive, const std::string& names, const std::string& extra = "-z",
+             const std::string& format = "gnu")
     {
-        const std::string cmd = "tar --format=gnu " + extra + " -cf '" + Path(archive) + "' -C '"
-                                + Path("src") + "' " + names;
+        const std::string cmd = "tar --format=" + format + " " + extra + " -cf '" + Path(archive)
+                                + "' -C '" + Path("src") + "' " + names;
         return std::system(cmd.c_str()) == 0;
     }
 };
@@ -79,6 +80,32 @@ TEST_F(SystemTarTest, RecordPaddingAndRewind)
     ASSERT_TRUE(Tar("rec.tgz", "one", "-z --blocking-factor=20"));
     TarReader r(Path("rec.tgz").c_str());
     ExpectPassesWithRewind(r, {"1"});
+}
+
+// POSIX tar puts the front of a path over 100 bytes into the prefix field;
+// read alone, the name field would be another, shorter path.
+TEST_F(SystemTarTest, PosixPrefixIsRefusedAndShortPosixNamesRead)
+{
+    const std::string dir(60, 'p');
+    const std::string longFile = dir + "/" + std::string(50, 'q');
+    MakeFile(longFile, "long");
+    MakeFile("short", "s");
+    ASSERT_TRUE(Tar("short.tgz", "short", "-z", "ustar"));
+    TarReader plain(Path("short.tgz").c_str());
+    std::vector<SeenEntry> seen;
+    EXPECT_EQ(WalkTar(plain, seen), FPM_ERR_EOF);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, "short");
+
+    // The directory's own name fits; the file's needs the prefix.
+    ASSERT_TRUE(Tar("prefix.tgz", dir + " " + longFile, "-z --no-recursion", "ustar"));
+    TarReader r(Path("prefix.tgz").c_str());
+    TarEntry entry;
+    ASSERT_EQ(r.Next(entry), 0);
+    EXPECT_EQ(std::string(entry.GetName()), dir + "/");
+    EXPECT_EQ(r.Next(entry), FPM_ERR_UNSUPPORTED);
+    EXPECT_EQ(r.Get(), FPM_ERR_UNSUPPORTED);
+    EXPECT_EQ(r.Next(entry), FPM_ERR_UNSUPPORTED);
 }
 
 TEST_F(SystemTarTest, UncompressedArchiveReadsTheSame)

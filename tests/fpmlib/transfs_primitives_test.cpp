@@ -43,7 +43,7 @@ TEST_F(TransfsPrimitives, CopyFile)
         {"C:\\app\\src", "C:\\app\\link", TRANSFS_EXISTS},
         {"C:\\app", "C:\\app\\new", TRANSFS_ISDIR},
         {"C:\\app\\missing", "C:\\app\\new", TRANSFS_NOTFOUND},
-        {"C:\\app\\link", "C:\\app\\new", TRANSFS_OTHER},   // a link is not copied through
+        {"C:\\app\\link", "C:\\app\\new", TRANSFS_LINK},    // a link is not copied through
         {"", "C:\\app\\new", TRANSFS_INVAL},
         {"C:\\app\\src", "", TRANSFS_INVAL},
     };
@@ -110,8 +110,8 @@ TEST_F(TransfsPrimitives, MakePathCreatesOnlyMissingParents)
         {"\\f", TRANSFS_OK, 0},
         {"f", TRANSFS_OK, 0},                      // no directory part
         {"C:\\app\\f", TRANSFS_OK, 0},            // the parent exists
-        {"C:\\app\\dirlink\\f", TRANSFS_OK, 0},   // a directory through a link
-        {"C:\\app\\link\\f", TRANSFS_EXISTS, 0},  // a link to a file collides
+        {"C:\\app\\dirlink\\f", TRANSFS_LINK, 0}, // never a directory through a link
+        {"C:\\app\\link\\f", TRANSFS_LINK, 0},
         {"C:\\a\\b\\f", TRANSFS_OK, 2},
         {"C:\\a\\b\\c\\", TRANSFS_OK, 1},        // a trailing separator names the directory
     };
@@ -121,6 +121,11 @@ TEST_F(TransfsPrimitives, MakePathCreatesOnlyMissingParents)
         EXPECT_EQ(t.Steps(), c.steps) << c.path;
         EXPECT_EQ(t.Commit(), TRANSFS_OK);
     }
+    // Unless the link is the root the transaction works below.
+    Transfs below;
+    ASSERT_EQ(below.SetRoot("C:\\app\\dirlink"), TRANSFS_OK);
+    EXPECT_EQ(below.MakePath("C:\\app\\dirlink\\f"), TRANSFS_OK);
+    EXPECT_EQ(below.Steps(), 0);
     EXPECT_EQ(TransfsDescribe("C:\\a\\b\\c").substr(0, 1), "d");
     EXPECT_EQ(TransfsDescribe("C:\\f"), "-");
 }

@@ -1,10 +1,12 @@
 #include <cerrno>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "otherfs.h"
 #include "platfile.h"
+#include "platmachine.h"
 #include "platsysinfo.h"
 #include "tempmachine.h"
 
@@ -138,6 +140,60 @@ TEST_F(DriveSize, SpaceFollowsTheSizeOrTheHost)
     EXPECT_EQ(free, 990u);
     EXPECT_EQ(plat::GetDriveSpace('Q', total, free), -1);
     EXPECT_EQ(plat::GetDriveSpace('?', total, free), -1);
+}
+
+// Inside a package-manager operation the drive is walked once and this
+// process's own growth is added: a file put there by other means after the
+// walk is not seen, until machine.ini changes and the drive is walked again.
+TEST_F(DriveSize, AnOperationWalksOnceAndCountsItsOwnGrowth)
+{
+    machine.SetDriveSize('C', 100);
+    plat::MachineOperation operation;
+    int fd = OpenForWrite("C:\\a.bin");
+    ASSERT_GE(fd, 0);
+    std::string bytes(600, 'x');
+    EXPECT_EQ(plat::Write(fd, bytes.data(), 60), 60);
+    {
+        std::ofstream other(machine.Host("C:\\other.bin"), std::ios::binary);
+        other << std::string(1000, 'o');
+    }
+    EXPECT_EQ(plat::Write(fd, bytes.data(), 30), 30);
+    errno = 0;
+    EXPECT_EQ(plat::Write(fd, bytes.data(), 20), -1);   // 60 + 30 + 20 of its own
+    EXPECT_EQ(errno, ENOSPC);
+    // Rewriting bytes that exist takes no room and counts nothing.
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+    EXPECT_EQ(plat::Write(fd, bytes.data(), 90), 90);
+
+    machine.SetDriveSize('C', 2000);   // walks again: 1090 used
+    EXPECT_EQ(plat::Write(fd, bytes.data(), 600), 600);
+    EXPECT_EQ(plat::Write(fd, bytes.data(), 300), 300);
+    errno = 0;
+    EXPECT_EQ(plat::Write(fd, bytes.data(), 11), -1);   // 1990 + 11
+    EXPECT_EQ(errno, ENOSPC);
+    plat::Close(fd);
+}
+
+// A new operation walks afresh: what others wrote in between is counted.
+TEST_F(DriveSize, EachOperationWalksAgain)
+{
+    machine.SetDriveSize('C', 100);
+    int fd = OpenForWrite("C:\\a.bin");
+    ASSERT_GE(fd, 0);
+    {
+        plat::MachineOperation first;
+        EXPECT_EQ(plat::Write(fd, "0123456789", 10), 10);
+    }
+    {
+        std::ofstream other(machine.Host("C:\\other.bin"), std::ios::binary);
+        other << std::string(85, 'o');
+    }
+    plat::MachineOperation second;
+    EXPECT_EQ(plat::Write(fd, "01234", 5), 5);
+    errno = 0;
+    EXPECT_EQ(plat::Write(fd, "x", 1), -1);
+    EXPECT_EQ(errno, ENOSPC);
+    plat::Close(fd);
 }
 
 } // namespace

@@ -40,6 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"prog a  b\tc", {"prog", "a", "b", "c"}},
         SplitCase{"", {}},
         SplitCase{" \t ", {}},
+        // Leading blanks never make an empty program token.
+        SplitCase{" test", {"test"}},
+        SplitCase{"\ttest", {"test"}},
         SplitCase{R"("C:\Program Files\x.exe" "a b" c)", {R"(C:\Program Files\x.exe)", "a b", "c"}},
         // Unquoted, a program path with a blank is two tokens: no prefix search.
         SplitCase{R"(C:\Program Files\x.exe -a)", {R"(C:\Program)", R"(Files\x.exe)", "-a"}},

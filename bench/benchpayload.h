@@ -1,0 +1,35 @@
+// benchpayload.h - what the bench works on, made at run time from the
+// host's own files: copies of system binaries and texts in a tree, the
+// package of that tree in two versions (same payload), the payload's gzip
+// stream alone, a .deb of the same content, a large file for the digest,
+// and databases of many small packages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace bench {
+
+struct Payload {
+    std::string tree;       // the files, in 20 directories
+    std::string package1;   // "bench" 1.0
+    std::string package2;   // "bench" 2.0, the same payload: an upgrade replaces every file
+    std::string archive;    // the payload's gzip stream (tar) alone
+    std::string deb;        // the same files as a .deb (gzip data), under opt/bench
+    std::string bigFile;    // the payload's bytes in one file
+    std::string extra;      // a small package "extra" of 5 files
+    int files = 0;
+    uint64_t bytes = 0;
+};
+
+// The name and install root of the bench package.
+constexpr const char* kPackageName = "bench";
+constexpr const char* kInstallRoot = "C:\\Bench";
+
+// Builds everything in work (which exists). 0, or -1 with a message.
+int MakePayload(const std::string& work, int files, uint64_t bytes, Payload& out);
+
+// Writes a kvqfpm.db of n installed packages of 4 files each to path.
+int WriteDatabase(const std::string& path, int packages);
+
+} // namespace bench

@@ -1,0 +1,406 @@
+// kvqbench - the package manager against its anchors, side by side.
+//   kvqbench [--short] [--files N] [--megabytes M] [--pairs P] [--dir DIR]
+// Each figure runs its own call and its anchor alternately (A B A B ...),
+// every one in a fresh child, after a sync, on a payload of system files
+// copied at run time into a temporary directory under DIR (default
+// /dev/shm, a file system in memory, so that the figures measure the
+// programs rather than the disk; /tmp when it lacks the room). A ratio is our call's time over the anchor's for one
+// pair; a goal is judged on the median of the pair ratios. The full run
+// exits 1 when a goal fails; --short (CI) checks only that everything runs.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "benchops.h"
+#include "benchpayload.h"
+#include "benchrun.h"
+
+namespace fs = std::filesystem;
+using namespace bench;
+
+namespace {
+
+struct Options {
+    bool shortRun = false;
+    int files = 2000;
+    int megabytes = 100;
+    int pairs = 7;
+    int database = 5000;       // the "one more install" database
+    int scaleSmall = 1000;     // per-package time at scaleLarge against scaleSmall
+    int scaleLarge = 20000;
+    std::string dir;
+};
+
+struct Figure {
+    std::string name;
+    std::string anchor;
+    double limit;              // 0: shown, not judged
+    std::vector<double> ours, theirs, ratios;
+};
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int g_workFd = -1;
+
+// One timed step: the work file system synced first, so no step pays for
+// another's write-back.
+double Timed(const std::function<RunResult()>& step, double* peak = nullptr)
+{
+    if (g_workFd >= 0)
+        syncfs(g_workFd);
+    const RunResult r = step();
+    if (!r.ok) {
+        std::fprintf(stderr, "kvqbench: a timed step failed\n");
+        std::exit(1);
+    }
+    if (peak != nullptr)
+        *peak = std::max(*peak, r.peakMiB);
+    return r.seconds;
+}
+
+// Whether /dev/shm can hold the work: the payload about a dozen times over
+// (tree, packages, archive, .deb, big file, machines) and the databases.
+bool MemoryHasRoom(const Options& options)
+{
+    struct statvfs fs {};
+    if (access("/dev/shm", W_OK) != 0 || statvfs("/dev/shm", &fs) != 0)
+        return false;
+    const double free = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+    return free > (12.0 * options.megabytes + 256) * 1024 * 1024;
+}
+
+class Bench {
+public:
+    Bench(const Options& options, const std::string& work) : m_options(options), m_work(work) {}
+
+    int Run();
+
+private:
+    std::string Fresh(const std::string& what)
+    {
+        const std::string dir = m_work + "/" + what + std::to_string(m_counter++);
+        RemoveTree(dir);
+        fs::create_directories(dir);
+        return dir;
+    }
+    static std::string Home(const std::string& machine) { return machine + "/drive_c/WINDOWS"; }
+
+    // The peak memory counted is that of the bench package's installs.
+    double Install(const std::string& machine, const std::string& package, const char* driveSize = nullptr)
+    {
+        std::vector<std::string> args{"install", machine, package};
+        if (driveSize != nullptr)
+            args.emplace_back(driveSize);
+        return Timed([&] { return RunOp(args); }, package == m_payload.extra ? nullptr : &m_installPeak);
+    }
+    std::string Installed(const std::string& package)
+    {
+        const std::string m = Fresh("m");
+        Install(m, package);
+        return m;
+    }
+
+    // Runs pairs of (ours, anchor); each lambda returns seconds.
+    void Pairs(Figure& f, const std::function<double()>& ours, const std::function<double()>& theirs,
+               double oursScale = 1, double theirsScale = 1)
+    {
+        for (int i = 0; i < m_options.pairs; ++i) {
+            const double a = ours() * oursScale;
+            const double b = theirs() * theirsScale;
+            f.ours.push_back(a);
+            f.theirs.push_back(b);
+            f.ratios.push_back(b > 0 ? a / b : 0);
+        }
+        std::fprintf(stderr, "  %-44s %.3f (install peak so far %.1f MiB)\n", f.name.c_str(), Median(f.ratios), m_installPeak);
+        m_figures.push_back(f);
+    }
+
+    void InstallFigures();
+    void UpgradeAndRemove();
+    void Digests();
+    void Databases();
+    void DriveSize();
+    std::string AdminTree();
+    int Table() const;
+
+    Options m_options;
+    std::string m_work;
+    Payload m_payload;
+    std::vector<Figure> m_figures;
+    double m_installPeak = 0;
+    int m_counter = 0;
+};
+
+void Bench::InstallFigures()
+{
+    const std::string& pkg = m_payload.package1;
+    auto ours = [&] {
+        const std::string m = Fresh("m");
+        const double s = Install(m, pkg);
+        RemoveTree(m);
+        return s;
+    };
+    auto extracted = [&](const std::function<RunResult(const std::string&)>& run) {
+        const std::string out = Fresh("x");
+        const double s = Timed([&] { return run(out); });
+        RemoveTree(out);
+        return s;
+    };
+    Figure extractor{"install", "minimal extractor (gzread 64 KiB, open/write/close)", 1.2, {}, {}, {}};
+    Pairs(extractor, ours, [&] {
+        return extracted([&](const std::string& out) { return RunOp({"extract", m_payload.archive, out}); });
+    });
+    Figure tar{"install", "tar -xzf", 0.9, {}, {}, {}};
+    Pairs(tar, ours, [&] {
+        return extracted([&](const std::string& out) {
+            return RunTool({"tar", "-xzf", m_payload.archive, "-C", out});
+        });
+    });
+    Figure floor{"install", "zlib floor (bare gzread)", 0, {}, {}, {}};
+    Pairs(floor, ours, [&] { return Timed([&] { return RunOp({"floor", m_payload.archive}); }); });
+    Figure dpkg{"install", "dpkg -i --force-all (empty admin tree)", 0, {}, {}, {}};
+    Pairs(dpkg, ours, [&] {
+        const std::string admin = AdminTree();
+        const std::string root = Fresh("r");
+        const double s = Timed([&] {
+            return RunTool({"dpkg", "--force-all", "--root=" + root, "--admindir=" + admin, "--log=/dev/null",
+                            "-i", m_payload.deb}, true);
+        });
+        RemoveTree(root);
+        RemoveTree(admin);
+        return s;
+    });
+}
+
+std::string Bench::AdminTree()
+{
+    const std::string admin = Fresh("a");
+    for (const char* d : {"info", "updates", "triggers", "alternatives"})
+        fs::create_directories(admin + "/" + d);
+    for (const char* f : {"status", "available"})
+        std::ofstream(admin + "/" + f).close();
+    return admin;
+}
+
+void Bench::UpgradeAndRemove()
+{
+    double verify = 0;
+    Figure upgrade{"upgrade replacing every file", "fresh install + verify of the installed version", 1.15,
+                   {}, {}, {}};
+    Pairs(upgrade,
+          [&] {
+              const std::string m = Installed(m_payload.package1);
+              verify = Timed([&] { return RunOp({"verify", m, kPackageName}); });
+              const double s = Install(m, m_payload.package2);
+              RemoveTree(m);
+              return s;
+          },
+          [&] {
+              const std::string m = Fresh("m");
+              const double s = Install(m, m_payload.package2);
+              RemoveTree(m);
+              return s + verify;
+          });
+    Figure remove{"remove", "rm -rf", 3.0, {}, {}, {}};
+    Pairs(remove,
+          [&] {
+              const std::string m = Installed(m_payload.package1);
+              const double s = Timed([&] { return RunOp({"remove", m, kPackageName}); });
+              RemoveTree(m);
+              return s;
+          },
+          [&] {
+              const std::string out = Fresh("x");
+              MustRun({"tar", "-xzf", m_payload.archive, "-C", out});
+              return Timed([&] { return RunTool({"rm", "-rf", out}); });
+          });
+}
+
+void Bench::Digests()
+{
+    const RunResult ours = RunOp({"digest", m_payload.bigFile});
+    const RunResult theirs = RunTool({"sha1sum", m_payload.bigFile});
+    if (!ours.ok || !theirs.ok || ours.out.substr(ours.out.find('\n', ours.out.find('\n') + 1) + 1, 40) != theirs.out.substr(0, 40)) {
+        std::fprintf(stderr, "kvqbench: the digests differ\n");
+        std::exit(1);
+    }
+    Figure digest{"SHA-1 of a file", "sha1sum", 1.1, {}, {}, {}};
+    Pairs(digest, [&] { return Timed([&] { return RunOp({"digest", m_payload.bigFile}); }); },
+          [&] { return Timed([&] { return RunTool({"sha1sum", m_payload.bigFile}); }); });
+
+    const std::string m = Installed(m_payload.package1);
+    std::vector<std::string> sums{"sha1sum"};
+    for (const auto& e : fs::recursive_directory_iterator(m + "/drive_c/Bench"))
+        if (e.is_regular_file())
+            sums.push_back(e.path().string());
+    const RunResult list = RunTool(sums);
+    const std::string listFile = m_work + "/sums.txt";
+    std::ofstream(listFile) << list.out;
+    Figure verify{"verify of all", "sha1sum -c", 1.5, {}, {}, {}};
+    Pairs(verify, [&] { return Timed([&] { return RunOp({"verify", m}); }); },
+          [&] { return Timed([&] { return RunTool({"sha1sum", "-c", "--quiet", listFile}); }); });
+    RemoveTree(m);
+}
+
+void Bench::Databases()
+{
+    // Machines whose database holds n packages; each install of "extra"
+    // starts from the same database file.
+    auto machine = [&](int n) {
+        const std::string m = Fresh("db");
+        RunOp({"dbload", m});   // seeds the machine
+        const std::string saved = m_work + "/db" + std::to_string(n) + ".txt";
+        if (WriteDatabase(saved, n) != 0) {
+            std::fprintf(stderr, "kvqbench: cannot write the database\n");
+            std::exit(1);
+        }
+        return std::make_pair(m, saved);
+    };
+    auto installExtra = [&](const std::pair<std::string, std::string>& m) {
+        CopyFile(m.second, Home(m.first) + "/kvqfpm.db");
+        RemoveTree(m.first + "/drive_c/Extra");
+        return Install(m.first, m_payload.extra);
+    };
+    const auto big = machine(m_options.database);
+    Figure more{"one more install at " + std::to_string(m_options.database) + " packages",
+                "a load of that database", 1.6, {}, {}, {}};
+    Pairs(more, [&] { return installExtra(big); },
+          [&] {
+              CopyFile(big.second, Home(big.first) + "/kvqfpm.db");
+              return Timed([&] { return RunOp({"dbload", big.first}); });
+          });
+    const auto large = machine(m_options.scaleLarge);
+    const auto small = machine(m_options.scaleSmall);
+    Figure scale{"install time per package at " + std::to_string(m_options.scaleLarge),
+                 "the same at " + std::to_string(m_options.scaleSmall), 1.3, {}, {}, {}};
+    Pairs(scale, [&] { return installExtra(large); }, [&] { return installExtra(small); },
+          1.0 / m_options.scaleLarge, 1.0 / m_options.scaleSmall);
+    for (const auto& m : {big, large, small})
+        RemoveTree(m.first);
+}
+
+void Bench::DriveSize()
+{
+    auto upgrade = [&](const char* size) {
+        const std::string m = Installed(m_payload.package1);
+        const double s = Install(m, m_payload.package2, size);
+        RemoveTree(m);
+        return s;
+    };
+    Figure sized{"upgrade with a size for C: in machine.ini", "the same without one", 1.2, {}, {}, {}};
+    Pairs(sized, [&] { return upgrade("1000000000000"); }, [&] { return upgrade(nullptr); });
+}
+
+int Bench::Table() const
+{
+    bool failed = false;
+    std::printf("\n%-46s %-50s %9s %9s %6s %7s %s\n", "figure", "anchor", "ours s", "anchor s", "ratio",
+                "goal", "");
+    auto line = [&](const std::string& name, const std::string& anchor, const std::string& a, const std::string& b,
+                    const std::string& ratio, double limit, bool pass) {
+        char goal[16] = "";
+        if (limit > 0)
+            std::snprintf(goal, sizeof goal, "<= %.2f", limit);
+        const char* mark = limit <= 0 ? "" : m_options.shortRun ? "(not judged)" : pass ? "pass" : "FAIL";
+        std::printf("%-46s %-50s %9s %9s %6s %7s %s\n", name.c_str(), anchor.c_str(), a.c_str(), b.c_str(),
+                    ratio.c_str(), goal, mark);
+        if (limit > 0 && !pass)
+            failed = true;
+    };
+    char a[32], b[32], r[32];
+    for (const Figure& f : m_figures) {
+        const double ratio = Median(f.ratios);
+        std::snprintf(a, sizeof a, "%.4f", Median(f.ours));
+        std::snprintf(b, sizeof b, "%.4f", Median(f.theirs));
+        std::snprintf(r, sizeof r, "%.3f", ratio);
+        line(f.name, f.anchor, a, b, r, f.limit, ratio <= f.limit);
+    }
+    std::snprintf(a, sizeof a, "%.1f MiB", m_installPeak);
+    std::printf("%-46s %-50s %9s %9s %6s %7s %s\n", "install peak memory", "", a, "", "", "< 32 MiB",
+                m_options.shortRun ? "(not judged)" : m_installPeak < 32 ? "pass" : "FAIL");
+    if (m_installPeak >= 32)
+        failed = true;
+    return failed && !m_options.shortRun ? 1 : 0;
+}
+
+int Bench::Run()
+{
+    std::fprintf(stderr, "kvqbench: making the payload (%d files, about %d MB)\n", m_options.files,
+                 m_options.megabytes);
+    if (MakePayload(m_work, m_options.files, static_cast<uint64_t>(m_options.megabytes) << 20, m_payload) != 0)
+        return 1;
+    std::fprintf(stderr, "kvqbench: %d files, %.1f MB; %d pairs per figure\n", m_payload.files,
+                 static_cast<double>(m_payload.bytes) / (1 << 20), m_options.pairs);
+    InstallFigures();
+    UpgradeAndRemove();
+    Digests();
+    Databases();
+    DriveSize();
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("payload: %d files, %.1f MB in %s; median of %d pairs; nproc %ld; load average %.2f %.2f %.2f\n",
+                m_payload.files, static_cast<double>(m_payload.bytes) / (1 << 20), m_options.dir.c_str(),
+                m_options.pairs, sysconf(_SC_NPROCESSORS_ONLN), load[0], load[1], load[2]);
+    return Table();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "op") == 0)
+        return RunChildOp(argc - 2, argv + 2);
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool value = i + 1 < argc;
+        if (a == "--short") {
+            options.shortRun = true;
+            options.files = 200;
+            options.megabytes = 10;
+            options.pairs = 5;
+            options.database = 500;
+            options.scaleSmall = 100;
+            options.scaleLarge = 2000;
+        } else if (a == "--files" && value) {
+            options.files = std::atoi(argv[++i]);
+        } else if (a == "--megabytes" && value) {
+            options.megabytes = std::atoi(argv[++i]);
+        } else if (a == "--dir" && value) {
+            options.dir = argv[++i];
+        } else if (a == "--pairs" && value) {
+            options.pairs = std::max(5, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: kvqbench [--short] [--files N] [--megabytes M] [--pairs P] [--dir DIR]\n");
+            return 2;
+        }
+    }
+    if (options.dir.empty())
+        options.dir = MemoryHasRoom(options) ? "/dev/shm" : "/tmp";
+    std::string pattern = options.dir + "/kvqbench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("kvqbench: mkdtemp");
+        return 1;
+    }
+    g_workFd = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Bench bench(options, pattern);
+    const int rc = bench.Run();
+    RemoveTree(pattern);
+    return rc;
+}

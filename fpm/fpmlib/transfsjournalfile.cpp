@@ -1,0 +1,230 @@
+#include "transfsjournalfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "fpmtestpoint.h"
+#include "platfile.h"
+#include "transfscodes.h"
+
+namespace {
+
+void AddPath(std::string& record, const CcString& path)
+{
+    record += ' ';
+    record += std::to_string(path.Length());
+    record += ':';
+    record.append(path.GetBuffer(), path.Length());
+}
+
+// Reads the fields of one record; every read fails once the text does not
+// fit, and the record is then not taken.
+class RecordReader {
+public:
+    RecordReader(const std::string& bytes, size_t at) : m_bytes(bytes), m_at(at) {}
+
+    bool Ok() const { return m_ok; }
+    size_t At() const { return m_at; }
+
+    char Kind()
+    {
+        if (m_at >= m_bytes.size()) {
+            m_ok = false;
+            return '\0';
+        }
+        return m_bytes[m_at++];
+    }
+    uint64_t Number(int base = 10)
+    {
+        if (!Blank())
+            return 0;
+        size_t end = m_at;
+        while (end < m_bytes.size() && end - m_at < 24 && IsDigit(m_bytes[end], base))
+            ++end;
+        if (end == m_at) {
+            m_ok = false;
+            return 0;
+        }
+        const uint64_t value = std::strtoull(m_bytes.substr(m_at, end - m_at).c_str(), nullptr, base);
+        m_at = end;
+        return value;
+    }
+    void Path(CcString& out)
+    {
+        const uint64_t length = Number();
+        if (!m_ok || m_at >= m_bytes.size() || m_bytes[m_at] != ':'
+            || length > m_bytes.size() - m_at - 1) {
+            m_ok = false;
+            return;
+        }
+        ++m_at;
+        if (out.AssignN(m_bytes.data() + m_at, static_cast<uint32_t>(length)) != 0)
+            m_ok = false;
+        m_at += static_cast<size_t>(length);
+    }
+    void End()
+    {
+        if (m_ok && m_at < m_bytes.size() && m_bytes[m_at] == '\n')
+            ++m_at;
+        else
+            m_ok = false;
+    }
+
+private:
+    static bool IsDigit(char c, int base) { return c >= '0' && c < static_cast<char>('0' + base); }
+    bool Blank()
+    {
+        if (m_ok && m_at < m_bytes.size() && m_bytes[m_at] == ' ') {
+            ++m_at;
+            return true;
+        }
+        m_ok = false;
+        return false;
+    }
+
+    const std::string& m_bytes;
+    size_t m_at;
+    bool m_ok = true;
+};
+
+} // namespace
+
+TransfsJournalFile::~TransfsJournalFile()
+{
+    Close();
+}
+
+int TransfsJournalFile::Open()
+{
+    // Never over an existing journal: that one belongs to another
+    // transaction, live or not yet recovered.
+    m_fd = plat::Open(m_path.c_str(),
+                      plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive | plat::kOpenAppend |
+                          plat::kOpenNoFollow,
+                      plat::Share::DenyAll, 0600);
+    if (m_fd < 0)
+        return errno == EEXIST || plat::IsSharingViolation(errno) ? TRANSFS_BUSY : TransfsCodeFromErrno(errno);
+    m_size = 0;
+    return TRANSFS_OK;
+}
+
+int TransfsJournalFile::Append(const std::string& record, int64_t& offset)
+{
+    if (m_fd < 0) {
+        const int code = Open();
+        if (code != TRANSFS_OK)
+            return code;
+    }
+    offset = m_size;
+    if (plat::Write(m_fd, record.data(), record.size()) < 0) {
+        const int code = TransfsCodeFromErrno(errno);
+        // A part that did get written must not pass for a record.
+        plat::SetFileSize(m_fd, static_cast<uint64_t>(offset));
+        return code;
+    }
+    m_size += static_cast<int64_t>(record.size());
+    return TRANSFS_OK;
+}
+
+int TransfsJournalFile::AppendStep(const TransfsEntry& undo, const TransfsEntry& commit, int64_t& offset)
+{
+    char head[64];
+    std::snprintf(head, sizeof head, "S %d %o %d", undo.type, undo.saved.permissions & 07777u, commit.type);
+    std::string record(head);
+    AddPath(record, undo.path);
+    AddPath(record, undo.path2);
+    AddPath(record, commit.path);
+    AddPath(record, undo.root);   // the step's one root, shared by both entries
+    record += '\n';
+    const int code = Append(record, offset);
+    if (code == TRANSFS_OK)
+        FPMTestPointReached(FPMTestPoint::JournalRecord);
+    return code;
+}
+
+void TransfsJournalFile::AppendCancel(int64_t offset)
+{
+    if (m_fd < 0)
+        return;
+    int64_t at = 0;
+    if (Append("X " + std::to_string(offset) + "\n", at) != TRANSFS_OK)
+        Cut(offset);   // the failed step's record is the last one
+}
+
+int TransfsJournalFile::AppendCommit(uint64_t device, uint64_t inode)
+{
+    int64_t at = 0;
+    return Append("C " + std::to_string(device) + " " + std::to_string(inode) + "\n", at);
+}
+
+int TransfsJournalFile::Cut(int64_t offset)
+{
+    if (m_fd < 0 || offset < 0 || offset >= m_size)
+        return TRANSFS_OK;
+    if (plat::SetFileSize(m_fd, static_cast<uint64_t>(offset)) != 0)
+        return TransfsCodeFromErrno(errno);
+    m_size = offset;
+    return TRANSFS_OK;
+}
+
+void TransfsJournalFile::Remove()
+{
+    if (m_fd < 0)
+        return;
+    plat::Remove(m_path.c_str());
+    Close();
+}
+
+void TransfsJournalFile::Close()
+{
+    if (m_fd >= 0)
+        plat::Close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+}
+
+void TransfsParseJournal(const std::string& bytes, TransfsJournalText& out)
+{
+    out = TransfsJournalText();
+    size_t at = 0;
+    while (at < bytes.size()) {
+        RecordReader reader(bytes, at);
+        const char kind = reader.Kind();
+        if (kind == 'S') {
+            TransfsJournalStep step;
+            step.offset = static_cast<int64_t>(at);
+            step.undo.type = static_cast<int>(reader.Number());
+            step.undo.saved.permissions = static_cast<uint32_t>(reader.Number(8));
+            step.commit.type = static_cast<int>(reader.Number());
+            reader.Path(step.undo.path);
+            reader.Path(step.undo.path2);
+            reader.Path(step.commit.path);
+            reader.Path(step.undo.root);
+            reader.End();
+            if (!reader.Ok() || step.commit.root.Assign(step.undo.root.GetBuffer()) != 0)
+                return;
+            out.steps.push_back(step);
+        } else if (kind == 'X') {
+            const int64_t offset = static_cast<int64_t>(reader.Number());
+            reader.End();
+            if (!reader.Ok())
+                return;
+            for (TransfsJournalStep& step : out.steps)
+                if (step.offset == offset)
+                    step.cancelled = true;
+        } else if (kind == 'C') {
+            const uint64_t device = reader.Number();
+            const uint64_t inode = reader.Number();
+            reader.End();
+            if (!reader.Ok())
+                return;
+            out.hasCommit = true;
+            out.device = device;
+            out.inode = inode;
+        } else {
+            return;
+        }
+        at = reader.At();
+    }
+}
