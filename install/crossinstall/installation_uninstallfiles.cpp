@@ -24,7 +24,9 @@ const size_t kTargetPrefixLength = 4;
 
 // The files an uninstall removes besides the packages, in order: the
 // shared common files and their directory (when empty), then the existing
-// "uninstall_files" entries. visit gets each existing one with its kind.
+// "uninstall_files" entries. visit gets each existing one with its kind and
+// whether it lies outside the target (shared with other products: the
+// common files and the "system/" entries).
 template <typename Visit>
 void ForEachInstalledFile(Installation& installation, const char* commonDir, Visit visit)
 {
@@ -33,12 +35,12 @@ void ForEachInstalledFile(Installation& installation, const char* commonDir, Vis
     if (commonDir != nullptr && *commonDir != '\0') {
         for (const char* name : {"replace.dll", "msvcrt.dll"}) {
             if (LStatInside(commonDir, name, path, info) == 0 && !info.isDir)
-                visit(path, info, false);
+                visit(path, info, false, true);
         }
         // Only an empty directory goes: other products share it.
         path = JoinEntry(commonDir, "");
         if (LStatEntry(path, info) == 0 && info.isDir)
-            visit(path, info, true);
+            visit(path, info, true, true);
     }
     CcDynStringList entries;
     CcIniReadList(kProduct, kUninstallFiles, kNoFiles, entries, installation.GetInstallIniPath());
@@ -66,7 +68,7 @@ void ForEachInstalledFile(Installation& installation, const char* commonDir, Vis
             continue;
         }
         if (LStatInside(base, rest, path, info) == 0)
-            visit(path, info, false);
+            visit(path, info, false, system);
     }
 }
 
@@ -86,7 +88,7 @@ int Installation::RemoveInstalledFiles()
     // A rollback leaves what was there before its packages came.
     CcDynStringList* before = m_uninstallRun ? nullptr : &m_filesBeforePackages;
     ForEachInstalledFile(*this, m_commonFilesDirectory.FullPath(),
-                         [this, before](CcPath& path, const plat::FileInfo& info, bool onlyWhenEmpty) {
+                         [this, before](CcPath& path, const plat::FileInfo& info, bool onlyWhenEmpty, bool) {
                              if (before != nullptr && before->Find(path.FullPath()) >= 0)
                                  return;
                              MakeEntryWritable(path, info);
@@ -106,8 +108,9 @@ void Installation::NoteFilesBeforePackages()
 {
     m_filesBeforePackages.RemoveAll();
     ForEachInstalledFile(*this, m_commonFilesDirectory.FullPath(),
-                         [this](CcPath& path, const plat::FileInfo&, bool) {
-                             m_filesBeforePackages.Append(path.FullPath());
+                         [this](CcPath& path, const plat::FileInfo&, bool, bool shared) {
+                             if (shared)
+                                 m_filesBeforePackages.Append(path.FullPath());
                          });
 }
 
