@@ -1,5 +1,5 @@
-// A fresh machine with the built sample distribution in C:\dist\ (packages\
-// at 6.5, old\ at 6.0) and what tests need to judge an install run: the
+// A fresh machine with the built sample distribution in C:\dist (its
+// packages at 6.5, the old ones at 6.0) and what tests need to judge an install run: the
 // install log in the target or in the temporary directory, the values of the
 // package manager, the service stand-in's calls, and a snapshot of the
 // machine to show that a run changed nothing.
