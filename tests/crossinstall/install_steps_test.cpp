@@ -91,12 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{{"-s", "-p", "abc"}, 123, 8000, "Invalid port number.  Using port number, 8000.\n"},
                       PortCase{{"-s", "-p", "48123"}, 100, 48123, "Using port number, 48123.\n"}));
 
-TEST_F(InstallMachine, TheTargetIsTheOptionOrTheProgramFilesFolder)
+TEST_F(InstallMachine, TheTargetIsTheOption)
 {
     TestInstallation& installation = Make({"-s", "-d", "C:\\Elsewhere"});
     EXPECT_EQ(installation.SetTargetDirectory(cmdLine_.get()), 100);
     EXPECT_STREQ(installation.GetTargetDirectory(), "C:\\Elsewhere");
+}
 
+TEST_F(InstallMachine, WithoutTheOptionTheTargetIsInTheProgramFilesFolder)
+{
     TestInstallation& plain = Make();
     EXPECT_EQ(plain.SetTargetDirectory(cmdLine_.get()), 100);
     EXPECT_STREQ(plain.GetTargetDirectory(), "C:\\Program Files\\KV Quorvane");
