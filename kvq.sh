@@ -38,23 +38,35 @@ run_tests() {
 
 main_job() {
   build default
-  local bin="$top/build/default/install/crossinstall/setup"
+  local sample="$top/build/default/dist/sample/dist"
   machine=$(mktemp -d "${TMPDIR:-/tmp}/kvq-machine.XXXXXX")
   trap 'rm -rf "$machine"' EXIT
   export KVQ_MACHINE="$machine"
-  # The sample command line: a silent install into the default target.
-  local args=(-s -d "C:\\Program Files\\KV Quorvane" -p 8000)
-  echo "== setup ${args[*]}"
+  # The sample distribution in C:\dist, with the program as setup.exe.
+  local dist="$machine/drive_c/dist"
+  mkdir -p "$dist"
+  cp -R "$sample/." "$dist/"
+  cp "$top/build/default/install/crossinstall/setup" "$dist/setup.exe"
+  echo "== setup.exe -s (from C:\dist)"
   set +e
-  "$bin" "${args[@]}"
+  (cd "$dist" && ./setup.exe -s)
   local rc=$?
   set -e
   echo "== exit code $rc"
-  if [ -d "$machine" ]; then
-    echo "== machine root"
-    (cd "$machine" && find . -mindepth 1 | sort)
+  echo "== machine root"
+  (cd "$machine" && find . -mindepth 1 -path ./drive_c/dist -prune -o -print | sort)
+  # After a success the log lies in the target, else in the temporary directory.
+  local log="$machine/drive_c/Program Files/KV Quorvane/qvxinstall.log"
+  [ -f "$machine/drive_c/WINDOWS/TEMP/qvxinstall.log" ] && log="$machine/drive_c/WINDOWS/TEMP/qvxinstall.log"
+  echo "== install log"
+  cat "$log" 2>/dev/null || echo "(no install log)"
+  local success
+  success=$(sed -n 's/^SID_INSTALL_SUCCESS=//p' "$sample/setup_en.loc")
+  if [ "$(tail -n 1 "$log" 2>/dev/null)" != "$success" ]; then
+    echo "== the install did not succeed" >&2
+    return 1
   fi
-  return $rc
+  echo "== $success"
 }
 
 case "${1:-}" in

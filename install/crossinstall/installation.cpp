@@ -36,7 +36,9 @@ Installation::Installation(CmdLine* cmdLine)
       m_previous20(0),
       m_uninstallRun(0),
       m_progress(nullptr),
-      m_removedPackages(0)
+      m_removedPackages(0),
+      m_changed(0),
+      m_packagesCalled(0)
 {
     m_preFPMVersions.Split(kPreFPMVersions, ";");
     Init(cmdLine);

@@ -12,6 +12,7 @@
 #include "ccstring.h"
 #include "ccstringlist.h"
 #include "fpmresult.h"
+#include "platregistry.h"
 
 class CcProgress;
 class CmdLine;
@@ -113,18 +114,41 @@ public:
     int CheckSystemRequirements();
     int CheckPermissions();
     int DeterminePreviousInstall(CmdLine* cmdLine);
+    // 1 when the package manager's root holds the installed product; a root
+    // with only the service executable must be reused (and is stopped).
+    int CheckFPMInstall();
+    int ReadPreviousVersionFile();
+    void ParsePreviousVersion();
+    int Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine);
+    int NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine);
+    int InstallPackages(CmdLine* cmdLine, CcDynStringList* requiredEntries);
+    // The passes until every package's call succeeds or a conflict stays:
+    // 100, 126 or 127; code is the last call's.
+    int RunPackagePasses(CmdLine* cmdLine, CcDynStringList* requiredEntries, int perPackage, int& code);
+    int InstallPass(CmdLine* cmdLine, CcDynStringList* requiredEntries, FPMResultList* results, int perPackage,
+                    int& code);
+    void NoteOfferedPackages(CcDynStringList* files);
+    // 100, or 111 when the copy of the previous installation failed.
+    int BackUpPreviousInstall();
     int SetTargetDirectory(CmdLine* cmdLine);
     void SetMachineNameFromCmdLine(CmdLine* cmdLine);
     int SetPortFromCmdLine(CmdLine* cmdLine);
     // Sets the previous port from the previous installation's files; 100.
     int ReadPreviousPort();
     void FinishInstall();
+    // Closes the log, moves it into dir and reopens it there.
+    void MoveLogInto(const CcPath& dir);
     void RollBack(int code);
+    // Empties the target's "upgrade/" after putting back what the upgrade
+    // rules moved there.
+    void EmptyUpgradeDirectory();
     // 100 when the packages in the way of the failed call are gone (try
     // again), 126 when they cannot be removed, 127 when the removal is
     // declined.
     int ResolveConflicts(FPMResultList* results, CmdLine* cmdLine);
     void ServiceCommand(const char* serviceSwitch, CcPath* dir);
+    // "-stop" in dir, remembered so that a rollback starts it again.
+    void StopService(CcPath* dir);
     int ServiceExecutableExists(const char* dir);
     // The ";"-separated packages by smart removal: 117, or 118 when one
     // cannot be removed (those before it stay removed).
@@ -135,10 +159,29 @@ public:
     int CompleteUninstall(const char* targetDir, const char* packages, CmdLine* cmdLine);
     int IsNotDriveRoot(CcPath* dir);
     int RemoveInstalledFiles();
+    // Records which of the files RemoveInstalledFiles would remove exist now:
+    // a rollback leaves those.
+    void NoteFilesBeforePackages();
     void RemoveVersionFile();
     int NoPackagesLeft();
 
     // Registry, program group, removal at the next start and the restart.
+    // A string value (String or ExpandString) into buffer, terminated: 1, or
+    // 0 with "" in buffer when it is missing, of another type or too long.
+    static int ReadRegistryString(plat::RegRoot root, const char* subkey, const char* value, char* buffer,
+                                  int size);
+    // The first product-key subkey named exactly as an entry of versions
+    // becomes the previous version, with its directory and parts: 1.
+    int FindPreviousVersionInRegistry(CcStringCollection* versions);
+    void ReadPreviousTargetDirFromRegistry();
+    // 1 when an earlier uninstall waits for the restart to remove its files.
+    int IsUninstallPending();
+    // 1 when every name occurs in one of the strings of the multi-string
+    // data (size bytes, not necessarily terminated).
+    static int PendingListCoversFiles(CcDynStringList* names, const char* multi, size_t size);
+    void SetProgramGroupName(const char* name);
+    void CreateShortcuts();
+    void WriteUninstallEntry(const char* displayName, const char* command, const char* icon);
     void ScheduleRemovalAtReboot();
     // 1 when a program group folder was removed.
     int RemoveOldProgramGroup();
@@ -256,6 +299,16 @@ protected:
 
     FPMResultList m_pluginList;
     CcProgress* m_progress;  // not owned
+
     CcPath m_commonFilesDirectory;
     int m_removedPackages;
+
+    // What this run has changed, so that a rollback undoes only that: the
+    // first change (a service stopped, a value or file written, a package
+    // call), the directory whose service this run stopped, and the shared
+    // files that were there before the first package call.
+    int m_changed;
+    CcPath m_stoppedServiceDirectory;
+    int m_packagesCalled;
+    CcDynStringList m_filesBeforePackages;
 };

@@ -8,18 +8,6 @@ const char* const kPending = "%s is not available yet;Failure\n";
 
 }  // namespace
 
-int Installation::EnterSettings(CmdLine* /*cmdLine*/)
-{
-    Log(kPending, "Entering the settings");
-    return 104;
-}
-
-int Installation::RunInstall(CmdLine* /*cmdLine*/)
-{
-    Log(kPending, "The install run");
-    return 104;
-}
-
 int Installation::Reboot()
 {
     Log(kPending, "Restarting the system");
@@ -42,54 +30,12 @@ void Installation::RemoveRegistryEntries()
     Log(kPending, "Removing the registry entries");
 }
 
-int Installation::CheckSystemRequirements()
+void Installation::CreateShortcuts()
 {
-    Log(kPending, "The system requirements check");
-    return 106;
+    Log(kPending, "Creating the program group and its shortcuts");
 }
 
-int Installation::CheckPermissions()
+void Installation::WriteUninstallEntry(const char* /*displayName*/, const char* /*command*/, const char* /*icon*/)
 {
-    Log(kPending, "The permissions check");
-    return 107;
-}
-
-int Installation::DeterminePreviousInstall(CmdLine* /*cmdLine*/)
-{
-    Log(kPending, "Detecting a previous installation");
-    return 0;
-}
-
-int Installation::SetTargetDirectory(CmdLine* /*cmdLine*/)
-{
-    Log(kPending, "Choosing the target directory");
-    return 108;
-}
-
-void Installation::SetMachineNameFromCmdLine(CmdLine* /*cmdLine*/)
-{
-    Log(kPending, "Choosing the machine name");
-}
-
-int Installation::SetPortFromCmdLine(CmdLine* /*cmdLine*/)
-{
-    Log(kPending, "Choosing the port");
-    return 115;
-}
-
-int Installation::ReadPreviousPort()
-{
-    // The previous port stays unknown (-1).
-    Log(kPending, "Reading the previous port");
-    return 100;
-}
-
-void Installation::FinishInstall()
-{
-    Log(kPending, "Finishing the install");
-}
-
-void Installation::RollBack(int /*code*/)
-{
-    Log(kPending, "Rolling back");
+    Log(kPending, "Writing the uninstall entry");
 }

@@ -22,15 +22,54 @@ const size_t kSystemPrefixLength = 7;
 // Every other entry starts with the target's prefix ("qvx/").
 const size_t kTargetPrefixLength = 4;
 
-// Deletes the file entry of dir when it is there (a link as the link).
-void RemoveFileIn(const char* dir, const char* name)
+// The files an uninstall removes besides the packages, in order: the
+// shared common files and their directory (when empty), then the existing
+// "uninstall_files" entries. visit gets each existing one with its kind and
+// whether it lies outside the target (shared with other products: the
+// common files and the "system/" entries).
+template <typename Visit>
+void ForEachInstalledFile(Installation& installation, const char* commonDir, Visit visit)
 {
     CcPath path;
     plat::FileInfo info;
-    if (LStatInside(dir, name, path, info) != 0 || info.isDir)
-        return;
-    MakeEntryWritable(path, info);
-    plat::Remove(path.FullPath());
+    if (commonDir != nullptr && *commonDir != '\0') {
+        for (const char* name : {"replace.dll", "msvcrt.dll"}) {
+            if (LStatInside(commonDir, name, path, info) == 0 && !info.isDir)
+                visit(path, info, false, true);
+        }
+        // Only an empty directory goes: other products share it.
+        path = JoinEntry(commonDir, "");
+        if (LStatEntry(path, info) == 0 && info.isDir)
+            visit(path, info, true, true);
+    }
+    CcDynStringList entries;
+    CcIniReadList(kProduct, kUninstallFiles, kNoFiles, entries, installation.GetInstallIniPath());
+    const std::string windowsDir = plat::WindowsDir();
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+        CcString entry(entries.GetAt(i));
+        if (entry.Length() == 0 || qstricmp(entry.GetBuffer(), kNoFiles) == 0)
+            continue;
+        // Entries may use either separator; the prefix is tested on one.
+        std::string text = entry.GetBuffer();
+        for (char& c : text) {
+            if (c == '\\')
+                c = '/';
+        }
+        const bool system = qstrnicmp(text.c_str(), kSystemPrefix, kSystemPrefixLength) == 0;
+        const size_t skip = system ? kSystemPrefixLength : kTargetPrefixLength;
+        const char* rest = text.size() > skip ? text.c_str() + skip : "";
+        const char* base = system ? windowsDir.c_str() : installation.GetTargetDirectory();
+        // The list comes from a file in the product directory: an entry may
+        // name only something below its directory, never the directory
+        // itself, its parent or an absolute path.
+        if (*base == '\0' || !IsContainedEntry(rest)) {
+            installation.Log("The uninstall entry %s does not name a path inside its directory.  Skipping ...\n",
+                             entry.GetBuffer());
+            continue;
+        }
+        if (LStatInside(base, rest, path, info) == 0)
+            visit(path, info, false, system);
+    }
 }
 
 } // namespace
@@ -46,60 +85,42 @@ int Installation::RemoveInstalledFiles()
         else
             m_commonFilesDirectory = "";
     }
-    if (m_commonFilesDirectory.Length() > 0) {
-        RemoveFileIn(m_commonFilesDirectory.FullPath(), "replace.dll");
-        RemoveFileIn(m_commonFilesDirectory.FullPath(), "msvcrt.dll");
-        // Only an empty directory goes: other products share it.
-        CcPath dir = JoinEntry(m_commonFilesDirectory.FullPath(), "");
-        plat::FileInfo info;
-        if (LStatEntry(dir, info) == 0 && info.isDir) {
-            MakeEntryWritable(dir, info);
-            plat::RemoveDir(dir.FullPath());
-        }
-    }
-
-    CcDynStringList entries;
-    CcIniReadList(kProduct, kUninstallFiles, kNoFiles, entries, m_installIniPath.FullPath());
-    const std::string windowsDir = plat::WindowsDir();
-    for (int32_t i = 0; i < entries.Count(); ++i) {
-        CcString entry(entries.GetAt(i));
-        if (entry.Length() == 0 || qstricmp(entry.GetBuffer(), kNoFiles) == 0)
-            continue;
-        // Entries may use either separator; the prefix is tested on one.
-        std::string text = entry.GetBuffer();
-        for (char& c : text) {
-            if (c == '\\')
-                c = '/';
-        }
-        const bool system = qstrnicmp(text.c_str(), kSystemPrefix, kSystemPrefixLength) == 0;
-        const size_t skip = system ? kSystemPrefixLength : kTargetPrefixLength;
-        const char* rest = text.size() > skip ? text.c_str() + skip : "";
-        const char* base = system ? windowsDir.c_str() : m_targetDirectory.FullPath();
-        // The list comes from a file in the product directory: an entry may
-        // name only something below its directory, never the directory
-        // itself, its parent or an absolute path.
-        if (*base == '\0' || !IsContainedEntry(rest)) {
-            Log("The uninstall entry %s does not name a path inside its directory.  Skipping ...\n",
-                entry.GetBuffer());
-            continue;
-        }
-        CcPath path;
-        plat::FileInfo info;
-        if (LStatInside(base, rest, path, info) != 0)
-            continue;
-        MakeEntryWritable(path, info);
-        if (info.isDir) {
-            DeleteTree(path.FullPath(), nullptr);
-            plat::RemoveDir(path.FullPath());
-        } else {
-            plat::Remove(path.FullPath());
-        }
-    }
+    // A rollback leaves what was there before its packages came.
+    CcDynStringList* before = m_uninstallRun ? nullptr : &m_filesBeforePackages;
+    ForEachInstalledFile(*this, m_commonFilesDirectory.FullPath(),
+                         [this, before](CcPath& path, const plat::FileInfo& info, bool onlyWhenEmpty, bool) {
+                             if (before != nullptr && before->Find(path.FullPath()) >= 0)
+                                 return;
+                             MakeEntryWritable(path, info);
+                             if (onlyWhenEmpty) {
+                                 plat::RemoveDir(path.FullPath());
+                             } else if (info.isDir) {
+                                 DeleteTree(path.FullPath(), nullptr);
+                                 plat::RemoveDir(path.FullPath());
+                             } else {
+                                 plat::Remove(path.FullPath());
+                             }
+                         });
     return 117;
+}
+
+void Installation::NoteFilesBeforePackages()
+{
+    m_filesBeforePackages.RemoveAll();
+    ForEachInstalledFile(*this, m_commonFilesDirectory.FullPath(),
+                         [this](CcPath& path, const plat::FileInfo&, bool, bool shared) {
+                             if (shared)
+                                 m_filesBeforePackages.Append(path.FullPath());
+                         });
 }
 
 void Installation::RemoveVersionFile()
 {
-    if (m_targetDirectory.Length() > 0)
-        RemoveFileIn(m_targetDirectory.FullPath(), kVersionFile);
+    CcPath path;
+    plat::FileInfo info;
+    if (m_targetDirectory.Length() > 0 && LStatInside(m_targetDirectory.FullPath(), kVersionFile, path, info) == 0
+        && !info.isDir) {
+        MakeEntryWritable(path, info);
+        plat::Remove(path.FullPath());
+    }
 }

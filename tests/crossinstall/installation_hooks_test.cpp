@@ -121,26 +121,16 @@ TEST_F(InstallationHooks, StepsNotBuiltYetFailVisibly)
         int result;
         int expected;
     } cases[] = {
-        {inst->RunInstall(cmd), 104},
         {inst->Reboot(), 0},
-        {inst->EnterSettings(cmd), 104},
-        {inst->CheckSystemRequirements(), 106},
-        {inst->CheckPermissions(), 107},
-        {inst->DeterminePreviousInstall(cmd), 0},
-        {inst->SetTargetDirectory(cmd), 108},
-        {inst->SetPortFromCmdLine(cmd), 115},
-        {inst->ReadPreviousPort(), 100},
         {inst->RemoveOldProgramGroup(), 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.result, c.expected);
-    inst->SetMachineNameFromCmdLine(cmd);
-    inst->FinishInstall();
-    inst->RollBack(104);
     inst->ScheduleRemovalAtReboot();
     inst->RemoveRegistryEntries();
-    const size_t voidSteps = 5;
-    EXPECT_EQ(inst->GetPreviousPort(), -1);
+    inst->CreateShortcuts();
+    inst->WriteUninstallEntry("KV Quorvane", "C:\\KVQ\\setup.exe -r", "C:\\KVQ\\qvx_16x16.ico");
+    const size_t voidSteps = 4;
 
     std::string log = LogBody();
     size_t lines = 0;

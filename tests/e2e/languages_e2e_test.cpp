@@ -15,8 +15,12 @@ class LanguageRun : public SetupRun {
 protected:
     void StageTheSample()
     {
-        for (const auto& file : std::filesystem::directory_iterator(KVQ_SAMPLE_DIST))
-            Stage(file.path().string(), file.path().filename().string());
+        // The files beside the program; the package sources below it are
+        // built into package files elsewhere.
+        for (const auto& file : std::filesystem::directory_iterator(KVQ_SAMPLE_DIST)) {
+            if (file.is_regular_file())
+                Stage(file.path().string(), file.path().filename().string());
+        }
     }
 
     static std::vector<sample::Entry> StringsOf(const std::string& code)

@@ -6,7 +6,8 @@ namespace {
 
 using SilentInstall = SetupRun;
 
-// The silent run hands the install to the engine's install run.
+// The silent run hands the install to the engine, which stops at a
+// distribution without an installation description.
 TEST_F(SilentInstall, RunsTheEnginesInstall)
 {
     StageTestStrings();
@@ -15,7 +16,10 @@ TEST_F(SilentInstall, RunsTheEnginesInstall)
     EXPECT_EQ(LogBody(),
               "Using OS locale.\n"
               "Proceeding with Silent Install ...\n"
-              "The install run is not available yet;Failure\n");
+              "Checking system requirements;The system has at least Windows 2000;Success\n"
+              "User has sufficient permissions for the install;"
+              "Reading install.ini to retrieve package list...\n"
+              "SID_INSTALL_NO_PACKAGES_ERR\n");
 }
 
 } // namespace

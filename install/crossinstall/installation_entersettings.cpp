@@ -1,0 +1,125 @@
+// The settings of an install taken from the command line: the machine name
+// (-m), the port (-p) and the target directory (-d).
+#include "installation.h"
+
+#include <cstdlib>
+
+#include "cmdline.h"
+#include "fpmapi.h"
+
+namespace {
+
+constexpr int kDefaultPort = 8000;
+const char* const kProgramFilesKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+const char* const kProductDirName = "KV Quorvane";
+
+// The value of option, or null when it is not given.
+const char* OptionValue(CmdLine* cmdLine, const char* option)
+{
+    const int index = Installation::FindInCmdLine(cmdLine, option);
+    return index >= 0 ? cmdLine->GetArg(index) : nullptr;
+}
+
+// The leading decimal integer of text, with its sign; 0 without digits.
+// Anything beyond the port range stays beyond it.
+long LeadingInteger(const char* text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end == text ? 0 : value;
+}
+
+} // namespace
+
+int Installation::EnterSettings(CmdLine* cmdLine)
+{
+    SetMachineNameFromCmdLine(cmdLine);
+    int result = SetPortFromCmdLine(cmdLine);
+    if (result != 100)
+        return result;
+    // Without a target nothing may be installed: every path would be
+    // relative to the current directory.
+    result = SetTargetDirectory(cmdLine);
+    if (result != 100)
+        return result;
+    if (!m_targetDirectory.Exists()) {
+        m_changed = 1;
+        m_targetDirectory.MakeDirs();
+    }
+    return result;
+}
+
+void Installation::SetMachineNameFromCmdLine(CmdLine* cmdLine)
+{
+    const char* given = OptionValue(cmdLine, "m");
+    if (given == nullptr)
+        given = "";
+    if (SetMachineName(given))
+        Log("Using the default machine name, %s.\n", GetMachineName());
+    else
+        Log("%s is an invalid machine name. Using default, %s.\n", given, GetMachineName());
+}
+
+int Installation::SetPortFromCmdLine(CmdLine* cmdLine)
+{
+    if (FindInCmdLine(cmdLine, "p") < 0) {
+        if ((m_upgrade && m_keepSettings) || m_mustUseFPMRoot) {
+            ReadPreviousPort();
+            m_port = m_previousPort;
+        } else {
+            m_port = kDefaultPort;
+        }
+        Log("Using port number, %d.\n", m_port);
+        return 100;
+    }
+    const char* value = OptionValue(cmdLine, "p");
+    const long requested = LeadingInteger(value != nullptr ? value : "");
+    if (requested <= 0 || requested > 65535) {
+        m_port = kDefaultPort;
+        Log("Invalid port number.  Using port number, %d.\n", m_port);
+        return 123;
+    }
+    if (!CheckPort(static_cast<int>(requested))) {
+        Log("All ports are in use.  Installation cannot proceed.\n");
+        return 115;
+    }
+    Log("Using port number, %d.\n", m_port);
+    return 100;
+}
+
+int Installation::SetTargetDirectory(CmdLine* cmdLine)
+{
+    if ((m_upgrade && m_bFPMUpgrade && m_keepSettings) || m_mustUseFPMRoot) {
+        Log("Must use previous FPM directory as target install directory.\n");
+        CcString root;
+        const int code = FPM::GetRegistryValue("QVXROOT", &root);
+        if (code != FPM_ERR_OK) {
+            SetFPMErrorMessage(code);
+            return 108;
+        }
+        m_targetDirectory = root;
+        return 100;
+    }
+    const char* given = OptionValue(cmdLine, "d");
+    if (given == nullptr) {
+        if (m_upgrade) {
+            m_targetDirectory = m_previousTargetDirectory;
+            return 100;
+        }
+        char programFiles[2048];
+        // Without the program-files folder the default would be the root
+        // of the host's file system.
+        if (!ReadRegistryString(plat::RegRoot::LocalMachine, kProgramFilesKey, "ProgramFilesDir", programFiles,
+                                sizeof programFiles)
+            || programFiles[0] == '\0') {
+            Log("The program files folder is not known: no target directory.\n");
+            return 108;
+        }
+        m_targetDirectory = programFiles;
+        m_targetDirectory.Append(kProductDirName);
+    } else {
+        m_targetDirectory = given;
+    }
+    Log("Setting the Target Directory to %s.\n", m_targetDirectory.FullPath());
+    return 100;
+}

@@ -1,0 +1,200 @@
+// The end of an install run: the finishing work after success, and the
+// rollback of what the run changed after a failure.
+#include "installation.h"
+
+#include <QtCore/QByteArrayAlgorithms>
+
+#include <cstdio>
+
+#include "cccopy.h"
+#include "ccfilestate.h"
+#include "ccprofile.h"
+#include "ccprogress.h"
+#include "installini.h"
+#include "platfile.h"
+#include "treepath.h"
+
+using namespace installini;
+
+namespace {
+
+const char* const kEnglishStrings = "setup_en.loc";
+const char* const kSetupProgram = "setup.exe";
+const char* const kIcon = "qvx_16x16.ico";
+const char* const kSafetyDir = "safety";
+
+bool SameFile(const char* a, const char* b)
+{
+    plat::FileInfo first;
+    plat::FileInfo second;
+    return plat::Stat(a, first) == 0 && plat::Stat(b, second) == 0 && first.device == second.device
+        && first.inode == second.inode;
+}
+
+// Clears the way for a copy or move to to: an existing destination that is
+// not the source itself is made writable and deleted. False when to is the
+// source.
+bool ClearDestination(const char* from, const char* to)
+{
+    if (SameFile(from, to))
+        return false;
+    plat::FileInfo info;
+    if (plat::LStat(to, info) == 0 && !info.isDir) {
+        MakeEntryWritable(CcPath(to), info);
+        plat::Remove(to);
+    }
+    return true;
+}
+
+void CopyInto(const char* from, const char* to)
+{
+    if (!ClearDestination(from, to))
+        return;
+    plat::FileInfo info;
+    if (CcCopyFile(from, to, CC_COPY_BINARY) == 0 && plat::Stat(from, info) == 0 && info.executable)
+        plat::SetExecutable(to, true);
+}
+
+CcPath InDirectory(const CcPath& dir, const char* name)
+{
+    CcPath path(dir);
+    path.Append(name);
+    return path;
+}
+
+} // namespace
+
+void Installation::FinishInstall()
+{
+    const CcPath versionFile = InDirectory(m_targetDirectory, kVersionFile);
+    if (versionFile.Exists()) {
+        CcIniWriteString(kVersionSection, kVersionCurrent, nullptr, versionFile.FullPath());
+        CcIniWriteString(kVersionSection, kVersionMajor, nullptr, versionFile.FullPath());
+        CcIniWriteString(kVersionSection, kVersionMinor, nullptr, versionFile.FullPath());
+    }
+    m_version.Format("%d.%d", 6, 5);
+    CcIniWriteString(kVersionSection, kVersionCurrent, m_version.GetBuffer(), versionFile.FullPath());
+    CcIniWriteInt(kVersionSection, kVersionMajor, 6, versionFile.FullPath());
+    CcIniWriteInt(kVersionSection, kVersionMinor, 5, versionFile.FullPath());
+
+    // The old group is found through the product key, which the removal of
+    // the registry entries takes away.
+    RemoveOldProgramGroup();
+    RemoveRegistryEntries();
+    CcString command(m_targetDirectory.FullPath());
+    command.Append("\\setup.exe -r");
+    const CcPath icon = InDirectory(m_targetDirectory, kIcon);
+    CopyInto(InDirectory(m_sourceDirectory, kIcon).FullPath(), icon.FullPath());
+    WriteUninstallEntry("KV Quorvane", command.GetBuffer(), icon.FullPath());
+    CreateShortcuts();
+
+    if (m_upgrade && m_previousTargetDirectory.Length() > 0
+        && qstricmp(m_previousTargetDirectory.FullPath(), m_targetDirectory.FullPath()) != 0) {
+        CcPath oldVersion = JoinEntry(m_previousTargetDirectory.FullPath(), kVersionFile);
+        plat::FileInfo info;
+        if (LStatEntry(oldVersion, info) == 0 && !info.isDir) {
+            MakeEntryWritable(oldVersion, info);
+            plat::Remove(oldVersion.FullPath());
+        }
+        if (IsDirectoryEmpty(&m_previousTargetDirectory))
+            plat::RemoveDir(m_previousTargetDirectory.FullPath());
+    }
+
+    if (qstricmp(m_locFilePath.Name(), kEnglishStrings) != 0)
+        CopyInto(InDirectory(m_sourceDirectory, kEnglishStrings).FullPath(),
+                 InDirectory(m_targetDirectory, kEnglishStrings).FullPath());
+    MoveLogInto(m_targetDirectory);
+    CopyInto(m_locFilePath.FullPath(), InDirectory(m_targetDirectory, m_locFilePath.Name()).FullPath());
+    const CcPath installIni = InDirectory(m_targetDirectory, kFileName);
+    CopyInto(m_installIniPath.FullPath(), installIni.FullPath());
+    if (!SameFile(m_installIniPath.FullPath(), installIni.FullPath())) {
+        CcMakeWritable(m_installIniPath.FullPath());
+        plat::Remove(m_installIniPath.FullPath());
+    }
+    CopyInto(InDirectory(m_sourceDirectory, kSetupProgram).FullPath(),
+             InDirectory(m_targetDirectory, kSetupProgram).FullPath());
+}
+
+void Installation::MoveLogInto(const CcPath& dir)
+{
+    if (m_logFile == nullptr || dir.Length() == 0)
+        return;
+    const CcPath moved = InDirectory(dir, m_logPath.Name());
+    if (SameFile(m_logPath.FullPath(), moved.FullPath()))
+        return;
+    if (std::fclose(m_logFile) != 0) {
+        m_logFile = nullptr;
+        return;
+    }
+    m_logFile = nullptr;
+    ClearDestination(m_logPath.FullPath(), moved.FullPath());
+    // Across file systems the layer copies the log and deletes the old one.
+    if (plat::Rename(m_logPath.FullPath(), moved.FullPath()) == 0)
+        m_logPath = moved;
+    m_logFile = plat::FOpen(m_logPath.FullPath(), "a", plat::Share::None, plat::kOpenNoFollow);
+}
+
+void Installation::RollBack(int code)
+{
+    // A run that changed nothing leaves everything as it found it.
+    if (!m_changed)
+        return;
+    const bool hasTarget = m_targetDirectory.Length() > 0;
+    if (!m_upgrade) {
+        RemoveInstalledFiles();
+        if (hasTarget && IsDirectoryEmpty(&m_targetDirectory) && !m_targetDirFlagged && IsNotDriveRoot(&m_targetDirectory))
+            plat::RemoveDir(m_targetDirectory.FullPath());
+    } else if (m_preFPMVersions.FindNoCase(m_previousVersion.GetBuffer()) < 0) {
+        if (hasTarget)
+            EmptyUpgradeDirectory();
+    } else {
+        if (m_progress != nullptr)
+            m_progress->Reset();
+        const CcPath safety = InDirectory(m_previousTargetDirectory, kSafetyDir);
+        if (CopyTree(safety.FullPath(), m_previousTargetDirectory.FullPath(), m_progress) == 100) {
+            if (hasTarget)
+                EmptyUpgradeDirectory();
+            if (safety.Exists())
+                DeleteTree(safety.FullPath(), nullptr);
+            if (hasTarget)
+                plat::Remove(InDirectory(m_targetDirectory, kHttpdFile).FullPath());
+        }
+    }
+    static const int kEarlyCodes[] = {101, 102, 105, 106, 107, 109, 112, 116};
+    bool early = false;
+    for (int earlyCode : kEarlyCodes)
+        early = early || code == earlyCode;
+    // Only a service this run stopped is started again.
+    if (m_stoppedServiceDirectory.Length() > 0 && !early) {
+        if (m_upgrade)
+            ServiceCommand("-install", &m_stoppedServiceDirectory);
+        ServiceCommand("-start", &m_stoppedServiceDirectory);
+    }
+}
+
+void Installation::EmptyUpgradeDirectory()
+{
+    CcPath upgrade = InDirectory(m_targetDirectory, kUpgradeDir);
+    if (!upgrade.Exists())
+        return;
+    // The files the rules moved away go back first: without a backup they
+    // exist nowhere else.
+    const CcPath ini = InDirectory(upgrade, kUpgradeFile);
+    CcDynStringList keys;
+    if (ini.IsFile() && m_previousTargetDirectory.Length() > 0)
+        CcIniReadList(kMovedFiles, nullptr, "", keys, ini.FullPath());
+    CcString prefix(upgrade.FullPath());
+    prefix.Append("\\");
+    for (int32_t i = 0; i < keys.Count(); ++i) {
+        CcString moved;
+        ReadString(kMovedFiles, keys.GetAt(i), "", moved, ini.FullPath());
+        if (moved.Length() <= prefix.Length() || qstrnicmp(moved.GetBuffer(), prefix.GetBuffer(), prefix.Length()) != 0)
+            continue;
+        const char* entry = moved.GetBuffer() + prefix.Length();
+        CcPath back = JoinEntry(m_previousTargetDirectory.FullPath(), entry);
+        // What the backup restored stays; the moved copy is the same file.
+        if (plat::Rename(moved.GetBuffer(), back.FullPath(), false) == 0)
+            Log("The file %s was moved back to %s.\n", moved.GetBuffer(), back.FullPath());
+    }
+    DeleteTree(upgrade.FullPath(), nullptr);
+}

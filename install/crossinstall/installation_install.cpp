@@ -1,0 +1,197 @@
+// The install run: the checks, the detection of a previous installation,
+// then the upgrade or the new install, and the finish or the rollback.
+#include "installation.h"
+
+#include <QtCore/QByteArrayAlgorithms>
+
+#include "ccstringcollection.h"
+#include "cmdline.h"
+#include "fpmapi.h"
+#include "installassert.h"
+#include "installini.h"
+#include "platdir.h"
+
+using namespace installini;
+
+namespace {
+
+const char* const kFPMVersions = "6.0;6.1;6.2";
+const char* const kOlderVersions = "2.0;3.0;4.0;4.1;5.0;5.1;5.5;5.6";
+const char* const kProductPackage = "qvxplugin";
+
+// The leading decimal digits of text (0 without any), capped so that no
+// long run of digits overflows.
+int LeadingNumber(const char* text)
+{
+    int value = 0;
+    for (; text != nullptr && *text >= '0' && *text <= '9'; ++text) {
+        if (value < 100000000)
+            value = value * 10 + (*text - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+int Installation::RunInstall(CmdLine* cmdLine)
+{
+    int result = IsUninstallPending() ? 131 : 100;
+    if (result == 100)
+        result = CheckSystemRequirements();
+    if (result == 100)
+        result = CheckPermissions();
+    if (result == 100) {
+        result = ReadPackageLists();
+        ReadProgramGroupName();
+    }
+    if (result == 100) {
+        plat::SetCurrentDir(m_sourceDirectory.FullPath());
+        Print("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL", 3);
+        if (DeterminePreviousInstall(cmdLine)) {
+            if (m_previous20) {
+                result = 130;
+            } else {
+                INSTALL_ASSERT(m_previousVersion.Length() > 0 && m_previousTargetDirectory.Length() > 0,
+                               "ccsPreviousVersion.Length() > 0 AND ccpOldTargetDir.Length() > 0");
+                StopService(&m_previousTargetDirectory);
+                ServiceCommand("-remove", &m_previousTargetDirectory);
+                m_keepSettings = QueryUpgrade(cmdLine);
+                result = Upgrade(&m_filesList, cmdLine);
+            }
+        } else {
+            if (m_mustUseFPMRoot) {
+                // The product's web address names this machine, as after
+                // any other install.
+                SetMachineName("");
+                result = SetTargetDirectory(cmdLine);
+            } else {
+                result = EnterSettings(cmdLine);
+            }
+            if (result == 100)
+                result = ShowSummary();
+            if (result == 100)
+                result = NewInstall(&m_filesList, cmdLine);
+        }
+    }
+    if (result == 100)
+        FinishInstall();
+    else if (result != 130)
+        RollBack(result);
+    SetResultMessage(result);
+    return result;
+}
+
+int Installation::CheckSystemRequirements()
+{
+    Print("SID_SYSTEM_REQS", 1);
+    if (CheckWindowsVersion()) {
+        Print("SID_OBRACKET", 0);
+        Print("SID_PASS", 0);
+        Print("SID_CBRACKET", 7);
+        return 100;
+    }
+    Print("SID_SYS_FAIL", 7);
+    Print("SID_NOT_CONTINUE", 8);
+    return 106;
+}
+
+int Installation::CheckPermissions()
+{
+    Print("SID_PERMISSION", 1);
+    if (HasAdminRights()) {
+        Print("SID_OBRACKET", 0);
+        Print("SID_PASS", 0);
+        Print("SID_CBRACKET", 8);
+        return 100;
+    }
+    Print("SID_OBRACKET", 0);
+    Print("SID_FAIL", 0);
+    Print("SID_CBRACKET", 7);
+    Print("SID_NOT_CONTINUE", 8);
+    return 107;
+}
+
+int Installation::DeterminePreviousInstall(CmdLine* /*cmdLine*/)
+{
+    m_bFPMUpgrade = CheckFPMInstall();
+    Log("DeterminePreviousInstall: bFPMUpgrade = %d\n", m_bFPMUpgrade);
+    CcStringCollection versions;
+    CcDynStringList list;
+    list.Split(m_bFPMUpgrade ? kFPMVersions : kOlderVersions, ";");
+    for (int32_t i = 0; i < list.Count(); ++i)
+        versions.Add(list.GetAt(i));
+    int found = FindPreviousVersionInRegistry(&versions);
+    if (found && m_previousVersion.Length() > 0)
+        m_previous20 = m_previousMajor == 2 && m_previousMinor == 0 ? 1 : 0;
+    int present = 0;
+    if (found)
+        present = m_previous20 || (m_previousTargetDirectory.IsDirectory()
+                                   && ServiceExecutableExists(m_previousTargetDirectory.FullPath()));
+    if (m_bFPMUpgrade && !found)
+        found = ReadPreviousVersionFile();
+    if (found && (present || m_bFPMUpgrade)) {
+        m_upgrade = 1;
+        Log("Previous installation found;%s;Upgrade install\n", m_previousVersion.GetBuffer());
+    } else if (!found) {
+        Log("No previous installation found;New install.\n");
+    } else {
+        Log("Previous version information exists, but the previous executable could not be found.\n"
+            "Performing a new install.");
+        found = 0;
+    }
+    return found;
+}
+
+int Installation::CheckFPMInstall()
+{
+    CcString root;
+    if (FPM::GetRegistryValue("QVXROOT", &root) != FPM_ERR_OK)
+        return 0;
+    m_previousTargetDirectory = root;
+    FPMResultList rows;
+    if (FPM::Query(kProductPackage, &rows, nullptr) == FPM_ERR_OK && rows.Count() > 0)
+        return 1;
+    if (ServiceExecutableExists(root.GetBuffer())) {
+        m_mustUseFPMRoot = 1;
+        StopService(&m_previousTargetDirectory);
+    }
+    return 0;
+}
+
+int Installation::ReadPreviousVersionFile()
+{
+    if (m_previousTargetDirectory.Length() == 0)
+        return 0;
+    CcPath file(m_previousTargetDirectory);
+    file.Append(kVersionFile);
+    if (!file.IsFile())
+        return 0;
+    CcString current;
+    ReadString(kVersionSection, kVersionCurrent, kNoValue, current, file.FullPath());
+    if (qstricmp(current.GetBuffer(), kNoValue) == 0)
+        return 0;
+    m_previousVersion = current;
+    ParsePreviousVersion();
+    return 1;
+}
+
+void Installation::ParsePreviousVersion()
+{
+    m_previousMajor = m_previousMinor = m_previousBuild = -1;
+    if (m_previousVersion.Length() == 0)
+        return;
+    CcDynStringList parts;
+    parts.Split(m_previousVersion.GetBuffer(), ".");
+    int* const fields[] = {&m_previousMajor, &m_previousMinor, &m_previousBuild};
+    for (int32_t i = 0; i < parts.Count() && i < 3; ++i)
+        *fields[i] = LeadingNumber(parts.GetAt(i));
+}
+
+void Installation::StopService(CcPath* dir)
+{
+    if (dir == nullptr || dir->Length() == 0 || !ServiceExecutableExists(dir->FullPath()))
+        return;
+    ServiceCommand("-stop", dir);
+    m_stoppedServiceDirectory = *dir;
+    m_changed = 1;
+}

@@ -1,0 +1,114 @@
+// The package passes of an install or upgrade: each package's call offers
+// it together with every package before it, and a call that fails on
+// conflicts is tried again from the first package once they are gone.
+#include "installation.h"
+
+#include "ccprofile.h"
+#include "fpmapi.h"
+#include "installassert.h"
+
+namespace {
+
+// Every piece of the entries, in order.
+void AppendPieces(const char* entry, CcDynStringList& list)
+{
+    CcDynStringList pieces;
+    pieces.Split(entry != nullptr ? entry : "", ";");
+    for (int32_t i = 0; i < pieces.Count(); ++i)
+        list.Append(pieces.GetAt(i));
+}
+
+} // namespace
+
+int Installation::InstallPackages(CmdLine* cmdLine, CcDynStringList* requiredEntries)
+{
+    int code = FPM_ERR_INTERNAL;
+    const int result = RunPackagePasses(cmdLine, requiredEntries, 1, code);
+    if (result == 126 || result == 127)
+        SetFPMErrorMessage(code);
+    return result;
+}
+
+int Installation::NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine)
+{
+    m_changed = 1;
+    WritePortNumber();
+    if (!m_mustUseFPMRoot) {
+        CcString target(GetTargetDirectory());
+        const int code = FPM::SetRegistryValue("QVXROOT", &target);
+        if (code != FPM_ERR_OK) {
+            Log("Unable to set FPM root in FPM registry;New install failed\n");
+            SetFPMErrorMessage(code);
+            return 103;
+        }
+        CcString common(GetCommonFilesDirectory());
+        if (FPM::SetRegistryValue("MSVCRTROOT", &common) != FPM_ERR_OK)
+            Log("Falied to set MSVCRTROOT in fpm registry.");
+    }
+    int code = FPM_ERR_INTERNAL;
+    return RunPackagePasses(cmdLine, requiredEntries, 0, code);
+}
+
+// The package names the files offer: conflict resolution keeps them.
+void Installation::NoteOfferedPackages(CcDynStringList* files)
+{
+    m_offeredPackages.RemoveAll();
+    for (int32_t i = 0; files != nullptr && i < files->Count(); ++i) {
+        FPMResultList rows;
+        if (FPM::QueryFile(files->GetAt(i), &rows) != FPM_ERR_OK)
+            continue;
+        for (int32_t r = 0; r < rows.Count(); ++r) {
+            const char* name = rows.GetAt(r)->name.GetBuffer();
+            if (name != nullptr && *name != '\0' && m_offeredPackages.Find(name) < 0)
+                m_offeredPackages.Append(name);
+        }
+    }
+}
+
+int Installation::InstallPass(CmdLine* cmdLine, CcDynStringList* requiredEntries, FPMResultList* results,
+                              int perPackage, int& code)
+{
+    if (!m_packagesCalled) {
+        NoteFilesBeforePackages();
+        m_packagesCalled = 1;
+    }
+    m_changed = 1;
+    int result = 100;
+    CcDynStringList pass;
+    for (int32_t i = 0; i < requiredEntries->Count() && result == 100; ++i) {
+        AppendPieces(requiredEntries->GetAt(i), pass);
+        code = InstallPackage(&pass, 0, results, m_progress, m_packageNames.GetAt(i));
+        const char* key = m_packages.GetAt(i) != nullptr ? m_packages.GetAt(i) : "";
+        if (code != FPM_ERR_OK) {
+            // The progress object belongs to the interface: it is only
+            // forgotten here, never deleted.
+            m_progress = nullptr;
+            if (perPackage)
+                Log("Errors encoutered during install of %s;Analyzing...\n", key);
+            else
+                Log("Errors encoutered during install;Analyzing...\n");
+            NoteOfferedPackages(&pass);
+            result = ResolveConflicts(results, cmdLine);
+        } else {
+            if (perPackage)
+                Log("Install of %s was successful\n", key);
+            else
+                Log("Install Successful\n");
+        }
+    }
+    return result;
+}
+
+int Installation::RunPackagePasses(CmdLine* cmdLine, CcDynStringList* requiredEntries, int perPackage, int& code)
+{
+    FPMResultList results;
+    code = FPM_ERR_INTERNAL;
+    int result = 100;
+    while (code != FPM_ERR_OK && result != 126 && result != 127) {
+        // Without entries no call could succeed, and the passes would never end.
+        if (!INSTALL_ASSERT(requiredEntries != nullptr && requiredEntries->Count() != 0, "ccdslList.Length() != 0"))
+            return 102;
+        result = InstallPass(cmdLine, requiredEntries, &results, perPackage, code);
+    }
+    return result;
+}

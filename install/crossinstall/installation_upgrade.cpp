@@ -1,0 +1,159 @@
+// The upgrade of a previous installation, keeping its settings or
+// discarding them, with the backup that a rollback restores.
+#include "installation.h"
+
+#include <QtCore/QByteArrayAlgorithms>
+
+#include "ccprofile.h"
+#include "ccprogress.h"
+#include "fpmapi.h"
+#include "installassert.h"
+#include "installini.h"
+#include "platfile.h"
+
+using namespace installini;
+
+namespace {
+
+constexpr int kDefaultPort = 8000;
+const char* const kSafetyDir = "safety";
+const char* const kHttpdVersions = "6.0;6.1;6.2;6.5";
+const char* const kServiceIniVersions = "3.0;4.0;4.1;5.0;5.1;5.6";
+const char* const kServiceIni = "kvquorvexd.ini";
+
+bool InList(const char* list, const char* version)
+{
+    CcDynStringList versions;
+    versions.Split(list, ";");
+    for (int32_t i = 0; i < versions.Count(); ++i) {
+        if (qstricmp(versions.GetAt(i), version) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
+{
+    const bool preFPM = m_preFPMVersions.FindNoCase(m_previousVersion.GetBuffer()) >= 0;
+    int result = 100;
+    if (m_keepSettings) {
+        // Nothing is moved or removed without a copy to go back to.
+        if (!m_bFPMUpgrade)
+            result = BackUpPreviousInstall();
+        if (result != 100)
+            return result;
+        SetMachineName("");
+        CheckTargetDrive(m_previousTargetDirectory.FullPath());
+        SetProgramGroupName("KV Quorvane");
+        ReadPreviousPort();
+        m_port = m_previousPort;
+        if (!m_bFPMUpgrade)
+            result = EnterSettings(cmdLine);
+        if (result == 100)
+            result = ShowSummary();
+        if (result == 100) {
+            Print("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL", 3);
+            m_changed = 1;
+            WritePortNumber();
+            if (preFPM && !m_mustUseFPMRoot) {
+                CcString common(GetCommonFilesDirectory());
+                CcString target(GetTargetDirectory());
+                if (FPM::SetRegistryValue("MSVCRTROOT", &common) != FPM_ERR_OK
+                    || FPM::SetRegistryValue("QVXROOT", &target) != FPM_ERR_OK) {
+                    result = 103;
+                } else {
+                    WriteUpgradeIni();
+                    ApplyMoveRules(&m_previousTargetDirectory);
+                    ApplyRemoveRules(&m_previousTargetDirectory);
+                }
+            }
+        }
+    } else {
+        Print("SID_SETTINGS_WARNING", 1);
+        result = QueryContinue(100);
+        if (result != 100)
+            return result;
+        result = BackUpPreviousInstall();
+        if (result != 100)
+            return result;
+        Print("SID_REMOVING_PREVIOUS_INSTALL", 5);
+        StopService(&m_previousTargetDirectory);
+        ServiceCommand("-remove", &m_previousTargetDirectory);
+        m_changed = 1;
+        if (m_bFPMUpgrade) {
+            m_standardUninstall = 1;
+            CcString packages;
+            ReadString(kProduct, kUninstallPackages, kNoPackages, packages, m_installIniPath.FullPath());
+            RemovePackages(packages.GetBuffer(), cmdLine);
+        }
+        ReadPreviousPort();
+        m_port = m_previousPort;
+        ApplySettingsRules(&m_previousTargetDirectory);
+        ApplyRemoveRules(&m_previousTargetDirectory);
+        result = EnterSettings(cmdLine);
+        // A declined summary leaves the previous root and port alone.
+        if (result == 100)
+            result = ShowSummary();
+        if (result == 100) {
+            WritePortNumber();
+            CcString target(GetTargetDirectory());
+            const int code = FPM::SetRegistryValue("QVXROOT", &target);
+            if (code != FPM_ERR_OK) {
+                SetFPMErrorMessage(code);
+                result = 108;
+            }
+        }
+    }
+    if (result == 100)
+        result = InstallPackages(cmdLine, requiredEntries);
+    return result;
+}
+
+int Installation::BackUpPreviousInstall()
+{
+    if (!QueryBackup())
+        return 100;
+    CcPath dest(m_previousTargetDirectory);
+    dest.Append(kSafetyDir);
+    dest.Append("");
+    if (dest.Exists()) {
+        DeleteTree(dest.FullPath(), nullptr);
+        plat::RemoveDir(dest.FullPath());
+    }
+    INSTALL_ASSERT(!dest.Exists(), "!ccpDest.Exists()");
+    if (m_progress != nullptr)
+        m_progress->Reset();
+    m_changed = 1;
+    const int result = CopyTree(m_previousTargetDirectory.FullPath(), dest.FullPath(), m_progress);
+    if (result != 100) {
+        Print("SID_OBRACKET", 0);
+        Print("SID_FAIL", 0);
+        Print("SID_CBRACKET", 8);
+    }
+    return result;
+}
+
+int Installation::ReadPreviousPort()
+{
+    Log("Retrieving previous port number;");
+    const char* version = m_previousVersion.GetBuffer();
+    const char* file = nullptr;
+    if (InList(kHttpdVersions, version))
+        file = kHttpdFile;
+    else if (InList(kServiceIniVersions, version))
+        file = kServiceIni;
+    int port = -1;
+    if (file != nullptr && m_previousTargetDirectory.Length() > 0) {
+        CcPath path(m_previousTargetDirectory);
+        path.Append(file);
+        port = CcIniReadInt(kHttpdSection, kPortNumber, kDefaultPort, path.FullPath());
+    }
+    if (port < 1 || port > 65535) {
+        Log("Could not get port defaulting to: %d;Success\n", kDefaultPort);
+        port = kDefaultPort;
+    }
+    m_previousPort = port;
+    return 100;
+}

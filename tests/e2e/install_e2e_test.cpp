@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platregistry.h"
+#include "sampleinstall.h"
+
+namespace {
+
+const char* const kProductKey = "SOFTWARE\\Tallmerrow\\KV Quorvane";
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(SampleInstall, ANewInstallPutsTheProductInPlace)
+{
+    Run({"-s"});
+    const std::string log = RunLog();
+    EXPECT_TRUE(EndsWith(log, kSuccess)) << log;
+    EXPECT_TRUE(Has(log, "No previous installation found;New install.\n")) << log;
+    EXPECT_EQ(ReadFile("C:\\WINDOWS\\TEMP\\qvxinstall.log"), "<missing>");
+    const std::string target = kTarget;
+    for (const char* file : {"kvquorvexd.exe", "web\\index.html", "plugins\\reports\\report.html", "install.ini",
+                             "setup.exe", "setup_en.loc", "qvx_16x16.ico"})
+        EXPECT_TRUE(Exists(target + "\\" + file)) << file;
+    EXPECT_EQ(ReadFile(target + "\\httpd.ini"), "[httpd settings]\nPortNumber=8000\n\n");
+    EXPECT_EQ(ReadFile(target + "\\VERSION"), "[version]\ncurrent=6.5\nmajor=6\nminor=5\n\n");
+    EXPECT_EQ(ReadFile(target + "\\install.ini"), ReadFile(std::string(kDist) + "install.ini"));
+    EXPECT_TRUE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
+    EXPECT_TRUE(Exists("C:\\WINDOWS\\qvxmsg.dll"));
+    EXPECT_EQ(Value("QVXROOT"), kTarget);
+    EXPECT_EQ(Value("MSVCRTROOT"), kCommon);
+    EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
+    EXPECT_EQ(ServiceCalls(), "-install C:\\Program Files\\KV Quorvane\n-start C:\\Program Files\\KV Quorvane\n");
+}
+
+TEST_F(SampleInstall, TheSameVersionAgainReinstallsNothing)
+{
+    Run({"-s"});
+    ForgetServiceCalls();
+    Run({"-s"});
+    const std::string log = RunLog();
+    EXPECT_TRUE(EndsWith(log, kSuccess)) << log;
+    EXPECT_TRUE(Has(log, "DeterminePreviousInstall: bFPMUpgrade = 1\n")) << log;
+    EXPECT_TRUE(Has(log, "Previous installation found;6.5;Upgrade install\n")) << log;
+    EXPECT_TRUE(Has(log, "Install of qvx was successful\nInstall of reports was successful\n")) << log;
+    EXPECT_FALSE(Has(log, "Errors encoutered")) << log;
+    EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
+    // The service was stopped for the upgrade; no package went in again.
+    EXPECT_EQ(ServiceCalls(), "-stop C:\\Program Files\\KV Quorvane\n-remove C:\\Program Files\\KV Quorvane\n");
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\safety"));
+}
+
+TEST_F(SampleInstall, AnOlderSampleIsUpgradedKeepingItsPort)
+{
+    UseOldPackages();
+    Run({"-s", "-p", "48123"});
+    ASSERT_EQ(Installed(), "qvxplugin=6.0;qvxruntime=6.0;qvxsystem=6.0;qvxreports=6.0");
+    UseNewPackages();
+    Run({"-s"});
+    const std::string log = RunLog();
+    EXPECT_TRUE(EndsWith(log, kSuccess)) << log;
+    EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
+    EXPECT_EQ(ReadFile(std::string(kTarget) + "\\httpd.ini"), "[httpd settings]\nPortNumber=48123\n\n");
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\safety"));
+}
+
+TEST_F(SampleInstall, AnUpgradeWithNewSettingsBacksUpAndRemovesThePackagesFirst)
+{
+    UseOldPackages();
+    Run({"-s", "-p", "48124"});
+    Put((std::string(kTarget) + "\\logs\\old.log"), "old");
+    UseNewPackages();
+    ForgetServiceCalls();
+    Run({"-s", "-n"});
+    const std::string log = RunLog();
+    EXPECT_TRUE(EndsWith(log, kSuccess)) << log;
+    const std::string target = kTarget;
+    // The backup holds the previous installation as it was.
+    EXPECT_EQ(ReadFile(target + "\\safety\\httpd.ini"), "[httpd settings]\nPortNumber=48124\n\n");
+    EXPECT_EQ(ReadFile(target + "\\safety\\logs\\old.log"), "old");
+    // The 6.5 rules: the settings and the logs go.
+    EXPECT_FALSE(Exists(target + "\\logs"));
+    EXPECT_EQ(ReadFile(target + "\\httpd.ini"), "[httpd settings]\nPortNumber=8000\n\n");
+    EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
+    // The old packages were removed (their service with them) before the new ones came.
+    const std::string calls = ServiceCalls();
+    EXPECT_TRUE(Has(calls, "-stop C:\\Program Files\\KV Quorvane\n-remove C:\\Program Files\\KV Quorvane\n"))
+        << calls;
+    EXPECT_TRUE(EndsWith(calls, "-install C:\\Program Files\\KV Quorvane\n-start C:\\Program Files\\KV Quorvane\n"))
+        << calls;
+}
+
+// An installation of 5.6, made before the package manager: its registry
+// entry, its own files and the service, and no package-manager values.
+class PreFPMInstall : public SampleInstall {
+protected:
+    void SetUp() override
+    {
+        SampleInstall::SetUp();
+        plat::RegKey key;
+        ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create(std::string(kProductKey) + "\\5.6", key),
+                  plat::RegStatus::Ok);
+        ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create(kProductKey, key), plat::RegStatus::Ok);
+        ASSERT_EQ(key.SetValue("ProgramFiles", plat::RegValue::String(kTarget)), plat::RegStatus::Ok);
+        const std::string target = kTarget;
+        Put((target + "\\kvquorvexd.ini"), "[httpd settings]\nPortNumber=48125\n");
+        Put((target + "\\data\\users.db"), "users");
+        Put((target + "\\bin\\old.dll"), "old");
+        std::filesystem::copy_file(KVQ_SERVICE_STANDIN, machine_.Host(target + "\\kvquorvexd.exe"));
+    }
+};
+
+TEST_F(PreFPMInstall, IsBackedUpAndItsFilesMovedAside)
+{
+    Run({"-s"});
+    const std::string log = RunLog();
+    EXPECT_TRUE(EndsWith(log, kSuccess)) << log;
+    EXPECT_TRUE(Has(log, "Previous installation found;5.6;Upgrade install\n")) << log;
+    const std::string target = kTarget;
+    EXPECT_EQ(ReadFile(target + "\\safety\\data\\users.db"), "users");
+    EXPECT_EQ(ReadFile(target + "\\safety\\bin\\old.dll"), "old");
+    EXPECT_EQ(ReadFile(target + "\\upgrade\\data\\users.db"), "users");
+    EXPECT_FALSE(Exists(target + "\\data\\users.db"));
+    EXPECT_FALSE(Exists(target + "\\bin"));
+    EXPECT_TRUE(Has(ReadFile(target + "\\upgrade\\upgrade.ini"), "[upgrade]\nmajor=5\nminor=6\nversion=5.6\n"));
+    EXPECT_EQ(ReadFile(target + "\\httpd.ini"), "[httpd settings]\nPortNumber=48125\n\n");
+    EXPECT_EQ(Value("QVXROOT"), kTarget);
+    EXPECT_EQ(Value("MSVCRTROOT"), kCommon);
+    EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
+}
+
+TEST_F(PreFPMInstall, AFailingPackageRestoresThePreviousInstallation)
+{
+    Put((std::string(kDist) + "packages\\qvxreports.fpm"), "not a package");
+    Run({"-s", "-f"});
+    const std::string log = RunLog();
+    EXPECT_TRUE(Has(log, "Errors encoutered during install of reports;Analyzing...\n")) << log;
+    EXPECT_FALSE(Has(log, kSuccess)) << log;
+    const std::string target = kTarget;
+    EXPECT_EQ(ReadFile(target + "\\data\\users.db"), "users");
+    EXPECT_EQ(ReadFile(target + "\\bin\\old.dll"), "old");
+    EXPECT_EQ(ReadFile(target + "\\kvquorvexd.ini"), "[httpd settings]\nPortNumber=48125\n");
+    EXPECT_FALSE(Exists(target + "\\httpd.ini"));
+    EXPECT_TRUE(EndsWith(ServiceCalls(), "-install C:\\Program Files\\KV Quorvane\n"
+                                         "-start C:\\Program Files\\KV Quorvane\n"))
+        << ServiceCalls();
+}
+
+TEST_F(SampleInstall, AReusedRootTakesTheNewInstall)
+{
+    const std::string root = "C:\\Reused";
+    std::filesystem::create_directories(machine_.Host(root));
+    std::filesystem::copy_file(KVQ_SERVICE_STANDIN, machine_.Host(root + "\\kvquorvexd.exe"));
+    // What a removed installation leaves: both roots, no packages.
+    SetValue("QVXROOT", root.c_str());
+    SetValue("MSVCRTROOT", kCommon);
+    Run({"-s", "-d", "C:\\Ignored"});
+    const std::string log = ReadFile(root + "\\qvxinstall.log");
+    EXPECT_TRUE(EndsWith(log, kSuccess)) << log;
+    EXPECT_TRUE(Has(log, "Must use previous FPM directory as target install directory.\n")) << log;
+    EXPECT_TRUE(Exists(root + "\\web\\index.html"));
+    EXPECT_FALSE(Exists("C:\\Ignored"));
+    EXPECT_TRUE(Has(ServiceCalls(), "-stop C:\\Reused\n")) << ServiceCalls();
+}
+
+TEST_F(SampleInstall, ARunFromTheTargetKeepsEveryCopiedFile)
+{
+    Run({"-s"});
+    const std::string target = kTarget;
+    const std::string setup = ReadFile(target + "\\setup.exe");
+    const std::string strings = ReadFile(target + "\\setup_en.loc");
+    const std::string ini = ReadFile(target + "\\install.ini");
+    std::vector<std::string> argv{machine_.Host(target + "\\setup.exe"), "-s"};
+    std::string output;
+    plat::RunOptions options;
+    options.output = &output;
+    plat::RunResult result;
+    ASSERT_EQ(plat::RunProcess(argv, options, &result), 0);
+    EXPECT_EQ(ReadFile(target + "\\setup.exe"), setup);
+    EXPECT_EQ(ReadFile(target + "\\setup_en.loc"), strings);
+    EXPECT_EQ(ReadFile(target + "\\install.ini"), ini);
+    EXPECT_TRUE(EndsWith(ReadFile(target + "\\qvxinstall.log"), kSuccess));
+}
+
+TEST_F(SampleInstall, AnUninstallRemovesWhatTheInstallMade)
+{
+    Run({"-s"});
+    Run({"-s", "-r", "all", "-f"});
+    EXPECT_EQ(Installed(), "");
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\kvquorvexd.exe"));
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\web"));
+    EXPECT_FALSE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
+    EXPECT_FALSE(Exists("C:\\WINDOWS\\qvxmsg.dll"));
+}
+
+// Runs that fail before they change anything leave the machine as it was.
+struct RefusedCase {
+    const char* what;
+    std::vector<std::string> args;
+    const char* line;
+};
+
+class RefusedInstall : public SampleInstall, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedInstall, ChangesNothing)
+{
+    plat::RegKey key;
+    const std::string what = GetParam().what;
+    if (what == "previous20") {
+        ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create(std::string(kProductKey) + "\\2.0", key),
+                  plat::RegStatus::Ok);
+    } else if (what == "pending") {
+        ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine)
+                      .Create("SYSTEM\\CurrentControlSet\\Control\\Session Manager", key),
+                  plat::RegStatus::Ok);
+        ASSERT_EQ(key.SetValue("PendingFileRenameOperations",
+                               plat::RegValue::MultiString({"C:\\K\\setup.exe", "", "C:\\K\\qvxinstall.log", "",
+                                                            "C:\\K\\install.ini", "", "C:\\K\\VERSION", ""})),
+                  plat::RegStatus::Ok);
+    }
+    // An installed product beside the refused run stays as it is.
+    SetValue("MSVCRTROOT", kCommon);
+    Put((std::string(kCommon) + "\\msvcrt.dll"), "shared");
+    const auto before = Snapshot();
+    Run(GetParam().args);
+    EXPECT_TRUE(Has(ReadFile(kLog), GetParam().line)) << ReadFile(kLog);
+    ExpectSame(before, Snapshot());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RefusedInstall,
+    ::testing::Values(RefusedCase{"previous20", {"-s"}, "Previous installation found;2.0;Upgrade install\n"},
+                      RefusedCase{"portzero", {"-s", "-p", "0"}, "Invalid port number.  Using port number, 8000.\n"},
+                      RefusedCase{"porthigh", {"-s", "-p", "70000"},
+                                  "Invalid port number.  Using port number, 8000.\n"},
+                      RefusedCase{"pending", {"-s"}, "Proceeding with Silent Install ...\n"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct SecondPackageCase {
+    const char* what;
+    std::vector<std::string> args;
+    const char* result;  // the last line of the log
+};
+
+class FailingSecondPackage : public SampleInstall, public ::testing::WithParamInterface<SecondPackageCase> {};
+
+TEST_P(FailingSecondPackage, RollsTheNewInstallBack)
+{
+    Put((std::string(kDist) + "packages\\qvxreports.fpm"), "not a package");
+    Run(GetParam().args);
+    const std::string log = RunLog();
+    EXPECT_TRUE(Has(log, "Install Successful\nErrors encoutered during install;Analyzing...\n")) << log;
+    EXPECT_TRUE(EndsWith(log, std::string(GetParam().result) + "\n")) << log;
+    // The files no package owns go; the common files too, as they were new.
+    EXPECT_FALSE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\httpd.ini"));
+    EXPECT_FALSE(Exists("C:\\WINDOWS\\system32\\KV Quorvane.url"));
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\VERSION"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FailingSecondPackage,
+    ::testing::Values(SecondPackageCase{"forced", {"-s", "-f"},
+                                        "The installation failed: conflicting packages could not be removed."},
+                      SecondPackageCase{"declined", {"-s"},
+                                        "The installation was cancelled: the conflicting packages were not removed."}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace

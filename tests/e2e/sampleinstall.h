@@ -1,0 +1,124 @@
+// A fresh machine with the built sample distribution in C:\dist (its
+// packages at 6.5, the old ones at 6.0) and what tests need to judge an install run: the
+// install log in the target or in the temporary directory, the values of the
+// package manager, the service stand-in's calls, and a snapshot of the
+// machine to show that a run changed nothing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fpmapi.h"
+#include "machinefile.h"
+#include "servicestate.h"
+#include "setupfixture.h"
+
+class SampleInstall : public SetupRun {
+protected:
+    static constexpr const char* kTarget = "C:\\Program Files\\KV Quorvane";
+    static constexpr const char* kCommon = "C:\\Program Files\\KV Common Files";
+    static constexpr const char* kSuccess = "KV Quorvane was installed successfully.\n";
+
+    void SetUp() override
+    {
+        SetupRun::SetUp();
+        std::filesystem::copy(KVQ_SAMPLE_BUILD, machine_.Host(kDist),
+                              std::filesystem::copy_options::recursive
+                                  | std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // The distribution's install.ini names the 6.0 packages.
+    void UseOldPackages()
+    {
+        std::string ini = ReadFile(std::string(kDist) + "install.ini");
+        for (size_t at = ini.find("packages\\"); at != std::string::npos; at = ini.find("packages\\", at))
+            ini.replace(at, 9, "old\\");
+        ASSERT_TRUE(PutFile((std::string(kDist) + "install.ini").c_str(), ini));
+    }
+    void UseNewPackages()
+    {
+        std::filesystem::copy_file(std::string(KVQ_SAMPLE_BUILD) + "/install.ini",
+                                   machine_.Host(std::string(kDist) + "install.ini"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // Writes the file, making its directories.
+    void Put(const std::string& winPath, const std::string& bytes)
+    {
+        std::filesystem::create_directories(std::filesystem::path(machine_.Host(winPath)).parent_path());
+        ASSERT_TRUE(PutFile(winPath.c_str(), bytes)) << winPath;
+    }
+
+    // The log of the last run: in the target after a success, else in TEMP.
+    std::string RunLog()
+    {
+        const std::string inTarget = ReadFile(std::string(kTarget) + "\\qvxinstall.log");
+        const std::string inTemp = ReadFile(kLog);
+        return inTemp != "<missing>" ? inTemp : inTarget;
+    }
+    static bool EndsWith(const std::string& text, const std::string& end)
+    {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    }
+    static std::string Value(const char* name)
+    {
+        CcString value;
+        return FPM::GetRegistryValue(name, &value) == 0 ? value.GetBuffer() : "<absent>";
+    }
+    void SetValue(const char* name, const char* value)
+    {
+        CcString text(value);
+        ASSERT_EQ(FPM::SetRegistryValue(name, &text), 0) << name;
+    }
+    // name=version of every installed package, in database order.
+    static std::string Installed()
+    {
+        FPMResultList rows;
+        if (FPM::Query(nullptr, &rows, nullptr) != 0)
+            return "<query failed>";
+        std::string text;
+        for (int32_t i = 0; i < rows.Count(); ++i)
+            text += std::string(text.empty() ? "" : ";") + rows.GetAt(i)->name.GetBuffer() + "="
+                + rows.GetAt(i)->version.GetBuffer();
+        return text;
+    }
+    std::string ServiceCalls() { return GetFile((machine_.Root() + "/" + kvquorvexd::kLogName).c_str()); }
+    void ForgetServiceCalls() { std::filesystem::remove(machine_.Root() + "/" + kvquorvexd::kLogName); }
+
+    // Every file of the machine with its bytes, and every directory;
+    // the temporary directory and the package manager's log are left out.
+    std::map<std::string, std::string> Snapshot()
+    {
+        std::map<std::string, std::string> files;
+        const std::filesystem::path root(machine_.Root());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            const std::string rel = entry.path().lexically_relative(root).generic_string();
+            if (rel.rfind("drive_c/WINDOWS/TEMP", 0) == 0 || rel == "drive_c/WINDOWS/kvqfpm.log"
+                || entry.path().extension() == ".lck"
+                // The library writes its trace settings beside the program.
+                || rel == "drive_c/dist/kvtrace.ini")
+                continue;
+            files[rel] = entry.is_directory() ? "<dir>" : GetFile(entry.path().string().c_str());
+        }
+        return files;
+    }
+    static void ExpectSame(const std::map<std::string, std::string>& before,
+                           const std::map<std::string, std::string>& after)
+    {
+        for (const auto& [path, bytes] : before) {
+            auto found = after.find(path);
+            if (found == after.end())
+                ADD_FAILURE() << "removed: " << path;
+            else if (found->second != bytes)
+                ADD_FAILURE() << "changed: " << path;
+        }
+        for (const auto& entry : after) {
+            if (before.find(entry.first) == before.end())
+                ADD_FAILURE() << "added: " << entry.first;
+        }
+    }
+};
