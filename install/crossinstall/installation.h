@@ -52,6 +52,10 @@ public:
     void SelectLanguage(CmdLine* cmdLine);
     int SetCommonFilesDirectory();
 
+    // A check's result in brackets ("[" pass or fail "]"), the bracket
+    // closing with layout.
+    void PrintCheckResult(bool passed, int layout);
+
     // Help text and the console wait of the help and text runs.
     void PrintHelp(CmdLine* cmdLine);
     void WaitForEnter();

@@ -81,13 +81,18 @@ int Installation::RunInstall(CmdLine* cmdLine)
     return result;
 }
 
+void Installation::PrintCheckResult(bool passed, int layout)
+{
+    Print("SID_OBRACKET", 0);
+    Print(passed ? "SID_PASS" : "SID_FAIL", 0);
+    Print("SID_CBRACKET", layout);
+}
+
 int Installation::CheckSystemRequirements()
 {
     Print("SID_SYSTEM_REQS", 1);
     if (CheckWindowsVersion()) {
-        Print("SID_OBRACKET", 0);
-        Print("SID_PASS", 0);
-        Print("SID_CBRACKET", 7);
+        PrintCheckResult(true, 7);
         return 100;
     }
     Print("SID_SYS_FAIL", 7);
@@ -99,14 +104,10 @@ int Installation::CheckPermissions()
 {
     Print("SID_PERMISSION", 1);
     if (HasAdminRights()) {
-        Print("SID_OBRACKET", 0);
-        Print("SID_PASS", 0);
-        Print("SID_CBRACKET", 8);
+        PrintCheckResult(true, 8);
         return 100;
     }
-    Print("SID_OBRACKET", 0);
-    Print("SID_FAIL", 0);
-    Print("SID_CBRACKET", 7);
+    PrintCheckResult(false, 7);
     Print("SID_NOT_CONTINUE", 8);
     return 107;
 }

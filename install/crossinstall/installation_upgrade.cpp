@@ -128,9 +128,7 @@ int Installation::BackUpPreviousInstall()
     m_changed = 1;
     const int result = CopyTree(m_previousTargetDirectory.FullPath(), dest.FullPath(), m_progress);
     if (result != 100) {
-        Print("SID_OBRACKET", 0);
-        Print("SID_FAIL", 0);
-        Print("SID_CBRACKET", 8);
+        PrintCheckResult(false, 8);
     }
     return result;
 }
