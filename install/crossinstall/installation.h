@@ -183,6 +183,7 @@ public:
     // 1 when every name occurs in one of the strings of the multi-string
     // data (size bytes, not necessarily terminated).
     static int PendingListCoversFiles(CcDynStringList* names, const char* multi, size_t size);
+    void ListProgramGroups(CcStringCollection* groups);
     void SetProgramGroupName(const char* name);
     void CreateShortcuts();
     void WriteUninstallEntry(const char* displayName, const char* command, const char* icon);

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "ccpath.h"
 #include "ccstringcollection.h"
+#include "platdir.h"
 
 namespace {
 
 const char* const kProductKey = "SOFTWARE\\Tallmerrow\\KV Quorvane";
 const char* const kSessionManagerKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 const char* const kPendingRenames = "PendingFileRenameOperations";
+const char* const kShellFoldersKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 // An uninstall leaves these in the target for the restart to remove.
 const char* const kPendingFiles = "setup.exe;qvxinstall.log;install.ini;VERSION";
 
@@ -135,4 +138,22 @@ int Installation::PendingListCoversFiles(CcDynStringList* names, const char* mul
 void Installation::SetProgramGroupName(const char* name)
 {
     m_programGroupName = name != nullptr ? name : "";
+}
+
+void Installation::ListProgramGroups(CcStringCollection* groups)
+{
+    char folder[kPathBufferSize];
+    if (groups == nullptr
+        || !ReadRegistryString(plat::RegRoot::LocalMachine, kShellFoldersKey, "Common Programs", folder, sizeof folder)
+        || folder[0] == '\0')
+        return;
+    std::vector<plat::DirEntry> entries;
+    if (plat::ListDir(folder, entries) != 0)
+        return;
+    for (const plat::DirEntry& entry : entries) {
+        CcPath path(folder);
+        path.Append(entry.name.c_str());
+        if (path.IsDirectory())
+            groups->Add(entry.name.c_str());
+    }
 }

@@ -152,3 +152,25 @@ TEST_F(RegistryRead, TheScanStaysWithinTheData)
 }
 
 }  // namespace
+
+TEST_F(RegistryRead, TheGroupChooserListsOnlyTheFoldersOfCommonPrograms)
+{
+    const std::string programs = "C:\\Groups";
+    SetValue("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Common Programs",
+             plat::RegValue::String(programs));
+    MakeDir(programs);
+    MakeDir(programs + "\\Accessories");
+    MakeDir(programs + "\\KV Quorvane");
+    ASSERT_TRUE(PutFile((programs + "\\note.lnk").c_str(), "x"));
+    CcStringCollection groups;
+    Make().ListProgramGroups(&groups);
+    ASSERT_EQ(groups.Count(), 2);
+    EXPECT_STREQ(groups.GetAt(0), "Accessories");
+    EXPECT_STREQ(groups.GetAt(1), "KV Quorvane");
+
+    SetValue("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Common Programs",
+             plat::RegValue::String(""));
+    CcStringCollection none;
+    installation_->ListProgramGroups(&none);
+    EXPECT_EQ(none.Count(), 0);
+}
