@@ -186,7 +186,17 @@ public:
     void ListProgramGroups(CcStringCollection* groups);
     void SetProgramGroupName(const char* name);
     void CreateShortcuts();
+    // A shortcut "name.lnk" (name in UTF-8) in folder to target, working in
+    // the target directory; arguments and icon may be null.
+    void SetupShortcut(const char* folder, const char* target, const char* arguments, const char* nameUtf8,
+                       const char* icon);
+    void CreateInternetShortcut(const char* url, const char* path);
+    // Sets each name of the subkey to the value of the same index.
+    void WriteRegistryValues(const char* subkey, CcDynStringList* names, CcDynStringList* values);
     void WriteUninstallEntry(const char* displayName, const char* command, const char* icon);
+    // The first "{..." uninstall subkey that names the product: 1 and name set.
+    int FindInstallShieldUninstallKey(CcString* name);
+    void RemoveInstallShieldInfo(const CcString& name);
     void ScheduleRemovalAtReboot();
     // 1 when a program group folder was removed.
     int RemoveOldProgramGroup();

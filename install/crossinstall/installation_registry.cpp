@@ -11,17 +11,15 @@
 #include "ccpath.h"
 #include "ccstringcollection.h"
 #include "platdir.h"
+#include "registrykeys.h"
+
+using namespace registrykeys;
 
 namespace {
 
-const char* const kProductKey = "SOFTWARE\\Tallmerrow\\KV Quorvane";
-const char* const kSessionManagerKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
-const char* const kPendingRenames = "PendingFileRenameOperations";
-const char* const kShellFoldersKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 // An uninstall leaves these in the target for the restart to remove.
 const char* const kPendingFiles = "setup.exe;qvxinstall.log;install.ini;VERSION";
 
-constexpr int kPathBufferSize = 2048;
 constexpr size_t kValueNameSize = 260;
 
 } // namespace

@@ -34,6 +34,8 @@ public:
         m_previousBuild = build;
     }
     void SetSilent(int silent) { m_silent = silent; }
+    void SetUpgrade(int upgrade) { m_upgrade = upgrade; }
+    void SetVersionText(const char* version) { m_version = version; }
     void SetTarget(const char* path) { m_targetDirectory = path; }
     const char* GetUpgradeIniPath() const { return m_upgradeIniPath.FullPath(); }
 

@@ -13,14 +13,7 @@ const char* const kStart =
     "Using OS locale.\n"
     "Proceeding with Silent Uninstall ...\n"
     "Acquiring target directory from fpm registry;C:\\Program Files\\KV Quorvane\n";
-const char* const kCleanUp =
-    "Scheduling the setup files for removal at the next start is not available yet;Failure\n"
-    "Removing the program group is not available yet;Failure\n"
-    "Removing the registry entries is not available yet;Failure\n";
-const char* const kFailedReboot =
-    "Rebooting system to complete uninstall.\n"
-    "Restarting the system is not available yet;Failure\n"
-    "Uninstall failed to reboot system.\n";
+const char* const kReboot = "Rebooting system to complete uninstall.\n";
 const char* const kStopped =
     "-stop C:\\Program Files\\KV Quorvane\n"
     "-remove C:\\Program Files\\KV Quorvane\n";
@@ -96,14 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
         UninstallCase{"standard",
                       kProduct | kOther,
                       {"-s", "-r"},
-                      std::string("Performing standard uninstall...\n;Success\n") + kCleanUp
+                      std::string("Performing standard uninstall...\n;Success\n")
                           + "To remove remaining files a reboot is required.\nUninstall Successful\n"
                             "SID_UNINSTALL_SUCCESS\n",
                       "\n",
                       kStopped,
                       "unregistered",
                       {"qvxlib", "othertool"},
-                      {"httpd.ini", "install.ini", "lib/", "upgrade/"},
+                      {"httpd.ini", "install.ini", "lib/", "qvxinstall.log", "setup.exe", "setup_en.loc", "upgrade/"},
                       false},
         // A plug-in needs the listed package and may not go without -f:
         // nothing is removed and the service comes back.
@@ -122,12 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Removing necessary files.\n"
                                   "Files successfully removed.\n"
                                   ";Success\n")
-                          + kCleanUp + kFailedReboot + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n",
+                          + kReboot + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n",
                       "\n",
                       kStopped,
                       "unregistered",
                       {},
-                      {"httpd.ini", "install.ini", "upgrade/"},
+                      {"httpd.ini", "install.ini", "qvxinstall.log", "setup.exe", "setup_en.loc", "upgrade/"},
                       false},
         // The complete uninstall needs -f: without it nothing goes.
         NothingRemoved("completeNotConfirmed", {"-s", "-r", "all"},
@@ -145,12 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   "The following plug-ins were installed by fpm:\n"
                                   "qvxreports desc\n"
                                   ";Success\n")
-                          + kCleanUp + kFailedReboot + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n",
+                          + kReboot + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n",
                       "\n",
                       kStopped,
                       "unregistered",
                       {},
-                      {"install.ini"},
+                      {"install.ini", "qvxinstall.log", "setup.exe", "setup_en.loc"},
                       true},
         // othertool is no part of the product and keeps qvxlib: 122, and the
         // files stay.
@@ -160,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string("Performing complete uninstall...\n"
                                   "The following plug-ins were installed by fpm:\n"
                                   ";Success\n")
-                          + "Scheduling the setup files for removal at the next start is not available yet;Failure\n"
-                            "SID_COMPLETE_UNINSTALL_FAILED\n",
+                          + "SID_COMPLETE_UNINSTALL_FAILED\n",
                       "\n",
                       kStopped,
                       "unregistered",
                       {"qvxlib", "othertool"},
-                      {"VERSION", "httpd.ini", "install.ini", "lib/", "upgrade/"},
+                      {"VERSION", "httpd.ini", "install.ini", "lib/", "qvxinstall.log", "setup.exe", "setup_en.loc",
+                       "upgrade/"},
                       false}));
 
 class NotDetected : public InstalledProduct, public ::testing::WithParamInterface<bool> {};
@@ -228,12 +221,12 @@ TEST_F(InstalledProduct, HostileUninstallEntriesLeaveTheOutsideAlone)
                              + "Performing complete uninstall...\n"
                                "The following plug-ins were installed by fpm:\n"
                                ";Success\n"
-                             + skipped + kCleanUp + kFailedReboot + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n");
+                             + skipped + kReboot + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n");
     EXPECT_EQ(ReadFile("C:\\outside\\precious.txt"), "keep");
     EXPECT_EQ(ReadFile("C:\\Program Files\\Other\\keep.txt"), "keep");
     EXPECT_TRUE(Exists("C:\\WINDOWS\\kvqfpm.db"));
     EXPECT_TRUE(Exists("C:\\WINDOWS\\system32\\KV Quorvane.url"));
-    EXPECT_EQ(TargetEntries(), (V{"httpd.ini", "install.ini", "upgrade/"}));
+    EXPECT_EQ(TargetEntries(), (V{"httpd.ini", "install.ini", "qvxinstall.log", "setup.exe", "setup_en.loc", "upgrade/"}));
 }
 
 } // namespace
@@ -252,10 +245,8 @@ TEST_P(EmptiedTarget, GoesUnlessItWasFlagged)
     const std::string tail = flagged ? std::string("The installation directory contained items before\n"
                                                    "KV Quorvane was installed.  Removing the directory\n"
                                                    "will result in the removal of everything within it.\n"
-                                                   "Scheduling the setup files for removal at the next start is not "
-                                                   "available yet;Failure\n"
                                                    "SID_UNINSTALL_UNABLE_TO_REMOVE_TARGET_DIR\n")
-                                     : std::string(kCleanUp) + kFailedReboot
+                                     : std::string(kReboot)
                                          + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n";
     EXPECT_EQ(LogBody(), std::string(kStart)
                              + "Performing complete uninstall...\n"

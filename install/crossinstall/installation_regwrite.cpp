@@ -1,0 +1,130 @@
+// What the installer writes to the registry, and its removal: the product
+// key's values, the uninstall entry, and the keys of earlier versions and of
+// their InstallShield set-up.
+#include "installation.h"
+
+#include <QtCore/QByteArrayAlgorithms>
+
+#include <cstring>
+
+#include "platfile.h"
+#include "registrykeys.h"
+#include "treepath.h"
+
+using namespace registrykeys;
+
+namespace {
+
+const char* const kInstallShieldFolder = "InstallShield Installation Information";
+
+plat::RegKey Machine()
+{
+    return plat::RegKey(plat::RegRoot::LocalMachine);
+}
+
+} // namespace
+
+void Installation::WriteRegistryValues(const char* subkey, CcDynStringList* names, CcDynStringList* values)
+{
+    plat::RegKey key;
+    if (subkey == nullptr || names == nullptr || values == nullptr
+        || Machine().Create(subkey, key) != plat::RegStatus::Ok)
+        return;
+    for (int32_t i = 0; i < names->Count() && i < values->Count(); ++i) {
+        const char* name = names->GetAt(i);
+        const char* value = values->GetAt(i);
+        if (name != nullptr)
+            key.SetValue(name, plat::RegValue::String(value != nullptr ? value : ""));
+    }
+}
+
+void Installation::WriteUninstallEntry(const char* displayName, const char* command, const char* icon)
+{
+    plat::RegKey key;
+    if (Machine().Create(kUninstallEntryKey, key) != plat::RegStatus::Ok)
+        return;
+    key.SetValue("DisplayIcon", plat::RegValue::String(icon != nullptr ? icon : ""));
+    key.SetValue(kDisplayName, plat::RegValue::String(displayName != nullptr ? displayName : ""));
+    key.SetValue("UninstallString", plat::RegValue::String(command != nullptr ? command : ""));
+}
+
+void Installation::RemoveRegistryEntries()
+{
+    // A key that still has subkeys is not deleted: the version subkeys go
+    // before the product key. Failed deletions are ignored.
+    const bool upgrade = m_upgrade && m_previousVersion.Length() > 0;
+    plat::RegKey company;
+    if (Machine().Open(kCompanyKey, company) == plat::RegStatus::Ok) {
+        if (upgrade) {
+            CcString version(kProductName);
+            version.Append("\\");
+            version.Append(m_previousVersion.GetBuffer());
+            company.DeleteKey(version.GetBuffer());
+            company.DeleteKey("KV Quorvane\\Transport");
+        }
+        company.DeleteKey(kProductName);
+    }
+    plat::RegKey uninstall;
+    if (Machine().Open(kUninstallKey, uninstall) == plat::RegStatus::Ok) {
+        uninstall.DeleteKey(kProductName);
+        if (upgrade) {
+            CcString older(kProductName);
+            older.Append(" ");
+            older.Append(m_previousVersion.GetBuffer());
+            uninstall.DeleteKey(older.GetBuffer());
+        }
+    }
+    CcString installShield;
+    if (FindInstallShieldUninstallKey(&installShield)
+        && Machine().Open(kUninstallKey, uninstall) == plat::RegStatus::Ok) {
+        uninstall.DeleteKey(installShield.GetBuffer());
+        RemoveInstallShieldInfo(installShield);
+    }
+}
+
+int Installation::FindInstallShieldUninstallKey(CcString* name)
+{
+    plat::RegKey uninstall;
+    if (name == nullptr || Machine().Open(kUninstallKey, uninstall) != plat::RegStatus::Ok)
+        return 0;
+    for (size_t index = 0;; ++index) {
+        char subkey[kPathBufferSize];
+        size_t length = sizeof subkey;
+        const plat::RegStatus status = uninstall.EnumKey(index, subkey, &length);
+        if (status == plat::RegStatus::MoreData)
+            continue;
+        if (status != plat::RegStatus::Ok)
+            return 0;
+        if (subkey[0] != '{')
+            continue;
+        CcString entry(kUninstallKey);
+        entry.Append("\\");
+        entry.Append(subkey);
+        char display[kPathBufferSize];
+        if (ReadRegistryString(plat::RegRoot::LocalMachine, entry.GetBuffer(), kDisplayName, display, sizeof display)
+            && qstricmp(display, kProductName) == 0) {
+            *name = subkey;
+            return 1;
+        }
+    }
+}
+
+void Installation::RemoveInstallShieldInfo(const CcString& name)
+{
+    // The name comes from the registry: one that is no single folder name
+    // could lead the removal out of the InstallShield folder.
+    const char* folder = name.GetBuffer();
+    if (folder == nullptr || folder[0] == '\0' || std::strpbrk(folder, "\\/:") != nullptr
+        || std::strcmp(folder, ".") == 0 || std::strcmp(folder, "..") == 0)
+        return;
+    char programFiles[kPathBufferSize];
+    if (!ReadFolderSetting(*this, kCurrentVersionKey, kProgramFilesDir, programFiles, "the InstallShield folder"))
+        return;
+    CcPath info = JoinEntry(programFiles, kInstallShieldFolder);
+    info = JoinEntry(info.FullPath(), folder);
+    plat::FileInfo stat;
+    if (LStatEntry(info, stat) != 0 || !stat.isDir)
+        return;
+    DeleteTree(info.FullPath(), nullptr);
+    plat::RemoveDir(info.FullPath());
+}
