@@ -2,6 +2,7 @@
 // writes, and their removal by a later install or an uninstall.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -143,6 +144,24 @@ TEST_F(Shortcuts, ALinkThatDoesNotFitIsRefusedNotCut)
     std::vector<plat::DirEntry> entries;
     ASSERT_EQ(plat::ListDir(kPrograms, entries), 0);
     EXPECT_TRUE(entries.empty());
+}
+
+// The failures of the shell's objects are logged and end only their step.
+TEST_F(Shortcuts, WithoutTheShellsObjectsTheStepsLogTheirFailure)
+{
+    TestInstallation& installer = MakeInstaller();
+    const size_t mark = Mark();
+    ::setenv("KVQ_MACHINE", (machine_.Root() + "/machine.ini/under").c_str(), 1);
+    installer.SetupShortcut(kPrograms, "C:\\KVQ\\setup.exe", "-r", "Uninstall", nullptr);
+    installer.CreateInternetShortcut("http://vm:8000/", kUrlFile);
+    machine_.Activate();
+    EXPECT_EQ(LogSince(mark), "SetupShortcut: Shortcut path = C:\\KVQ\\setup.exe.\n"
+                              "SetupShortcut: Shortcut location = C:\\Programs\\Uninstall.lnk.\n"
+                              "Failed to create the shortcut.\n"
+                              "Failed to create the internet shortcut file.\n");
+    const size_t saved = Mark();
+    installer.CreateInternetShortcut("http://vm:8000/", "C:\\No Folder\\KV Quorvane.url");
+    EXPECT_EQ(LogSince(saved), "Failed to write internet file information to the internet file location.\n");
 }
 
 struct GroupCase {

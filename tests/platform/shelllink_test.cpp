@@ -1,6 +1,7 @@
 // Shortcuts and internet shortcuts: what the layer writes it reads back, in
 // the Shell Link binary format and as INI text.
 #include <cerrno>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -156,6 +157,19 @@ TEST_F(ShellLinks, WhatDoesNotFitIsRefusedNeverCut)
     EXPECT_EQ(link.Save(u""), -1);
     EXPECT_EQ(link.Save(Wide("C:\\No Folder\\x.lnk").c_str()), -1);
     EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(ShellLinks, NoObjectIsMadeWithoutAMachine)
+{
+    ::setenv("KVQ_MACHINE", (machine.Root() + "/machine.ini/under").c_str(), 1);
+    plat::ShellLink link;
+    plat::InternetShortcut url;
+    const int linkMade = link.Create();
+    const int urlMade = url.Create();
+    machine.Activate();
+    EXPECT_EQ(linkMade, -1);
+    EXPECT_EQ(urlMade, -1);
+    EXPECT_EQ(link.Save(u"C:\\Links\\x.lnk"), -1);
 }
 
 TEST_F(ShellLinks, ASymbolicLinkInTheFilesPlaceIsNotFollowed)
