@@ -363,6 +363,16 @@ TEST_F(ConsoleInstall, TheYesWordInAnyCaseAndOnlyWithoutBlanks)
     EXPECT_TRUE(Has(run.output, "Enter the settings of the installation.")) << run.output;
 }
 
+// A line longer than the line buffer is one wrong answer: the rest of it
+// does not answer the next question.
+TEST_F(ConsoleInstall, AnOverlongAnswerIsOneWrongAnswer)
+{
+    UseShortLicense();
+    const ConsoleResult run = Console({"-t"}, {"", std::string(5000, 'y') + "SID_YES", "SID_NO"});
+    EXPECT_EQ(run.output, Welcome(kLicense) + YesNo("SID_ACCEPT_LICENSE", 2) + YesNo("SID_ACCEPT_LICENSE", 2)
+                              + P("SID_NOT_CONTINUE", 8) + Failed("SID_INSTALL_FAIL_AGREEMENT"));
+}
+
 // Where the input ends, the run ends with the answer that changes least.
 struct EndCase {
     const char* name;

@@ -72,11 +72,30 @@ inline size_t Count(const std::string& text, const std::string& part)
 
 } // namespace transcript
 
+// Every console run ends well within it; a run past it hangs.
+constexpr int kConsoleLimit = 120;
+
+// setup with the arguments; each answer a line of its input, which then
+// ends. The run must end by itself, with exit code 0.
+inline ConsoleResult RunConsole(const std::string& setup, const std::vector<std::string>& args,
+                                const std::vector<std::string>& answers, const EnvChanges& env = {})
+{
+    std::vector<std::string> argv{setup};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string input;
+    for (const std::string& answer : answers)
+        input += answer + "\n";
+    ConsoleResult result = RunWithInput(argv, input, kConsoleLimit, env);
+    EXPECT_FALSE(result.timedOut) << result.output;
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0);
+    return result;
+}
+
 class ConsoleInstall : public SampleInstall {
 protected:
     static constexpr const char* kHost = "kvqhost";
-    // Every run ends well within it; a run past it hangs.
-    static constexpr int kLimit = 120;
+    static constexpr int kLimit = kConsoleLimit;
 
     void SetUp() override
     {
@@ -87,21 +106,10 @@ protected:
 
     std::string SetupPath() { return machine_.Host(std::string(kDist) + "setup.exe"); }
 
-    // setup.exe with the arguments; each answer a line of its input, which
-    // then ends.
     ConsoleResult Console(const std::vector<std::string>& args, const std::vector<std::string>& answers,
                           const EnvChanges& env = {})
     {
-        std::vector<std::string> argv{SetupPath()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::string input;
-        for (const std::string& answer : answers)
-            input += answer + "\n";
-        ConsoleResult result = RunWithInput(argv, input, kLimit, env);
-        EXPECT_FALSE(result.timedOut) << result.output;
-        EXPECT_TRUE(result.exited);
-        EXPECT_EQ(result.exitCode, 0);
-        return result;
+        return RunConsole(SetupPath(), args, answers, env);
     }
 
     static constexpr const char* kLicense = "Line one of the licence.\nLine two.\n";
