@@ -363,6 +363,39 @@ TEST_F(ConsoleInstall, TheYesWordInAnyCaseAndOnlyWithoutBlanks)
     EXPECT_TRUE(Has(run.output, "Enter the settings of the installation.")) << run.output;
 }
 
+// A name that does not resolve gives way to this computer's name; the two
+// sentences saying so have a blank between them.
+TEST_F(ConsoleInstall, AMachineNameThatDoesNotResolveGivesWayToTheHostName)
+{
+    UseShortLicense();
+    const ConsoleResult run = Console({"-t"}, {"", "SID_YES", "kvq-nohost.invalid", "", "", "SID_YES", "SID_NO"});
+    EXPECT_TRUE(Has(run.output, Prompt("SID_COMPUTER_NAME", kHost)
+                                    + "SID_INVALID_COMP_NAME SID_USING_DEFAULT_COMP_NAME\n"
+                                    + Prompt("SID_PORT_NUMBER", "8000")))
+        << run.output;
+    EXPECT_TRUE(Has(run.output, "\n\tSID_COMPUTER_NAME" + std::string(kHost) + "\n")) << run.output;
+}
+
+// Words beyond Latin-1 are compared as they stand: an answer in another
+// script is no yes just because both turn into question marks there.
+TEST_F(ConsoleInstall, WordsBeyondLatin1AreComparedAsTheyStand)
+{
+    UseShortLicense();
+    std::string strings = ReadFile(std::string(kDist) + "setup_en.loc");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"SID_YES=SID_YES", "SID_YES=\xD0\xB4\xD0\xB0"},
+                                   {"SID_NO=SID_NO", "SID_NO=\xD0\xBD\xD0\xB5\xD1\x82"}}) {
+        const size_t at = strings.find(from + "\n");
+        ASSERT_NE(at, std::string::npos) << from;
+        strings.replace(at, from.size(), to);
+    }
+    Put(std::string(kDist) + "setup_en.loc", strings);
+    // Two letters that are not the yes word, then the yes word in capitals.
+    const ConsoleResult run = Console({"-t"}, {"", "\xD1\x8B\xD1\x8B", "\xD0\x94\xD0\x90"});
+    const std::string question = "\n\nSID_ACCEPT_LICENSE SID_OPAREN\xD0\xB4\xD0\xB0SID_DIVIDER\xD0\xBD\xD0\xB5\xD1\x82SID_CPAREN ";
+    EXPECT_EQ(Count(run.output, question), 2u) << run.output;
+    EXPECT_TRUE(Has(run.output, question + Checks())) << run.output;
+}
+
 // A line longer than the line buffer is one wrong answer: the rest of it
 // does not answer the next question.
 TEST_F(ConsoleInstall, AnOverlongAnswerIsOneWrongAnswer)
