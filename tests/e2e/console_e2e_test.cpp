@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "consolefixture.h"
+#include "platregistry.h"
 
 namespace {
 
@@ -320,6 +321,41 @@ TEST_F(ConsoleUpgrade, NewSettingsAreAskedForAfterTheBackup)
     EXPECT_TRUE(EndsWith(RunLog(), "SID_INSTALL_SUCCESS\n")) << RunLog();
     EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
     EXPECT_EQ(ReadFile(std::string(kTarget) + "\\safety\\httpd.ini"), "[httpd settings]\nPortNumber=48200\n\n");
+}
+
+// An installation of 5.6, made before the package manager, whose settings
+// are kept: backed up on request; only the directory is asked for.
+class ConsolePreFPMUpgrade : public ConsoleInstall {
+protected:
+    void SetUp() override
+    {
+        ConsoleInstall::SetUp();
+        UseShortLicense();
+        const std::string productKey = "SOFTWARE\\Tallmerrow\\KV Quorvane";
+        plat::RegKey key;
+        ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create(productKey + "\\5.6", key), plat::RegStatus::Ok);
+        ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create(productKey, key), plat::RegStatus::Ok);
+        ASSERT_EQ(key.SetValue("ProgramFiles", plat::RegValue::String(kTarget)), plat::RegStatus::Ok);
+        Put(std::string(kTarget) + "\\kvquorvexd.ini", "[httpd settings]\nPortNumber=48125\n");
+        Put(std::string(kTarget) + "\\data\\users.db", "users");
+        std::filesystem::copy_file(KVQ_SERVICE_STANDIN, machine_.Host(std::string(kTarget) + "\\kvquorvexd.exe"));
+    }
+};
+
+TEST_F(ConsolePreFPMUpgrade, KeepsTheNameAndPortAndAsksForTheDirectory)
+{
+    const ConsoleResult run = Console({"-t"}, {"", "SID_YES", "SID_YES", "SID_YES", "", "SID_YES"});
+    const std::string out = Bars(run.output);
+    EXPECT_TRUE(Has(out, "\nSID_UPGRADE_CHOICE\nSID_VERIFY_USE_PREVIOUS" + Choice("SID_YES", "SID_NO")
+                             + YesNo("SID_BACKUP_CHOICE", 1) + P("SID_BACKUP_UP", 5) + "0% |"))
+        << out;
+    EXPECT_TRUE(Has(out, P("SID_ENTER_SETTINGS", 7) + Prompt("SID_INSTALL_DIR", kTarget)
+                             + Summary(kHost, 48125, std::string(kTarget) + "\\")))
+        << out;
+    EXPECT_FALSE(Has(out, "SID_COMPUTER_NAME(")) << out;
+    EXPECT_TRUE(EndsWith(RunLog(), "SID_INSTALL_SUCCESS\n")) << RunLog();
+    EXPECT_EQ(ReadFile(std::string(kTarget) + "\\safety\\data\\users.db"), "users");
+    EXPECT_EQ(ReadFile(std::string(kTarget) + "\\httpd.ini"), "[httpd settings]\nPortNumber=48125\n\n");
 }
 
 TEST_F(ConsoleInstall, AStandardUninstallRemovesTheListedPackages)
