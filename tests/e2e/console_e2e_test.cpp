@@ -449,6 +449,7 @@ struct EndCase {
     bool installed;                    // the sample is installed first
     std::vector<std::string> answers;  // before the end of input
     const char* result;                // the run's last log line
+    bool unchanged;                    // the packages stay as they were
 };
 
 void PrintTo(const EndCase& c, std::ostream* os)
@@ -468,27 +469,35 @@ TEST_P(ConsoleEndOfInput, EndsTheRun)
     const ConsoleResult run = Console(c.args, c.answers);
     EXPECT_TRUE(EndsWith(RunLog(), std::string(c.result) + "\n")) << RunLog();
     // Nothing is asked twice.
-    for (const char* question : {"SID_ACCEPT_LICENSE", "SID_NEW_DIRECTORY", "SID_CONTINUE_OR_CANCEL_INSTALL",
-                                 "SID_QMARK", "SID_VERIFY_UNINSTALL", "SID_UPGRADE_CHOICE", "SID_DIR_NOT_EMPTY"})
+    for (const char* question : {"SID_ACCEPT_LICENSE", "SID_NEW_DIRECTORY", "SID_CONTINUE_OR_CANCEL_UNINSTALL",
+                                 "SID_QMARK", "SID_VERIFY_UNINSTALL", "SID_UPGRADE_CHOICE", "SID_DIR_NOT_EMPTY",
+                                 "SID_BACKUP_CHOICE"})
         EXPECT_LE(Count(run.output, question), 1u) << question << "\n" << run.output;
-    if (std::string(c.result) != "SID_UNINSTALL_SUCCESS") {
+    if (c.unchanged) {
         EXPECT_EQ(Installed(), installed);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConsoleEndOfInput,
-    ::testing::Values(EndCase{"atTheLicenceWait", {"-t"}, false, {}, "SID_INSTALL_FAIL_AGREEMENT"},
-                      EndCase{"atTheLicence", {"-t"}, false, {""}, "SID_INSTALL_FAIL_AGREEMENT"},
+    ::testing::Values(EndCase{"atTheLicenceWait", {"-t"}, false, {}, "SID_INSTALL_FAIL_AGREEMENT", true},
+                      EndCase{"atTheLicence", {"-t"}, false, {""}, "SID_INSTALL_FAIL_AGREEMENT", true},
                       // The settings keep their defaults; the new directory is refused.
-                      EndCase{"atTheSettings", {"-t"}, false, {"", "SID_YES"}, "SID_INSTALL_FAIL_TARGETDIR"},
+                      EndCase{"atTheSettings", {"-t"}, false, {"", "SID_YES"}, "SID_INSTALL_FAIL_TARGETDIR", true},
                       EndCase{"atTheSummary", {"-t"}, false, {"", "SID_YES", "", "", "", "SID_YES"},
-                              "SID_INSTALL_USER_CANCEL"},
+                              "SID_INSTALL_USER_CANCEL", true},
                       // The settings are kept; the summary is not confirmed.
-                      EndCase{"atTheUpgrade", {"-t"}, true, {"", "SID_YES"}, "SID_INSTALL_USER_CANCEL"},
-                      EndCase{"atTheUninstallQuestion", {"-t", "-r"}, true, {}, "SID_UNINSTALL_USER_CANCEL"},
+                      EndCase{"atTheUpgrade", {"-t"}, true, {"", "SID_YES"}, "SID_INSTALL_USER_CANCEL", true},
+                      // The backup is made; the settings shown are taken, the
+                      // summary is not confirmed (the old packages are gone by then).
+                      EndCase{"atTheBackup", {"-t"}, true, {"", "SID_YES", "SID_NO", "SID_YES"},
+                              "SID_INSTALL_USER_CANCEL", false},
+                      EndCase{"atTheUninstallQuestion", {"-t", "-r"}, true, {}, "SID_UNINSTALL_USER_CANCEL", true},
                       // Standard, and no restart.
-                      EndCase{"atTheUninstallType", {"-t", "-r"}, true, {"SID_YES"}, "SID_UNINSTALL_SUCCESS"}),
+                      EndCase{"atTheUninstallType", {"-t", "-r"}, true, {"SID_YES"}, "SID_UNINSTALL_SUCCESS",
+                              false},
+                      EndCase{"atTheCompleteWarning", {"-t", "-r"}, true, {"SID_YES", "SID_COMPLETE"},
+                              "SID_UNINSTALL_USER_CANCEL", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleInstall, ANonEmptyDirectoryWithoutAnAnswerIsNotUsed)

@@ -92,6 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  + P("SID_NOT_CONTINUE", 3) + Failed("SID_UNINSTALL_FAILURE") + "\n",
                              {"qvxlib", "qvxreports", "qvxcore", "qvxdocs"},
                              "SID_UNINSTALL_FAILURE"},
+        // Without an answer the packages in the way stay, and so does everything.
+        ConsoleUninstallCase{"standardEndOfInput",
+                             false,
+                             {"SID_YES", "SID_STANDARD"},
+                             P("SID_GUI_UNINSTALL_PREPARING_FOR_UNINSTALL_DETAIL", 6) + kRemovingCore + kDependency
+                                 + P("SID_NOT_CONTINUE", 3) + Failed("SID_UNINSTALL_FAILURE") + "\n",
+                             {"qvxlib", "qvxreports", "qvxcore", "qvxdocs"},
+                             "SID_UNINSTALL_FAILURE"},
         // The plug-ins are listed, and go with the product (the forced
         // removal takes what needs it).
         ConsoleUninstallCase{"complete",
