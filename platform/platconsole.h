@@ -2,10 +2,18 @@
 // program was started from, reached through standard input and output.
 #pragma once
 
+#include <string>
+
 namespace plat {
 
 // Throws away input typed ahead on a terminal. Piped or redirected input is
 // left alone: it holds answers given in advance, not stray keys.
 void DiscardTypedAhead();
+
+// Sets the terminal's title when standard output is a terminal; piped or
+// redirected output gets nothing. Control characters are left out (they
+// would end the title sequence), and at most 4095 bytes of whole UTF-8
+// characters are kept.
+void SetConsoleTitle(const std::string& utf8);
 
 } // namespace plat

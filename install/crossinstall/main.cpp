@@ -1,12 +1,17 @@
 // Entry of the setup program: parse the command line, choose the operation
 // and the interface, run it, tear down.
+#include <QtCore/QString>
+#include <QtCore/QTextStream>
+
 #include <cstdio>
 
+#include "bundle.h"
 #include "cclib.h"
 #include "ccnetinit.h"
 #include "ccstringlist.h"
 #include "cmdline.h"
 #include "installassert.h"
+#include "platconsole.h"
 #include "runmode.h"
 #include "textinstallation.h"
 
@@ -29,6 +34,24 @@ const char* InterfaceName(int mode)
     case IF_BUNDLE: return "bundle";
     default: return "wizard";
     }
+}
+
+// Texts of the string file are UTF-8.
+void WriteUtf8(const char* text)
+{
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    out << QString::fromUtf8(text);
+    out.flush();
+    std::fflush(stdout);
+}
+
+// The console title of a text run: the text of the key.
+void SetTitle(Installation* installer, const char* sid)
+{
+    CcString title;
+    installer->GetString(&title, sid, installer->GetLocFilePath());
+    plat::SetConsoleTitle(title.GetBuffer() != nullptr ? title.GetBuffer() : "");
 }
 
 }  // namespace
@@ -61,6 +84,13 @@ int main(int argc, char** argv)
         operation = GetOperation(cmdLine);
         mode = GetInterfaceMode(cmdLine);
     }
+    // The console of the help and text runs is the terminal or the pipes we
+    // were started with; unbuffered, so that every prompt shows before its
+    // read and no read takes more than it uses.
+    if (mode == IF_TEXT || operation == OP_HELP) {
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+        std::setvbuf(stdin, nullptr, _IONBF, 0);
+    }
     Installation* installer = nullptr;
     if (operation == OP_HELP) {
         // Also for a bad command line: its result 101 is not shown.
@@ -76,6 +106,36 @@ int main(int argc, char** argv)
             result = installer->RunUninstall(cmdLine);
         } else {
             installer->Log("Proceeding with Silent Install ...\n");
+            result = installer->RunInstall(cmdLine);
+        }
+    } else if (mode == IF_TEXT) {
+        installer = new TextInstallation(cmdLine);
+        if (operation == OP_UNINSTALL) {
+            installer->Log("Proceeding with Text Uninstall ...\n");
+            SetTitle(installer, "SID_UNINSTALLING");
+            result = installer->RunUninstall(cmdLine);
+        } else {
+            installer->Log("Proceeding with Text Install ...\n");
+            SetTitle(installer, "SID_INSTALLING");
+            result = installer->RunInstall(cmdLine);
+        }
+        if (result != 100 && result != 117) {
+            for (const char* message : {installer->GetResultMessage(), installer->GetFPMErrorMessage()}) {
+                if (message != nullptr) {
+                    WriteUtf8(message);
+                    WriteUtf8("\n");
+                }
+            }
+            installer->WaitForEnter();
+        }
+        WriteUtf8("\n\n");
+    } else if (mode == IF_BUNDLE) {
+        // A bundle run never uninstalls: no installer object is made.
+        if (operation == OP_UNINSTALL) {
+            result = 118;
+        } else {
+            installer = new BundleInstallation(cmdLine);
+            installer->Log("Proceeding with Bundle Install ...\n");
             result = installer->RunInstall(cmdLine);
         }
     } else {

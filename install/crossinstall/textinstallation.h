@@ -1,10 +1,16 @@
-// TextInstallation: the console front end of the installer, also the object
-// that shows the help text. Its dialogue comes with the text run; for now it
-// holds the console stream and the base answers.
+// TextInstallation: the console front end of the installer (option -t), also
+// the object that shows the help text. Every question of the engine becomes a
+// dialogue on standard input and output. Once input has ended nothing is
+// asked again: each question takes the answer that changes least.
 #pragma once
+
+#include <functional>
+#include <vector>
 
 #include "installation.h"
 
+class CcTextProgress;
+class QString;
 class QTextStream;
 
 class TextInstallation : public Installation {
@@ -12,7 +18,82 @@ public:
     explicit TextInstallation(CmdLine* cmdLine);
     ~TextInstallation() override;
 
+    void OfferReboot(CmdLine* cmdLine) override;
+    int Print(const char* sid, int layout) override;
+    int QueryUpgrade(CmdLine* cmdLine) override;
+    int QueryBackup() override;
+    int ConfirmDependencyRemoval(CcDynStringList* packages, CmdLine* cmdLine) override;
+    int InstallPackage(CcDynStringList* files, int reserved, FPMResultList* results, CcProgress* progress,
+                       const char* displayName) override;
+    int EnterSettings(CmdLine* cmdLine) override;
+    int RunInstall(CmdLine* cmdLine) override;
+    int ShowSummary() override;
+    int ShowFlaggedTargetDir() override;
+    int QueryContinue(int code) override;
+    int QueryUninstallType(CmdLine* cmdLine) override;
+    int SmartRemove(const char* name, FPMResultList* results, CcProgress* progress,
+                    const char* displayName) override;
+    int ForcedSmartRemove(const char* name, FPMResultList* results, CcProgress* progress,
+                          const char* displayName) override;
+    int RunUninstall(CmdLine* cmdLine) override;
+    int CompleteUninstallWarning() override;
+
+    // The settings prompts.
+    virtual void PromptMachineName();
+    virtual int PromptInstallDirectory();
+    virtual int ConfirmNewDirectory();
+    // 100, 115 (no free port), 123 (ask again), 124 (taken; ask again).
+    virtual int PromptPortNumber();
+    virtual int ApplyPortDefaults(CmdLine* cmdLine);
+
+    // 1 when the licence was accepted.
+    int ShowLicense();
+    void WaitForKey();
+    // One line of input without its newline, decoded; "" at the end of input.
+    QString ReadLine();
+    // 100, or 108 when the directory may not or cannot be used.
+    int CheckInstallDirectory();
+    // 1 install into it, 0 choose another, kNoAnswer at the end of input.
+    int ConfirmNonEmptyDirectory();
+    int PromptTargetDirectory(CmdLine* cmdLine);
+
+    // True once standard input has ended.
+    bool InputEnded() const { return m_inputEnded; }
+
+    // A yes/no question's answer when input has ended.
+    static constexpr int kNoAnswer = -1;
+
 protected:
-    // Standard output; catalog texts are decoded from UTF-8 before they go out.
+    // The key's text, decoded; "__unknown_string_id__" (reported) when the
+    // string file lacks it.
+    QString Text(const char* sid);
+    // The text as it stands, flushed at once: the progress bars and the
+    // engine write to the same standard output through C stdio.
+    void Write(const QString& text);
+    void WriteText(const char* sid);
+    // " (first/second) " after a question.
+    void WriteChoice(const char* first, const char* second);
+    void WriteYesNoChoice();
+    // One line into answer: false at the end of input.
+    bool ReadAnswer(QString& answer);
+    // Waits for one character, or the end of input.
+    void ReadOneCharacter();
+    // Shows the question through ask and reads answers until one is the
+    // text of oneWord (1) or of zeroWord (0); kNoAnswer at the end of input.
+    int ReadChoice(const char* oneWord, const char* zeroWord, const std::function<void()>& ask);
+    // The question with layout, then the yes/no choice: 1, 0 or kNoAnswer.
+    int AskYesNo(const char* sid, int layout);
+    // 1 when the answer is the no word.
+    int IsNoAnswer(const QString& answer);
+    // A new console bar for one call; kept until this object goes.
+    CcTextProgress* NewProgress();
+    // The heading of a package call, unless displayName is null or the
+    // no-name marker.
+    void WriteHeading(const char* sid, const char* displayName);
+
+private:
     QTextStream* m_out;
+    CcTextProgress* m_textProgress;  // the bar made last
+    std::vector<CcTextProgress*> m_bars;
+    bool m_inputEnded;
 };

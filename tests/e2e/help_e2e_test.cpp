@@ -66,14 +66,4 @@ TEST_F(SetupHelp, WithoutTheGermanStringFileTheEnglishHelpIsShown)
               "setup_en.loc\n");
 }
 
-TEST_F(SetupHelp, ABundleUninstallMakesNoInstallerObject)
-{
-    StageTestStrings();
-    std::string out = Run({"-b", "-r"});
-    EXPECT_EQ(exitCode_, 0);
-    EXPECT_NE(out.find("result 118"), std::string::npos) << out;
-    EXPECT_FALSE(Exists(kLog));
-    EXPECT_FALSE(Exists("C:\\Program Files\\KV Common Files"));
-}
-
 }  // namespace

@@ -1,0 +1,107 @@
+#include "bundle.h"
+
+#include "fpmcodes.h"
+#include "installassert.h"
+#include "platdir.h"
+
+namespace {
+
+// Every piece of the ";"-joined entries, in order: the package manager takes
+// one file per item.
+void SplitEntries(CcDynStringList* entries, CcDynStringList& files)
+{
+    for (int32_t i = 0; i < entries->Count(); ++i) {
+        CcDynStringList pieces;
+        pieces.Split(entries->GetAt(i) != nullptr ? entries->GetAt(i) : "", ";");
+        for (int32_t p = 0; p < pieces.Count(); ++p)
+            files.Append(pieces.GetAt(p));
+    }
+}
+
+} // namespace
+
+BundleInstallation::BundleInstallation(CmdLine* cmdLine)
+    : Installation(cmdLine), m_lastFpmCode(FPM_ERR_INTERNAL), m_result(100)
+{
+}
+
+BundleInstallation::~BundleInstallation() = default;
+
+void BundleInstallation::OfferReboot(CmdLine* /*cmdLine*/) {}
+
+int BundleInstallation::QueryUpgrade(CmdLine* /*cmdLine*/)
+{
+    return 1;
+}
+
+int BundleInstallation::ConfirmDependencyRemoval(CcDynStringList* /*packages*/, CmdLine* /*cmdLine*/)
+{
+    return 1;
+}
+
+int BundleInstallation::EnterSettings(CmdLine* /*cmdLine*/)
+{
+    return 100;
+}
+
+int BundleInstallation::ShowSummary()
+{
+    return 100;
+}
+
+int BundleInstallation::SmartRemove(const char* /*name*/, FPMResultList* /*results*/, CcProgress* /*progress*/,
+                                    const char* /*displayName*/)
+{
+    return FPM_ERR_OK;
+}
+
+int BundleInstallation::ForcedSmartRemove(const char* name, FPMResultList* results, CcProgress* progress,
+                                          const char* displayName)
+{
+    return SmartRemove(name, results, progress, displayName);
+}
+
+int BundleInstallation::RunUninstall(CmdLine* /*cmdLine*/)
+{
+    m_result = 118;
+    return m_result;
+}
+
+int BundleInstallation::CompleteUninstallWarning()
+{
+    return 118;
+}
+
+int BundleInstallation::RunInstall(CmdLine* cmdLine)
+{
+    m_result = CheckSystemRequirements();
+    if (m_result == 100)
+        m_result = CheckPermissions();
+    if (m_result == 100)
+        m_result = ReadPackageLists();
+    if (m_result == 100) {
+        plat::SetCurrentDir(GetSourceDirectory());
+        CcDynStringList files;
+        SplitEntries(GetFilesList(), files);
+        while (m_lastFpmCode != FPM_ERR_OK && m_result != 126 && m_result != 127) {
+            // Without files no call could succeed, and the loop would never end.
+            if (!INSTALL_ASSERT(GetFilesList()->Count() != 0, "Installation::GetFilesList()->Length() != 0")) {
+                m_result = 102;
+                break;
+            }
+            m_lastFpmCode = InstallPackage(&files, 0, &m_results, nullptr, nullptr);
+            if (m_lastFpmCode != FPM_ERR_OK) {
+                Log("Errors encoutered during install;Analyzing...\n");
+                // The packages offered are never removed to make way.
+                NoteOfferedPackages(&files);
+                m_result = ResolveConflicts(&m_results, cmdLine);
+            } else {
+                Log("Install Successful\n");
+                m_result = 100;
+            }
+        }
+    }
+    SetFPMErrorMessage(m_lastFpmCode);
+    SetResultMessage(m_result);
+    return m_result;
+}

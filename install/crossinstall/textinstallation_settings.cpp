@@ -1,0 +1,202 @@
+// The settings dialogue of the console: machine name, port and the target
+// directory with its checks.
+#include "textinstallation.h"
+
+#include <QtCore/QByteArrayAlgorithms>
+#include <QtCore/QString>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "driveroot.h"
+
+namespace {
+
+constexpr int kDefaultPort = 8000;
+
+// The leading decimal integer of text as atoi reads it, 0 without one;
+// values beyond int stay beyond the port range.
+int LeadingInteger(const QByteArray& text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.constData(), &end, 10);
+    if (end == text.constData())
+        return 0;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// Case aside, and the trailing separators too: the previous directory comes
+// from the package manager's registry without one.
+bool SameDirectory(const char* a, const char* b)
+{
+    size_t la = a != nullptr ? std::strlen(a) : 0;
+    size_t lb = b != nullptr ? std::strlen(b) : 0;
+    while (la > 1 && IsSeparator(a[la - 1]))
+        --la;
+    while (lb > 1 && IsSeparator(b[lb - 1]))
+        --lb;
+    return la == lb && (la == 0 || qstrnicmp(a, b, la) == 0);
+}
+
+} // namespace
+
+int TextInstallation::EnterSettings(CmdLine* cmdLine)
+{
+    Print("SID_ENTER_SETTINGS", 7);
+    int result = 100;
+    // The name and the port are asked for whenever the previous ones are
+    // not kept.
+    if (!IsUpgrade() || !KeepSettings()) {
+        SetMachineNameFromCmdLine(cmdLine);
+        PromptMachineName();
+        do
+            result = PromptPortNumber();
+        while (result == 123 || result == 124);
+    }
+    if (result == 100)
+        result = SetTargetDirectory(cmdLine);
+    if (result == 100)
+        result = CheckInstallDirectory();
+    return result;
+}
+
+void TextInstallation::PromptMachineName()
+{
+    Write(QStringLiteral("\n") + Text("SID_COMPUTER_NAME") + QStringLiteral("(")
+          + QString::fromLocal8Bit(GetMachineName()) + QStringLiteral(")"));
+    QString answer;
+    // Without an answer the name shown stays.
+    if (!ReadAnswer(answer))
+        return;
+    if (SetMachineName(answer.toLocal8Bit().constData()))
+        return;
+    // Two sentences: a blank between them.
+    Write(Text("SID_INVALID_COMP_NAME") + QStringLiteral(" ") + Text("SID_USING_DEFAULT_COMP_NAME")
+          + QStringLiteral("\n"));
+}
+
+int TextInstallation::PromptPortNumber()
+{
+    const int expected = IsUpgrade() ? GetPreviousPort() : GetPort();
+    Write(QStringLiteral("\n") + Text("SID_PORT_NUMBER") + QStringLiteral("(")
+          + QString::number(expected == -1 ? kDefaultPort : expected) + QStringLiteral(")"));
+    const QString answer = ReadLine();
+    if (answer.isEmpty())
+        return 100;
+    const int number = LeadingInteger(answer.toLocal8Bit());
+    if (number < 1 || number > 65535) {
+        Print("SID_PORT_OUT_OF_RANGE", 7);
+        return 123;
+    }
+    // The port the installation has (or had) is taken as it is.
+    if (number == expected) {
+        SetPort(number);
+        Print("SID_VALID_PORT_NUMBER", 8);
+        return 100;
+    }
+    if (!CheckPort(number)) {
+        Print("SID_ALL_PORTS_IN_USE", 7);
+        Print("SID_NOT_CONTINUE", 8);
+        return 115;
+    }
+    if (GetPort() != number) {
+        Write(QStringLiteral("\n") + Text("SID_PORT_IN_USE") + QStringLiteral("\n"));
+        CheckPort(kDefaultPort);
+        return 124;
+    }
+    if (IsWellKnownPort()) {
+        Write(QStringLiteral("\n") + Text("SID_PORT_WELL_KNOWN_TITLE") + QStringLiteral("\n")
+              + Text("SID_PORT_WELL_KNOWN"));
+        WriteYesNoChoice();
+        // One answer: only the no word refuses the port.
+        if (IsNoAnswer(ReadLine())) {
+            CheckPort(kDefaultPort);
+            return 123;
+        }
+    }
+    return 100;
+}
+
+int TextInstallation::ApplyPortDefaults(CmdLine* cmdLine)
+{
+    return SetPortFromCmdLine(cmdLine);
+}
+
+int TextInstallation::PromptInstallDirectory()
+{
+    for (;;) {
+        const char* shown = IsUpgrade() ? GetPreviousTargetDirectory() : GetTargetDirectory();
+        Write(QStringLiteral("\n") + Text("SID_INSTALL_DIR") + QStringLiteral("(") + QString::fromLocal8Bit(shown)
+              + QStringLiteral(")"));
+        const QString answer = ReadLine();
+        if (answer.isEmpty())
+            return 100;
+        if (CheckTargetDrive(answer.toLocal8Bit().constData()) == 100)
+            return 100;
+        Print("SID_INVALID_TARGET_DRIVE", 7);
+    }
+}
+
+int TextInstallation::PromptTargetDirectory(CmdLine* /*cmdLine*/)
+{
+    return PromptInstallDirectory();
+}
+
+int TextInstallation::CheckInstallDirectory()
+{
+    for (;;) {
+        PromptInstallDirectory();
+        const char* dir = GetTargetDirectory();
+        // A root needs no test: it exists, and it is never created.
+        if (IsDriveRoot(dir))
+            return 100;
+        const size_t length = std::strlen(dir);
+        if (length > 0 && !IsSeparator(dir[length - 1]))
+            m_targetDirectory.Append("");
+        if (m_targetDirectory.Exists()) {
+            if (SameDirectory(GetTargetDirectory(), GetPreviousTargetDirectory())
+                || IsDirectoryEmpty(&m_targetDirectory))
+                return 100;
+            const int answer = ConfirmNonEmptyDirectory();
+            if (answer == 1)
+                return 100;
+            if (answer == 0)
+                continue;
+            // No answer: the directory is not used.
+            break;
+        }
+        if (ConfirmNewDirectory() == 1) {
+            m_changed = 1;
+            if (m_targetDirectory.MakeDirs())
+                return 100;
+        }
+        break;
+    }
+    Print("SID_NOT_CONTINUE", 3);
+    return 108;
+}
+
+int TextInstallation::ConfirmNonEmptyDirectory()
+{
+    const int answer = AskYesNo("SID_DIR_NOT_EMPTY", 1);
+    if (answer == 1)
+        SetTargetDirFlag(1);
+    return answer;
+}
+
+int TextInstallation::ConfirmNewDirectory()
+{
+    return AskYesNo("SID_NEW_DIRECTORY", 1) == 1 ? 1 : 0;
+}
