@@ -143,16 +143,8 @@ int BelowWalk::Plan(const char* root, const char* path, Route& route)
         return -1;
     }
     const bool haveRoot = root != nullptr && *root != '\0';
-    // One look at the machine for both paths.
-    std::string machine;
-    if ((IsDrivePath(path) || (haveRoot && IsDrivePath(root))) && MachineRoot(machine) != 0)
+    if ((IsDrivePath(path) || (haveRoot && IsDrivePath(root))) && LookUpMachine() != 0)
         return -1;
-    if (machine != m_machine) {
-        m_machine = machine;
-        for (Route& drive : m_drives)
-            drive.ends.clear();
-        m_rootText.clear();
-    }
     if (IsDrivePath(path)) {
         // The drive's directory as kept, then the components of the rest
         // (the map of ToHostPathIn, without building the host text).
@@ -163,7 +155,7 @@ int BelowWalk::Plan(const char* root, const char* path, Route& route)
         route.exempt = drive.Count();
         AddParts(path + 2, route);
     } else {
-        if (ToHostPathIn(machine, path, m_host) != 0)
+        if (ToHostPathIn(m_machine, path, m_host) != 0)
             return -1;
         Build(m_host, route);
         route.exempt = 0;
@@ -182,6 +174,26 @@ int BelowWalk::Plan(const char* root, const char* path, Route& route)
             ++common;
         route.exempt = std::max(route.exempt, common);
     }
+    return 0;
+}
+
+int BelowWalk::LookUpMachine()
+{
+    // Once per package-manager operation, as the layer maps its paths
+    // (platmachine.h); outside one at every call.
+    const unsigned operation = MachineOperation::Current();
+    if (operation != 0 && operation == m_operation)
+        return 0;
+    std::string machine;
+    if (MachineRoot(machine) != 0)
+        return -1;
+    if (machine != m_machine) {
+        m_machine = machine;
+        for (Route& drive : m_drives)
+            drive.ends.clear();
+        m_rootText.clear();
+    }
+    m_operation = operation;
     return 0;
 }
 
@@ -212,6 +224,7 @@ BelowWalk::~BelowWalk()
 
 void BelowWalk::Forget()
 {
+    m_operation = 0;
     for (const Held& h : m_held)
         CloseKeepingErrno(h.fd);
     m_held.clear();

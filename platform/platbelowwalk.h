@@ -96,6 +96,7 @@ private:
     // The route of path below root; the machine's drive directories and
     // the root's own route are kept between calls.
     int Plan(const char* root, const char* path, below::Route& route);
+    int LookUpMachine();
     const below::Route& DriveRoute(char letter);
     const below::Route* RootRoute(const char* root);
     // The directory of the route's first count components.
@@ -114,6 +115,7 @@ private:
     below::Route m_routes[2];   // the routes of a call, reused
     std::string m_host;
     std::string m_machine;      // the machine the drive and root plans are for
+    unsigned m_operation = 0;   // the machine operation m_machine was looked up in
     below::Route m_drives[26];  // each drive's directory; no components: not yet known
     std::string m_rootText;     // the root whose route is kept ("" for none yet)
     below::Route m_rootRoute;

@@ -19,7 +19,7 @@ namespace {
 constexpr size_t kRunLength = 64;   // records per write
 
 struct Pending {
-    size_t index;        // in the paths
+    size_t index = 0;    // in the paths
     TransfsEntry undo;   // move the kept copy back
     TransfsEntry commit; // delete the kept copy
 };
@@ -30,6 +30,7 @@ void Transfs::RemoveFiles(const std::vector<const char*>& paths, std::vector<int
 {
     codes.assign(paths.size(), TRANSFS_OK);
     std::vector<Pending> run;
+    run.reserve(kRunLength);
     const auto finishRun = [&] {
         if (run.empty())
             return;
@@ -87,12 +88,18 @@ void Transfs::RemoveFiles(const std::vector<const char*>& paths, std::vector<int
             codes[i] = RemoveFile(path);
             continue;
         }
-        Pending p{i, TransfsEntry(TRANSFS_MOVE_BACK, kept, path, saved), TransfsEntry(TRANSFS_REMOVE_FILE, kept)};
-        if (p.undo.root.Assign(m_root.GetBuffer()) != 0 || p.commit.root.Assign(m_root.GetBuffer()) != 0) {
+        run.emplace_back();
+        Pending& p = run.back();
+        p.index = i;
+        p.undo.type = TRANSFS_MOVE_BACK;
+        p.undo.saved = saved;
+        p.commit.type = TRANSFS_REMOVE_FILE;
+        if (p.undo.path.Assign(kept) != 0 || p.undo.path2.Assign(path) != 0 || p.commit.path.Assign(kept) != 0 ||
+            p.undo.root.Assign(m_root.GetBuffer()) != 0 || p.commit.root.Assign(m_root.GetBuffer()) != 0) {
+            run.pop_back();
             codes[i] = Fail(TRANSFS_NOMEM);
             continue;
         }
-        run.push_back(p);
         if (run.size() == kRunLength)
             finishRun();
     }
