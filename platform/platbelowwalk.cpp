@@ -238,8 +238,11 @@ int BelowWalk::Reach(const Route& route, size_t count, Dir& out)
         if (h.exempt != exempt || h.depth > count || (from != nullptr && h.depth <= from->depth))
             continue;
         const size_t n = route.PrefixLength(h.depth);
-        if (h.key.size() == n && route.text.compare(0, n, h.key) == 0)
+        if (h.key.size() == n && route.text.compare(0, n, h.key) == 0) {
             from = &h;
+            if (h.depth == count)
+                break;   // the directory itself: nothing deeper to find
+        }
     }
     int fd;
     size_t depth;
@@ -374,7 +377,8 @@ int BelowWalk::RemoveDir(const char* root, const char* path)
 
 int BelowWalk::Remove(const char* root, const char* path)
 {
-    return AtParent(root, path, [](int dir, const char* leaf) { return ::unlinkat(dir, leaf, 0); }, true);
+    // Never a directory, so nothing held goes with it.
+    return AtParent(root, path, [](int dir, const char* leaf) { return ::unlinkat(dir, leaf, 0); }, false);
 }
 
 int BelowWalk::Rename(const char* root, const char* from, const char* to, bool replace)

@@ -15,8 +15,9 @@
 // it now lies (one that was deleted takes no new entries). No link is ever
 // followed below the root: a link swapped in for a held directory is never
 // met, as one swapped in after a walk was never met by that walk's own *at
-// call. The walker's own removals and renames drop the directories below
-// the path they changed. The exempt part is resolved when first used, not
+// call. The walker's own changes of directories (removal, rename, a new
+// directory or link) drop what it held at and below the path they changed.
+// The exempt part is resolved when first used, not
 // once per call. Forget() starts afresh; a user that must notice links
 // planted since (a rollback, a recovery) forgets first.
 #pragma once
