@@ -1,5 +1,6 @@
 // Entry of the setup program: parse the command line, choose the operation
 // and the interface, run it, tear down.
+#include <QApplication>
 #include <cstdio>
 
 #include "cclib.h"
@@ -9,6 +10,8 @@
 #include "installassert.h"
 #include "runmode.h"
 #include "textinstallation.h"
+#include "uninstaller_impl.h"
+#include "wizardflags.h"
 
 namespace {
 
@@ -29,6 +32,21 @@ const char* InterfaceName(int mode)
     case IF_BUNDLE: return "bundle";
     default: return "wizard";
     }
+}
+
+// The uninstall wizard does all of its start-up in its constructor; the
+// loop ends when the wizard closes. Its install log, still open.
+FILE* RunUninstallWizard(int& argc, char** argv, CmdLine* cmdLine)
+{
+    QApplication app(argc, argv);
+    auto* wizard = new Uninstaller_Impl(cmdLine, nullptr, "uninstall", false, kWizardWindowFlags);
+    INSTALL_ASSERT(wizard != nullptr, "G ISNT NULL");
+    QObject::connect(wizard, &QDialog::finished, &app, &QCoreApplication::quit);
+    wizard->show();
+    app.exec();
+    FILE* log = wizard->GetLogFile();
+    delete wizard;
+    return log;
 }
 
 }  // namespace
@@ -62,6 +80,7 @@ int main(int argc, char** argv)
         mode = GetInterfaceMode(cmdLine);
     }
     Installation* installer = nullptr;
+    FILE* wizardLog = nullptr;
     if (operation == OP_HELP) {
         // Also for a bad command line: its result 101 is not shown.
         installer = new TextInstallation(cmdLine);
@@ -78,6 +97,8 @@ int main(int argc, char** argv)
             installer->Log("Proceeding with Silent Install ...\n");
             result = installer->RunInstall(cmdLine);
         }
+    } else if (operation == OP_UNINSTALL && mode == IF_WIZARD) {
+        wizardLog = RunUninstallWizard(argc, argv, cmdLine);
     } else {
         if (operation == OP_UNINSTALL && mode == IF_BUNDLE)
             result = 118;  // a bundle run never uninstalls; no installer object is made
@@ -97,7 +118,7 @@ int main(int argc, char** argv)
     }
 
     // The installer leaves its log open for the whole run; it ends here.
-    FILE* log = installer ? installer->GetLogFile() : nullptr;
+    FILE* log = installer ? installer->GetLogFile() : wizardLog;
     delete cmdLine;
     delete installer;
     if (log)

@@ -21,14 +21,6 @@ const char* const kFailedReboot =
     "Rebooting system to complete uninstall.\n"
     "Restarting the system is not available yet;Failure\n"
     "Uninstall failed to reboot system.\n";
-const char* const kStopped =
-    "-stop C:\\Program Files\\KV Quorvane\n"
-    "-remove C:\\Program Files\\KV Quorvane\n";
-const char* const kRestarted =
-    "-stop C:\\Program Files\\KV Quorvane\n"
-    "-remove C:\\Program Files\\KV Quorvane\n"
-    "-install C:\\Program Files\\KV Quorvane\n"
-    "-start C:\\Program Files\\KV Quorvane\n";
 
 // The product with its plug-in as the uninstall found it.
 struct UninstallCase {
