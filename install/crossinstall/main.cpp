@@ -1,5 +1,6 @@
 // Entry of the setup program: parse the command line, choose the operation
 // and the interface, run it, tear down.
+#include <QApplication>
 #include <cstdio>
 
 #include "cclib.h"
@@ -8,6 +9,7 @@
 #include "cmdline.h"
 #include "installassert.h"
 #include "runmode.h"
+#include "setup_impl.h"
 #include "textinstallation.h"
 
 namespace {
@@ -78,6 +80,23 @@ int main(int argc, char** argv)
             installer->Log("Proceeding with Silent Install ...\n");
             result = installer->RunInstall(cmdLine);
         }
+    } else if (operation == OP_INSTALL && mode == IF_WIZARD) {
+        // Widgets need an application object, made for the wizard alone. The
+        // loop ends when the wizard is finished or closed; the result is on
+        // its last page and in the log.
+        QApplication app(argc, argv);
+        auto* wizard = new Setup_Impl(cmdLine, nullptr, "setup", false,
+                                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+        INSTALL_ASSERT(wizard != nullptr, "G ISNT NULL");
+        QObject::connect(wizard, &QDialog::finished, &app, &QCoreApplication::quit);
+        wizard->Start(cmdLine);
+        wizard->show();
+        app.exec();
+        FILE* wizardLog = wizard->GetLogFile();
+        delete wizard;
+        if (wizardLog)
+            std::fclose(wizardLog);
     } else {
         if (operation == OP_UNINSTALL && mode == IF_BUNDLE)
             result = 118;  // a bundle run never uninstalls; no installer object is made
