@@ -23,6 +23,7 @@
 #include "multipurposedisplay_impl.h"
 #include "platfile.h"
 #include "platpath.h"
+#include "qvxmbox.h"
 #include "targetdirectorydialog.h"
 
 namespace {
@@ -77,8 +78,7 @@ int Setup_Impl::ValidateMachineName()
         return 0;
     }
     const QByteArray name = ToLocal(text);
-    SetMachineName(name.constData());
-    if (qstrcmp(GetMachineName(), name.constData()) != 0) {
+    if (!SetMachineName(name.constData())) {
         ShowBox(QMessageBox::Information, "SID_INVALID_COMP_NAME", Text("SID_USING_DEFAULT_COMP_NAME"),
                 "SID_GUI_OK");
         leMachineName->setText(FromLocal(GetMachineName()));
@@ -351,6 +351,9 @@ void Setup_Impl::slotMakeDirNameChanges()
 
 void Setup_Impl::ShowResults()
 {
+    // The please-wait box blocks every other window: it never outlasts the run.
+    if (waitBox != nullptr)
+        waitBox->hide();
     SetFPMErrorMessage(exitCode);
     SetResultMessage(status);
     const QString result = QString::fromUtf8(GetResultMessage() != nullptr ? GetResultMessage() : "");
