@@ -32,6 +32,12 @@
 #include "setup_impl.h"
 #include "tempmachine.h"
 
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 // Answers for the names it knows, "host not found" for any other.
 class WizardResolver : public plat::NetResolver {
 public:
