@@ -339,9 +339,10 @@ void Setup_Impl::slotGetTargetDirectory()
 
 void Setup_Impl::slotMakeDirNameChanges()
 {
-    if (!bBrowsing)
+    // Only a directory the user accepted from the settings page counts; one
+    // merely shown would be the parent of the one selected.
+    if (!bBrowsing || directoryChooser->result() != QDialog::Accepted)
         return;
-    // The directory the user accepted; a directory merely shown is its parent.
     QString chosen = directoryChooser->selectedFiles().value(0);
     if (chosen.isEmpty())
         return;
