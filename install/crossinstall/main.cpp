@@ -9,6 +9,7 @@
 #include "cmdline.h"
 #include "installassert.h"
 #include "runmode.h"
+#include "setup_impl.h"
 #include "textinstallation.h"
 #include "uninstaller_impl.h"
 #include "wizardflags.h"
@@ -35,8 +36,8 @@ const char* InterfaceName(int mode)
 }
 
 // The uninstall wizard does all of its start-up in its constructor; the
-// loop ends when the wizard closes. Its install log, still open.
-FILE* RunUninstallWizard(int& argc, char** argv, CmdLine* cmdLine)
+// loop ends when the wizard closes.
+void RunUninstallWizard(int& argc, char** argv, CmdLine* cmdLine)
 {
     QApplication app(argc, argv);
     auto* wizard = new Uninstaller_Impl(cmdLine, nullptr, "uninstall", false, kWizardWindowFlags);
@@ -46,7 +47,8 @@ FILE* RunUninstallWizard(int& argc, char** argv, CmdLine* cmdLine)
     app.exec();
     FILE* log = wizard->GetLogFile();
     delete wizard;
-    return log;
+    if (log)
+        std::fclose(log);
 }
 
 }  // namespace
@@ -80,7 +82,6 @@ int main(int argc, char** argv)
         mode = GetInterfaceMode(cmdLine);
     }
     Installation* installer = nullptr;
-    FILE* wizardLog = nullptr;
     if (operation == OP_HELP) {
         // Also for a bad command line: its result 101 is not shown.
         installer = new TextInstallation(cmdLine);
@@ -97,8 +98,25 @@ int main(int argc, char** argv)
             installer->Log("Proceeding with Silent Install ...\n");
             result = installer->RunInstall(cmdLine);
         }
+    } else if (operation == OP_INSTALL && mode == IF_WIZARD) {
+        // Widgets need an application object, made for the wizard alone. The
+        // loop ends when the wizard is finished or closed; the result is on
+        // its last page and in the log.
+        QApplication app(argc, argv);
+        auto* wizard = new Setup_Impl(cmdLine, nullptr, "setup", false,
+                                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+        INSTALL_ASSERT(wizard != nullptr, "G ISNT NULL");
+        QObject::connect(wizard, &QDialog::finished, &app, &QCoreApplication::quit);
+        wizard->Start(cmdLine);
+        wizard->show();
+        app.exec();
+        FILE* wizardLog = wizard->GetLogFile();
+        delete wizard;
+        if (wizardLog)
+            std::fclose(wizardLog);
     } else if (operation == OP_UNINSTALL && mode == IF_WIZARD) {
-        wizardLog = RunUninstallWizard(argc, argv, cmdLine);
+        RunUninstallWizard(argc, argv, cmdLine);
     } else {
         if (operation == OP_UNINSTALL && mode == IF_BUNDLE)
             result = 118;  // a bundle run never uninstalls; no installer object is made
@@ -118,7 +136,7 @@ int main(int argc, char** argv)
     }
 
     // The installer leaves its log open for the whole run; it ends here.
-    FILE* log = installer ? installer->GetLogFile() : wizardLog;
+    FILE* log = installer ? installer->GetLogFile() : nullptr;
     delete cmdLine;
     delete installer;
     if (log)
