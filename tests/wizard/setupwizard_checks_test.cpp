@@ -447,7 +447,7 @@ const CloseCase kCloseCases[] = {
     {"BackupProgressCloseNo", "BackupProgress", Way::Close, {"SID_GUI_NO"}, {"SID_GUI_WARNING_TITLE"}, false, 100},
     // A confirmed cancel of the backup ends on the result page.
     {"BackupProgressEscapeYes", "BackupProgress", Way::Escape, {"SID_GUI_YES"}, {"SID_GUI_WARNING_TITLE"}, false,
-     104},
+     113},
 };
 
 class ClosePage : public SetupMachine, public ::testing::WithParamInterface<CloseCase> {};

@@ -26,13 +26,17 @@ protected:
             .arg(port)
             .arg(QString::fromLatin1(target));
     }
-    // The result page after a step that is not built yet.
+    // The result page after the install of the fixture's package, which is
+    // no package file: the package manager refuses it.
     void ExpectNotAvailable(const char* step)
     {
+        for (int waited = 0; Current() != QStringLiteral("InstallComplete") && waited < 30000; waited += 20)
+            QTest::qWait(20);
         EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));
         EXPECT_EQ(wizard_->GetStatus(), 104);
-        EXPECT_NE(Log().find(std::string(step) + " is not available yet;Failure\n"), std::string::npos) << Log();
-        EXPECT_EQ(wizard_->mleInstallComplete->toPlainText(), QStringLiteral("SID_INSTALL_ERR_FPM\n\n"));
+        EXPECT_EQ(Log().find(std::string(step) + " is not available yet"), std::string::npos) << Log();
+        EXPECT_TRUE(wizard_->mleInstallComplete->toPlainText().startsWith(QStringLiteral("SID_INSTALL_ERR_FPM\n\n")))
+            << wizard_->mleInstallComplete->toPlainText().toStdString();
         EXPECT_FALSE(wizard_->cancelButton()->isVisible());
         EXPECT_FALSE(wizard_->backButton()->isVisible());
         EXPECT_FALSE(wizard_->pbReadMe->isVisible());

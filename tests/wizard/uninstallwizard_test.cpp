@@ -15,7 +15,7 @@
 #include "ccnetinit.h"
 #include "cmdline.h"
 #include "installedproduct.h"
-#include "modalanswers.h"
+#include "dialoganswers.h"
 #include "qvxmbox.h"
 #include "uninstaller_impl.h"
 #include "workerthread.h"
@@ -107,7 +107,7 @@ protected:
     }
 
     // Finish with the answers given; the wizard has closed.
-    void Finish(Uninstaller_Impl& wizard, ModalAnswers& answers)
+    void Finish(Uninstaller_Impl& wizard, DialogAnswers& answers)
     {
         Click(wizard.finishButton());
         EXPECT_TRUE(answers.AllGiven());
@@ -179,7 +179,7 @@ TEST_P(UninstallWizardStart, FailureLeadsToTheResultAlone)
     EXPECT_EQ(ResultText(wizard), c.result);
     EXPECT_FALSE(wizard.backButton()->isVisible());
     EXPECT_FALSE(wizard.cancelButton()->isVisible());
-    ModalAnswers none({});
+    DialogAnswers none({});
     Finish(wizard, none);
     EXPECT_TRUE(none.Seen().empty());
     EXPECT_EQ(ServiceCalls(), "<missing>");
@@ -210,7 +210,7 @@ TEST_F(UninstallWizard, StandardRemovesTheListedPackagesBySmartRemoval)
     EXPECT_EQ(ServiceCalls(), kStopped);
     EXPECT_EQ(ServiceState(), "unregistered");
 
-    ModalAnswers answers({"SID_GUI_UNINSTALL_REBOOT_LATER"});
+    DialogAnswers answers({"SID_GUI_UNINSTALL_REBOOT_LATER"});
     Finish(wizard, answers);
     ASSERT_EQ(answers.Seen().size(), 1u);
     EXPECT_EQ(answers.Seen()[0], "SID_GUI_UNINSTALL_REBOOT_REQUIRED|SID_GUI_UNINSTALL_COMPLETE_HEADER");
@@ -222,7 +222,7 @@ TEST_F(UninstallWizard, CompleteRemovesPackagesPlugInsFilesAndTheDirectory)
     Install(kProduct | kReports);
     Uninstaller_Impl& wizard = Make();
     Click(wizard.rbComplete);
-    ModalAnswers warning({"SID_GUI_CONTINUE"});
+    DialogAnswers warning({"SID_GUI_CONTINUE"});
     RunToResult(wizard);
     ASSERT_EQ(warning.Seen().size(), 1u);
     EXPECT_EQ(warning.Seen()[0], "SID_GUI_WARNING_TITLE|SID_COMPLETE_UNINSTALL_WARNING1  SID_COMPLETE_UNINSTALL_WARNING2"
@@ -239,7 +239,7 @@ TEST_F(UninstallWizard, CompleteRemovesPackagesPlugInsFilesAndTheDirectory)
 
     // After a complete uninstall the offer says the restart completes it.
     const size_t before = Reboots();
-    ModalAnswers answers({"SID_GUI_UNINSTALL_REBOOT_NOW", "SID_GUI_OK"});
+    DialogAnswers answers({"SID_GUI_UNINSTALL_REBOOT_NOW", "SID_GUI_OK"});
     Click(wizard.finishButton());
     EXPECT_FALSE(wizard.isVisible());
     ASSERT_GE(answers.Seen().size(), 1u);
@@ -258,7 +258,7 @@ TEST_F(UninstallWizard, ACancelledWarningKeepsWelcomeAndTheService)
     Uninstaller_Impl& wizard = Make();
     Click(wizard.rbComplete);
     {
-        ModalAnswers cancel({"SID_GUI_CANCEL"});
+        DialogAnswers cancel({"SID_GUI_CANCEL"});
         Click(wizard.nextButton());
         EXPECT_TRUE(cancel.AllGiven());
     }
@@ -272,7 +272,7 @@ TEST_F(UninstallWizard, ACancelledWarningKeepsWelcomeAndTheService)
 
     // Shown again at the next press, filled once; Escape answers Cancel.
     {
-        ModalAnswers escape({"<Escape>"});
+        DialogAnswers escape({"<Escape>"});
         Click(wizard.nextButton());
         ASSERT_TRUE(escape.AllGiven());
         EXPECT_EQ(escape.Seen()[0].substr(escape.Seen()[0].rfind('|')), "|\nqvxreports desc\n");
@@ -282,7 +282,7 @@ TEST_F(UninstallWizard, ACancelledWarningKeepsWelcomeAndTheService)
 
     // A cancelled warning does not stop a standard run.
     Click(wizard.rbStandard);
-    ModalAnswers dependency({"SID_GUI_CONTINUE"});
+    DialogAnswers dependency({"SID_GUI_CONTINUE"});
     RunToResult(wizard);
     EXPECT_EQ(ResultText(wizard), kSuccess);
     EXPECT_EQ(InstalledPackages(), V{});
@@ -295,7 +295,7 @@ TEST_F(UninstallWizard, CancelOnWelcomeEndsWithoutTheOffer)
     Click(wizard.cancelButton());
     EXPECT_EQ(wizard.currentPage(), wizard.UninstallComplete);
     EXPECT_EQ(ResultText(wizard), "SID_UNINSTALL_USER_CANCEL\n\n");
-    ModalAnswers none({});
+    DialogAnswers none({});
     Finish(wizard, none);
     EXPECT_TRUE(none.Seen().empty());
     EXPECT_EQ(ServiceCalls(), "<missing>");
@@ -306,14 +306,14 @@ TEST_F(UninstallWizard, PackagesLeftGive122WithoutTheOffer)
     Install(kProduct | kOther);
     Uninstaller_Impl& wizard = Make();
     Click(wizard.rbComplete);
-    ModalAnswers warning({"SID_GUI_CONTINUE"});
+    DialogAnswers warning({"SID_GUI_CONTINUE"});
     RunToResult(wizard);
     EXPECT_EQ(ResultText(wizard), "SID_COMPLETE_UNINSTALL_FAILED\n\n");
     EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "othertool"}));
     // The files stay with the package that is left.
     EXPECT_TRUE(Exists("C:\\Program Files\\KV Quorvane\\httpd.ini"));
     EXPECT_TRUE(Exists(kCommon));
-    ModalAnswers none({});
+    DialogAnswers none({});
     Finish(wizard, none);
     EXPECT_TRUE(none.Seen().empty());
 }
@@ -326,7 +326,7 @@ TEST_P(FlaggedTarget, AsksBeforeTheDirectoryGoes)
     Install(kProduct, kLeftovers, true);
     Uninstaller_Impl& wizard = Make();
     Click(wizard.rbComplete);
-    ModalAnswers answers({"SID_GUI_CONTINUE", proceed ? "SID_GUI_CONTINUE" : "SID_GUI_CANCEL"});
+    DialogAnswers answers({"SID_GUI_CONTINUE", proceed ? "SID_GUI_CONTINUE" : "SID_GUI_CANCEL"});
     RunToResult(wizard);
     ASSERT_EQ(answers.Seen().size(), 2u);
     EXPECT_EQ(answers.Seen()[1], "SID_GUI_WARNING_TITLE|SID_FLAGGED_TARGET_DIR1\nSID_FLAGGED_TARGET_DIR2\n");
@@ -340,7 +340,7 @@ TEST_P(FlaggedTarget, AsksBeforeTheDirectoryGoes)
     // The packages and the service executable are gone: nothing to restart.
     EXPECT_EQ(ServiceCalls(), kStopped);
     // The offer follows a success only.
-    ModalAnswers offer(proceed ? std::vector<QString>{"SID_GUI_UNINSTALL_REBOOT_LATER"} : std::vector<QString>{});
+    DialogAnswers offer(proceed ? std::vector<QString>{"SID_GUI_UNINSTALL_REBOOT_LATER"} : std::vector<QString>{});
     Finish(wizard, offer);
     EXPECT_EQ(offer.Seen().size(), proceed ? 1u : 0u);
 }
@@ -354,7 +354,7 @@ TEST_F(UninstallWizard, AConflictIsResolvedInTheDialog)
 {
     Install(kProduct | kReports);
     Uninstaller_Impl& wizard = Make();
-    ModalAnswers answers({"SID_GUI_CONTINUE"});
+    DialogAnswers answers({"SID_GUI_CONTINUE"});
     RunToResult(wizard);
     ASSERT_EQ(answers.Seen().size(), 1u);
     EXPECT_EQ(answers.Seen()[0], "SID_GUI_WARNING_TITLE|SID_UNINSTALL_HANDLING_DEPENDENCY\n"
@@ -375,7 +375,7 @@ TEST_F(UninstallWizard, ADeclinedConflictRemovesNothing)
 {
     Install(kProduct | kReports);
     Uninstaller_Impl& wizard = Make();
-    ModalAnswers answers({"SID_GUI_CANCEL"});
+    DialogAnswers answers({"SID_GUI_CANCEL"});
     RunToResult(wizard);
     EXPECT_TRUE(answers.AllGiven());
     EXPECT_EQ(ResultText(wizard), "SID_INSTALL_ERR_FPM\n\nSID_FPM_ERR_DEPENDENCY");
@@ -383,7 +383,7 @@ TEST_F(UninstallWizard, ADeclinedConflictRemovesNothing)
     // Nothing was removed: the service is registered and started again.
     EXPECT_EQ(ServiceCalls(), kRestarted);
     EXPECT_EQ(ServiceState(), "running");
-    ModalAnswers none({});
+    DialogAnswers none({});
     Finish(wizard, none);
     EXPECT_TRUE(none.Seen().empty());
 }

@@ -68,12 +68,10 @@ public:
     void StartInstall();
     int PrepareInstall();
     int StartInstallThread();
-    static uint32_t InstallWorker(void* record);
     int ResolveInstallConflicts(FPMResultList* results);
     int ShowDependencyDialog(CcDynStringList* names);
     void RemovePreviousInstall();
     int StartRemoveThread();
-    static uint32_t RemoveWorker(void* record);
     int BackupWithProgress();
     void CancelBackup();
 
@@ -168,4 +166,21 @@ protected:
 private:
     bool m_closing = false;
     bool m_waitCursor = false;
+
+    // The long work (setup_impl_workers.cpp).
+    // The run ends on the result page before or without the install.
+    void EndBeforeInstall(int code);
+    // The end of the install worker handled by slotProgressTimeout.
+    void HandleInstallEnd();
+    // The previous directory goes when it is empty, no root and not the target.
+    void RemovePreviousDirectory();
+    // The packages that the install offers: a conflict never removes them.
+    void NoteInstalledOffer();
+    // A worker's end is being handled (its boxes run event loops of their own).
+    int bHandlingEnd = 0;
+    // The backup runs once; a cancel while it runs is taken at its next step.
+    int bBackupRunning = 0;
+    int bBackupDone = 0;
+    int bBackupCopied = 0;
+    int bBackupCancelled = 0;
 };

@@ -13,6 +13,7 @@
 #include "fpmapi.h"
 #include "guiprogressproxy.h"
 #include "installini.h"
+#include "listdialog.h"
 #include "multipurposedisplay_impl.h"
 #include "qvxmbox.h"
 #include "removeworker.h"
@@ -61,7 +62,6 @@ Uninstaller_Impl::Uninstaller_Impl(CmdLine* cmdLine, QWidget* parent, const char
     connect(dependencyDialog->pbOk, &QPushButton::clicked, this, &Uninstaller_Impl::slotSetDependencyCancelTrue);
     connect(dependencyDialog->pbCancel, &QPushButton::clicked, this,
             &Uninstaller_Impl::slotSetDependencyCancelFalse);
-    connect(dependencyDialog->pbCancel, &QPushButton::clicked, dependencyDialog, &QDialog::reject);
     uninstallTimer = new QTimer(this);
     uninstallTimer->setInterval(2000);
     connect(rbComplete, &QRadioButton::clicked, this, &Uninstaller_Impl::slotCheckNext);
@@ -217,34 +217,25 @@ void Uninstaller_Impl::ShowCompleteUninstallWarning()
     if (!bBuildWarning)
         return;
     bBuildWarning = 0;
-    warningDialog->setWindowTitle(Text("SID_GUI_WARNING_TITLE"));
-    warningDialog->lblPreBox->setText(Text("SID_COMPLETE_UNINSTALL_WARNING1") + QStringLiteral("  ")
-                                      + Text("SID_COMPLETE_UNINSTALL_WARNING2") + QStringLiteral("  ")
-                                      + Text("SID_COMPLETE_UNINSTALL_WARNING3"));
-    warningDialog->lblPostBox->setText(Text("SID_GUI_CONTINUE_OR_CANCEL"));
-    warningDialog->pbOk->setText(Text("SID_GUI_CONTINUE"));
-    warningDialog->pbCancel->setText(Text("SID_GUI_CANCEL"));
     selectables.RemoveAll();
     FPM::QuerySelectables(&selectables);
-    if (selectables.Count() > 0) {
-        QString list;
-        for (int32_t i = 0; i < selectables.Count(); ++i)
-            list += QStringLiteral("\n") + QString::fromUtf8(selectables.GetAt(i)->description.GetBuffer())
-                + QStringLiteral("\n");
-        warningDialog->mleMultiPurpose->insertPlainText(list);
-        warningDialog->mleMultiPurpose->moveCursor(QTextCursor::Start);
-    } else {
+    QString list;
+    for (int32_t i = 0; i < selectables.Count(); ++i)
+        list += QStringLiteral("\n") + QString::fromUtf8(selectables.GetAt(i)->description.GetBuffer())
+            + QStringLiteral("\n");
+    if (selectables.Count() == 0)
         bHasSelectables = 0;
-    }
+    FillListDialog(warningDialog, Text("SID_GUI_WARNING_TITLE"),
+                   Text("SID_COMPLETE_UNINSTALL_WARNING1") + QStringLiteral("  ") + Text("SID_COMPLETE_UNINSTALL_WARNING2")
+                       + QStringLiteral("  ") + Text("SID_COMPLETE_UNINSTALL_WARNING3"),
+                   Text("SID_GUI_CONTINUE_OR_CANCEL"), Text("SID_GUI_CONTINUE"), Text("SID_GUI_CANCEL"), list);
     connect(warningDialog->pbOk, &QPushButton::clicked, this, &Uninstaller_Impl::slotSetCompleteCancelFalse);
     connect(warningDialog->pbCancel, &QPushButton::clicked, this, &Uninstaller_Impl::slotSetCompleteCancelTrue);
-    connect(warningDialog->pbCancel, &QPushButton::clicked, warningDialog, &QDialog::reject);
 }
 
 int Uninstaller_Impl::ExecCompleteUninstallWarning()
 {
-    // Escape or a close answers as Cancel does.
-    return warningDialog->exec() == QDialog::Accepted ? 1 : 0;
+    return ExecListDialog(warningDialog) ? 1 : 0;
 }
 
 void Uninstaller_Impl::slotSetCompleteCancelTrue()

@@ -2,46 +2,20 @@
 // conflicts of a standard removal, the clean-up after a complete one and the
 // final steps.
 #include <QCoreApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include "choicebox.h"
 #include "fpmapi.h"
 #include "guiprogressproxy.h"
+#include "listdialog.h"
 #include "multipurposedisplay_impl.h"
+#include "packagenames.h"
 #include "qvxmbox.h"
 #include "removeworker.h"
 #include "uninstaller_impl.h"
 #include "waitcursor.h"
 #include "workerthread.h"
-
-namespace {
-
-// Appends the ";"-separated names of text that list does not hold yet.
-void AppendNew(CcDynStringList& list, const char* text)
-{
-    CcDynStringList pieces;
-    pieces.Split(text != nullptr ? text : "", ";");
-    for (int32_t i = 0; i < pieces.Count(); ++i) {
-        const char* name = pieces.GetAt(i);
-        if (name != nullptr && *name != '\0' && list.Find(name) < 0)
-            list.Append(name);
-    }
-}
-
-// True when the package is installed; its first row's description.
-bool QueryInstalled(const char* name, CcString* description)
-{
-    FPMResultList rows;
-    if (FPM::Query(name, &rows, nullptr) != FPM_ERR_OK || rows.Count() == 0)
-        return false;
-    if (description != nullptr)
-        *description = rows.GetAt(0)->description;
-    return true;
-}
-
-} // namespace
 
 int Uninstaller_Impl::StartUninstallThread()
 {
@@ -58,12 +32,9 @@ int Uninstaller_Impl::StartUninstallThread()
     // The plug-ins go with a complete uninstall only.
     if (!bStandard) {
         for (int32_t i = 0; i < selectables.Count(); ++i)
-            AppendNew(removeArgs->names, selectables.GetAt(i)->name.GetBuffer());
+            AppendNewNames(removeArgs->names, selectables.GetAt(i)->name.GetBuffer());
     }
-    if (StartWorkerThread(&workerThread, RemoveWorker, removeArgs) != 0) {
-        workerThread = nullptr;
-        delete removeArgs;
-        removeArgs = nullptr;
+    if (!StartWorker(workerThread, RemoveWorker, removeArgs)) {
         Log("The uninstall worker could not be started.\n");
         return 104;
     }
@@ -199,27 +170,13 @@ int Uninstaller_Impl::ResolveUninstallConflicts(FPMResultList* results)
 int Uninstaller_Impl::ResolveConflictRound(FPMResultList* results, CcDynStringList* tried)
 {
     CcDynStringList names;
-    for (int32_t i = 0; i < results->Count(); ++i) {
-        const FPMResult* row = results->GetAt(i);
-        if (row->code != FPM_ERR_DEPENDENCY)
-            continue;
-        CcDynStringList pieces;
-        pieces.Split(row->file.GetBuffer(), ";");
-        for (int32_t j = 0; j < pieces.Count(); ++j) {
-            const char* name = pieces.GetAt(j);
-            if (name == nullptr || *name == '\0')
-                continue;
-            Log("%s must be removed before the install can continue.\n", name);
-            if (names.Find(name) < 0)
-                names.Append(name);
-        }
-    }
+    CollectConflictNames(*this, *results, names);
     // Only what is installed can be named and removed; a round that names
     // nothing new would go round for ever.
     CcDynStringList installed;
     int fresh = 0;
     for (int32_t i = 0; i < names.Count(); ++i) {
-        if (!QueryInstalled(names.GetAt(i), nullptr))
+        if (!IsPackageInstalled(names.GetAt(i)))
             continue;
         installed.Append(names.GetAt(i));
         if (tried->Find(names.GetAt(i)) < 0)
@@ -230,7 +187,7 @@ int Uninstaller_Impl::ResolveConflictRound(FPMResultList* results, CcDynStringLi
     if (!ShowDependencyDialog(&installed))
         return 127;
     for (int32_t i = 0; i < installed.Count(); ++i)
-        AppendNew(*tried, installed.GetAt(i));
+        AppendNewNames(*tried, installed.GetAt(i));
 
     progress->Reset();
     lblUninstalling->setText(Text("SID_GUI_INSTALL_REMOVING_PACKAGES"));
@@ -254,23 +211,18 @@ int Uninstaller_Impl::ResolveConflictRound(FPMResultList* results, CcDynStringLi
 
 int Uninstaller_Impl::ShowDependencyDialog(CcDynStringList* names)
 {
-    dependencyDialog->setWindowTitle(Text("SID_GUI_WARNING_TITLE"));
-    dependencyDialog->lblPreBox->setText(Text("SID_UNINSTALL_HANDLING_DEPENDENCY") + QStringLiteral("\n")
-                                         + Text("SID_COMPLETE_UNINSTALL_WARNING2") + QStringLiteral("\n"));
-    dependencyDialog->lblPostBox->setText(Text("SID_CONTINUE_OR_CANCEL_UNINSTALL"));
-    dependencyDialog->pbOk->setText(Text("SID_GUI_CONTINUE"));
-    dependencyDialog->pbCancel->setText(Text("SID_GUI_CANCEL"));
     QString list = QStringLiteral("\n");
     for (int32_t i = 0; i < names->Count(); ++i) {
         CcString description;
-        if (QueryInstalled(names->GetAt(i), &description))
+        if (IsPackageInstalled(names->GetAt(i), &description))
             list += QString::fromUtf8(description.GetBuffer()) + QStringLiteral("\n");
     }
-    dependencyDialog->mleMultiPurpose->setPlainText(list);
-    dependencyDialog->mleMultiPurpose->moveCursor(QTextCursor::Start);
+    FillListDialog(dependencyDialog, Text("SID_GUI_WARNING_TITLE"),
+                   Text("SID_UNINSTALL_HANDLING_DEPENDENCY") + QStringLiteral("\n")
+                       + Text("SID_COMPLETE_UNINSTALL_WARNING2") + QStringLiteral("\n"),
+                   Text("SID_CONTINUE_OR_CANCEL_UNINSTALL"), Text("SID_GUI_CONTINUE"), Text("SID_GUI_CANCEL"), list);
     RestoreCursor();
-    // Escape or a close answers as Cancel does.
-    bDependencyContinue = dependencyDialog->exec() == QDialog::Accepted ? 1 : 0;
+    bDependencyContinue = ExecListDialog(dependencyDialog) ? 1 : 0;
     ShowWaitCursor();
     return bDependencyContinue;
 }

@@ -19,9 +19,9 @@
 
 // Polls the top-level windows while it lives. An answer is a button's text,
 // or "<Escape>" for the Escape key.
-class ModalAnswers {
+class DialogAnswers {
 public:
-    explicit ModalAnswers(std::vector<QString> answers) : answers_(std::move(answers))
+    explicit DialogAnswers(std::vector<QString> answers) : answers_(std::move(answers))
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
         timer_.start(20);
