@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "cclib.h"
-#include "ccnetinit.h"
-#include "cmdline.h"
 #include "installedproduct.h"
 #include "dialoganswers.h"
 #include "qvxmbox.h"
 #include "uninstaller_impl.h"
+#include "wizardcmdline.h"
+#include "wizardrun.h"
 #include "workerthread.h"
 
 namespace {
@@ -37,24 +36,12 @@ protected:
         InstalledProduct::SetUp();
         machine_.SetModuleDir(kDist);
         WriteDistIni("qvxcore");
-        libStarted_ = CcLibInit() == 1;
-        ASSERT_TRUE(libStarted_);
-        netStarted_ = NetInit() == 0;
-        ASSERT_TRUE(netStarted_);
+        run_ = std::make_unique<WizardRun<Uninstaller_Impl>>();
     }
 
     void TearDown() override
     {
-        SetWorkerThreadStart(nullptr);
-        FILE* log = wizard_ ? wizard_->GetLogFile() : nullptr;
-        wizard_.reset();
-        if (log)
-            std::fclose(log);
-        cmdLine_.reset();
-        if (netStarted_)
-            NetShutdown();
-        if (libStarted_)
-            CcLibTerm();
+        run_.reset();
     }
 
     // The distribution's install.ini, which names what the wizard removes.
@@ -68,17 +55,10 @@ protected:
 
     Uninstaller_Impl& Make()
     {
-        static char program[] = "setup.exe";
-        static char remove[] = "-r";
-        char* argv[] = {program, remove, nullptr};
-        CcDynStringList allowed;
-        CcDynStringList valueTaking;
-        allowed.Split("s;t;r;l;c;d;m;p;u;f;n;b;h;a;selfx", ";");
-        valueTaking.Split("l;d;m;p;u;a;selfx", ";");
-        cmdLine_ = std::make_unique<CmdLine>(2, argv, allowed, valueTaking);
-        wizard_ = std::make_unique<Uninstaller_Impl>(cmdLine_.get(), nullptr, "uninstall", false);
-        wizard_->show();
-        return *wizard_;
+        run_->cmdLine = WizardCmdLine({"-r"});
+        run_->wizard = std::make_unique<Uninstaller_Impl>(run_->cmdLine.get(), nullptr, "uninstall", false);
+        run_->wizard->show();
+        return *run_->wizard;
     }
 
     void Click(QAbstractButton* button)
@@ -124,10 +104,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<CmdLine> cmdLine_;
-    std::unique_ptr<Uninstaller_Impl> wizard_;
-    bool libStarted_ = false;
-    bool netStarted_ = false;
+    std::unique_ptr<WizardRun<Uninstaller_Impl>> run_;
 };
 
 TEST_F(UninstallWizard, StartsWithTheTextsOfTheCatalog)
