@@ -311,6 +311,46 @@ TEST_F(SampleWizard, ACancelledBackupChangesNothing)
     EXPECT_EQ(Installed(), kOldSample);
 }
 
+// An installed runtime that the install replaces; its PreRemove step takes
+// a while, inside the install's transaction.
+class SlowReplacedRuntime : public SampleWizard {
+protected:
+    void SetUp() override
+    {
+        SampleWizard::SetUp();
+        ASSERT_EQ(InstallPackages({PackageDef("qvxruntime", "1.0", {{"old.txt", "old"}},
+                                              "<PreRemove><Command>sleep 5</Command></PreRemove>", "C:\\Tools\\rt")}),
+                  0);
+        // The values the install sets, as it will set them.
+        SetValue("QVXROOT", kTarget);
+        SetValue("MSVCRTROOT", kCommon);
+    }
+};
+
+TEST_F(SlowReplacedRuntime, AConfirmedCancelLeavesTheMachineAsItWas)
+{
+    const auto before = Snapshot();
+    Setup_Impl& wizard = Start();
+    WalkToSummary();
+    Next();
+    // Cancel is there once the wait box has gone, while the first call runs.
+    ASSERT_TRUE(WaitUntil([&] { return !wizard.GetWaitBox()->isVisible(); }));
+    EXPECT_EQ(Current(), QStringLiteral("InstallProgress"));
+    ModalAnswers confirm({QStringLiteral("SID_GUI_YES")});
+    Click(wizard.cancelButton());
+    ASSERT_TRUE(WaitForResult());
+    ASSERT_EQ(confirm.seen.size(), 1u);
+    EXPECT_EQ(confirm.seen[0].text, QStringLiteral("SID_INSTALL_CANCEL\nSID_ARE_YOU_SURE_CANCEL"));
+    EXPECT_EQ(wizard.GetStatus(), 113);
+    EXPECT_EQ(wizard.GetExitCode(), 25);
+    EXPECT_EQ(ResultText(), "SID_INSTALL_USER_CANCEL\n\nSID_FPM_ERR_ABORTED");
+    EXPECT_EQ(Installed(), "qvxruntime=1.0");
+    // The installer object makes the common-files directory as it starts.
+    auto after = Snapshot();
+    EXPECT_EQ(after.erase("drive_c/Program Files/KV Common Files"), 1u);
+    ExpectSame(before, after);
+}
+
 TEST_F(SampleWizard, AWorkerThatCannotStartEndsWith104)
 {
     const auto before = Snapshot();
