@@ -123,15 +123,21 @@ protected:
 
     void TearDown() override
     {
-        if (wizard_ && wizard_->GetLogFile())
-            std::fclose(wizard_->GetLogFile());
-        wizard_.reset();
-        cmdLine_.reset();
+        Drop();
         if (netStarted_)
             NetShutdown();
         if (libStarted_)
             CcLibTerm();
         TraceForgetIniPath();
+    }
+
+    // Ends the wizard of the run, and its log, which outlives it.
+    void Drop()
+    {
+        if (wizard_ && wizard_->GetLogFile())
+            std::fclose(wizard_->GetLogFile());
+        wizard_.reset();
+        cmdLine_.reset();
     }
 
     // Copies a host file into the distribution.
