@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <deque>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "ccnetinit.h"
 #include "cctracesettings.h"
 #include "cmdline.h"
+#include "fakeresolver.h"
 #include "machinefile.h"
 #include "platfile.h"
 #include "platnetdb.h"
@@ -31,28 +31,6 @@
 #include "samplestrings.h"
 #include "setup_impl.h"
 #include "tempmachine.h"
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-// Answers for the names it knows, "host not found" for any other.
-class WizardResolver : public plat::NetResolver {
-public:
-    int ByName(const std::string& name, plat::ResolvedHost& out) override
-    {
-        if (known.count(name) == 0)
-            return 11001;
-        out.name = name;
-        out.addresses = {inet_addr("10.9.9.9")};
-        return 0;
-    }
-    int ByAddress(uint32_t, plat::ResolvedHost&) override { return 11001; }
-
-    std::set<std::string> known{"server.example.org"};
-};
 
 // One message box as it was answered.
 struct SeenBox {
@@ -145,15 +123,21 @@ protected:
 
     void TearDown() override
     {
-        if (wizard_ && wizard_->GetLogFile())
-            std::fclose(wizard_->GetLogFile());
-        wizard_.reset();
-        cmdLine_.reset();
+        Drop();
         if (netStarted_)
             NetShutdown();
         if (libStarted_)
             CcLibTerm();
         TraceForgetIniPath();
+    }
+
+    // Ends the wizard of the run, and its log, which outlives it.
+    void Drop()
+    {
+        if (wizard_ && wizard_->GetLogFile())
+            std::fclose(wizard_->GetLogFile());
+        wizard_.reset();
+        cmdLine_.reset();
     }
 
     // Copies a host file into the distribution.
@@ -234,7 +218,7 @@ protected:
     }
 
     TempMachine machine_;
-    WizardResolver resolver_;
+    FakeResolver resolver_;
     std::unique_ptr<CmdLine> cmdLine_;
     std::unique_ptr<Setup_Impl> wizard_;
     bool libStarted_ = false;

@@ -337,7 +337,7 @@ TEST_F(SetupWizardFlow, CancelOnTheLicenceGives105AndOnOtherPages113)
     EXPECT_TRUE(wizard.isVisible());
     EXPECT_FALSE(wizard.cancelButton()->isVisible());
 
-    wizard_.reset();
+    Drop();
     Setup_Impl& again = Start();
     AcceptLicence();
     Cancel();

@@ -518,7 +518,12 @@ void Setup_Impl::slotUserCancel()
         RestoreCursor();
         const QString text =
             QStringLiteral("%1\n%2").arg(Text("SID_INSTALL_CANCEL"), Text("SID_ARE_YOU_SURE_CANCEL"));
-        if (ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", text, "SID_GUI_YES", "SID_GUI_NO", 1) == 0) {
+        const int answer = ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", text, "SID_GUI_YES", "SID_GUI_NO", 1);
+        // The install may have ended while the box was up: then there is
+        // nothing left to cancel.
+        if (currentPage() != page)
+            return;
+        if (answer == 0) {
             if (progress != nullptr)
                 progress->SetCancelled(true);
         } else {
@@ -530,7 +535,8 @@ void Setup_Impl::slotUserCancel()
         RestoreCursor();
         const QString text =
             QStringLiteral("%1\n%2").arg(Text("SID_BACKUP_CANCEL"), Text("SID_ARE_YOU_SURE_CANCEL"));
-        if (ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", text, "SID_GUI_YES", "SID_GUI_NO", 1) != 0)
+        if (ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", text, "SID_GUI_YES", "SID_GUI_NO", 1) != 0
+            || currentPage() != page)
             return;
         CancelBackup();
     } else {

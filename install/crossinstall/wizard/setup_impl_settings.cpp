@@ -165,6 +165,14 @@ int Setup_Impl::ValidateTargetDirectory()
         return 0;
     }
     CcPath dir(path.constData());
+    // A directory that cannot be made keeps the page, rather than failing
+    // later in the install.
+    const auto made = [&] {
+        if (dir.MakeDirs())
+            return true;
+        ShowBox(QMessageBox::Warning, "SID_GUI_WARNING_TITLE", Text("SID_INSTALL_MAKE_DIR"), "SID_GUI_OK");
+        return false;
+    };
     if (DirectoryExists(path.constData())) {
         if (qstricmp(path.constData(), GetPreviousTargetDirectory()) == 0 || IsDirectoryEmpty(&dir))
             return 1;
@@ -172,10 +180,8 @@ int Setup_Impl::ValidateTargetDirectory()
                     "SID_GUI_NO", 1)
             != 0)
             return 0;
-        if (!dir.MakeDirs()) {
-            ShowBox(QMessageBox::Warning, "SID_GUI_WARNING_TITLE", Text("SID_INSTALL_MAKE_DIR"), "SID_GUI_OK");
+        if (!made())
             return 0;
-        }
         SetTargetDirFlag(1);
         return 1;
     }
@@ -184,11 +190,7 @@ int Setup_Impl::ValidateTargetDirectory()
             != 0
         || status != 100)
         return 0;
-    if (!dir.MakeDirs()) {
-        ShowBox(QMessageBox::Warning, "SID_GUI_WARNING_TITLE", Text("SID_INSTALL_MAKE_DIR"), "SID_GUI_OK");
-        return 0;
-    }
-    return 1;
+    return made() ? 1 : 0;
 }
 
 int Setup_Impl::ValidateProgramGroup()
