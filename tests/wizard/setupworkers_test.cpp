@@ -140,7 +140,7 @@ protected:
         ASSERT_EQ(Current(), QStringLiteral("Backup"));
     }
 
-    WizardResolver resolver_;
+    FakeResolver resolver_;
     std::unique_ptr<WizardRun<Setup_Impl>> run_;
 };
 
