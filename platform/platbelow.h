@@ -13,6 +13,8 @@
 // more. The exempt part is resolved once per call and the walk starts from
 // that descriptor. The last component is the operation's own and is never
 // followed unless a function says so.
+// platbelowwalk.h has the same calls on a walker that keeps the directories
+// it reached open for the calls after.
 //
 // Results as in platfile.h: 0 or a descriptor, -1 with errno.
 #pragma once

@@ -109,6 +109,9 @@ public:
     int FileID(const char* path, FPMResultList* results, CcProgress* progress);
 
 private:
+    // RemovePath's end, given what Transfs::RemoveFile gave for the path.
+    static int FinishRemoval(const char* path, int removed, Transfs& transfs);
+
     std::unique_ptr<FPMStoredDatabase> m_database;
     std::unique_ptr<FPMRegistry> m_registry;
 };

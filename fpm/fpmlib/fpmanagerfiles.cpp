@@ -1,4 +1,6 @@
 // FPManager: removing a package's files, one path, and file digests.
+#include <vector>
+
 #include "ccstring.h"
 #include "fpmanager.h"
 #include "fpmanagerrows.h"
@@ -50,15 +52,28 @@ int FPManager::RemovePackageFiles(const FPMPackage& package, Transfs& transfs, F
         return rooted;
     }
     TransfsRootScope below(transfs, root.GetBuffer());
-    // Last first: a directory's entries come after it in the list.
-    int result = FPM_ERR_OK;
+    // Last first: a directory's entries come after it in the list. The files
+    // are moved aside in one pass (their journal records written in runs),
+    // then each directory is removed in its turn, what lay in it gone.
+    std::vector<const char*> paths;
     for (int32_t i = files.Count() - 1; i >= 0; --i) {
         const char* path = files.GetAt(i)->name.GetBuffer();
-        if (*path != '\0' && !FPMInstallMap::LiesUnder(root.GetBuffer(), path)) {
+        if (*path != '\0' && FPMInstallMap::LiesUnder(root.GetBuffer(), path))
+            paths.push_back(path);
+    }
+    std::vector<int> codes;
+    transfs.RemoveFiles(paths, codes);
+    int result = FPM_ERR_OK;
+    size_t next = 0;
+    for (int32_t i = files.Count() - 1; i >= 0; --i) {
+        const char* path = files.GetAt(i)->name.GetBuffer();
+        if (*path == '\0')
+            continue;
+        if (next == paths.size() || paths[next] != path) {
             LogLeft(path);
             continue;
         }
-        const int rc = RemovePath(path, transfs);
+        const int rc = FinishRemoval(path, codes[next++], transfs);
         if (rc != FPM_ERR_OK) {
             FPMAppendPackageRow(results, rc, package, path);
             result = rc;
@@ -71,9 +86,13 @@ int FPManager::RemovePath(const char* path, Transfs& transfs)
 {
     if (path == nullptr || *path == '\0')
         return FPM_ERR_OK;
+    return FinishRemoval(path, transfs.RemoveFile(path), transfs);
+}
+
+int FPManager::FinishRemoval(const char* path, int rc, Transfs& transfs)
+{
     // Most recorded paths are files: RemoveFile's own look at the path
     // tells a missing one (not found) and a directory (is a directory).
-    int rc = transfs.RemoveFile(path);
     if (rc == TRANSFS_NOTFOUND)
         return FPM_ERR_OK;
     if (rc == TRANSFS_ISDIR) {

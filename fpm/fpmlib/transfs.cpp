@@ -105,7 +105,7 @@ int Transfs::MakePath(const char* path)
         return Fail(TRANSFS_OK);
     // The parent counts as a directory component: a link there is refused
     // unless it is the root or lies above it.
-    if (plat::IsDirBelow(Root(), parent.c_str()) == 0)
+    if (m_walk.IsDir(Root(), parent.c_str()) == 0)
         return Fail(TRANSFS_OK);
     if (errno == plat::kErrThroughLink)
         return Fail(TRANSFS_LINK);
@@ -182,7 +182,7 @@ int Transfs::MakeWritable(const char* path)
 int Transfs::RemoveLink(const char* path)
 {
     std::string text;
-    if (plat::ReadLinkBelow(Root(), path, text) != 0)
+    if (m_walk.ReadLink(Root(), path, text) != 0)
         return ErrnoToCode();
     return Step(TransfsEntry(TRANSFS_RECREATE_LINK, path, text.c_str()), TransfsEntry(),
                 [&] { return FS_removeFile(path); });
@@ -212,7 +212,7 @@ int Transfs::RemoveFile(const char* path)
             return Fail(TRANSFS_OTHER);
         const int code = Step(TransfsEntry(TRANSFS_MOVE_BACK, kept, path, saved),
                               TransfsEntry(TRANSFS_REMOVE_FILE, kept), [&] {
-                                  return plat::RenameBelow(Root(), path, kept, false) == 0 ? TRANSFS_OK
+                                  return m_walk.Rename(Root(), path, kept, false) == 0 ? TRANSFS_OK
                                                                                          : ErrnoToCode();
                               });
         if (code != TRANSFS_EXISTS || tries == kKeptNameTries)
@@ -233,7 +233,7 @@ int Transfs::OpenNewFile(const char* path, int mode)
         return -1;
     int fd = -1;
     code = Step(TransfsEntry(TRANSFS_REMOVE_FILE, path), TransfsEntry(), [&] {
-        fd = plat::OpenBelow(Root(), path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
+        fd = m_walk.Open(Root(), path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
                              plat::kOpenNoFollow, plat::Share::None, 0600);
         return fd < 0 ? ErrnoToCode() : TRANSFS_OK;
     });
@@ -241,7 +241,7 @@ int Transfs::OpenNewFile(const char* path, int mode)
         if (fd >= 0) {
             // Not journaled, so nothing would ever remove it.
             plat::Close(fd);
-            plat::RemoveBelow(Root(), path);
+            m_walk.Remove(Root(), path);
         }
         return -1;
     }

@@ -17,7 +17,9 @@
 // Such a path gives TRANSFS_LINK (14). The root and the directories above it
 // may be links; with no root set only the machine's drive directories are.
 // Each journal entry keeps the root its step ran below, and is replayed
-// below that root.
+// below that root. The directories walked stay open for the following steps
+// (platbelowwalk.h); a replay (commit, rollback) starts with none, so it
+// walks anew past any link planted since the steps.
 //
 // A transaction made with a journal path also writes each step's record to
 // that file before it makes the change (transfsjournalfile.h), so that the
@@ -30,8 +32,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ccobject.h"
+#include "platbelowwalk.h"
 #include "transfscodes.h"
 #include "transfsjournal.h"
 
@@ -91,6 +95,10 @@ public:
     int MakeWritable(const char* path);
     // Moves the file (or link) at path aside; 6 when there is nothing.
     int RemoveFile(const char* path);
+    // RemoveFile of each path in turn, codes[i] the result for paths[i];
+    // the records of a run of plain files go to the journal file in one
+    // write, and their changes are made after it.
+    void RemoveFiles(const std::vector<const char*>& paths, std::vector<int>& codes);
     // Moves an existing file at path aside, makes the parent directories and
     // creates path exclusively for writing: the descriptor, which the caller
     // writes and closes, or -1 with the last error set. A failure to apply
@@ -156,6 +164,7 @@ private:
     TransfsJournal m_commit;
     int m_lastError;
     CcString m_root;
+    plat::BelowWalk m_walk;   // the directories below the roots, held open
     std::unique_ptr<TransfsJournalFile> m_file;   // null: memory only
 };
 

@@ -88,6 +88,20 @@ private:
     bool m_ok = true;
 };
 
+// One step's record: its undo and commit entries, below the undo entry's
+// root (the step's one root, shared by both).
+void AddStepRecord(std::string& record, const TransfsEntry& undo, const TransfsEntry& commit)
+{
+    char head[64];
+    std::snprintf(head, sizeof head, "S %d %o %d", undo.type, undo.saved.permissions & 07777u, commit.type);
+    record += head;
+    AddPath(record, undo.path);
+    AddPath(record, undo.path2);
+    AddPath(record, commit.path);
+    AddPath(record, undo.root);
+    record += '\n';
+}
+
 } // namespace
 
 TransfsJournalFile::~TransfsJournalFile()
@@ -129,27 +143,38 @@ int TransfsJournalFile::Append(const std::string& record, int64_t& offset)
 
 int TransfsJournalFile::AppendStep(const TransfsEntry& undo, const TransfsEntry& commit, int64_t& offset)
 {
-    char head[64];
-    std::snprintf(head, sizeof head, "S %d %o %d", undo.type, undo.saved.permissions & 07777u, commit.type);
-    std::string record(head);
-    AddPath(record, undo.path);
-    AddPath(record, undo.path2);
-    AddPath(record, commit.path);
-    AddPath(record, undo.root);   // the step's one root, shared by both entries
-    record += '\n';
+    std::string record;
+    AddStepRecord(record, undo, commit);
     const int code = Append(record, offset);
     if (code == TRANSFS_OK)
         FPMTestPointReached(FPMTestPoint::JournalRecord);
     return code;
 }
 
-void TransfsJournalFile::AppendCancel(int64_t offset)
+int TransfsJournalFile::AppendSteps(const std::vector<const TransfsEntry*>& pairs, std::vector<int64_t>& offsets)
+{
+    std::string records;
+    offsets.clear();
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        offsets.push_back(static_cast<int64_t>(records.size()));
+        AddStepRecord(records, *pairs[i], *pairs[i + 1]);
+    }
+    int64_t at = 0;
+    const int code = Append(records, at);
+    for (int64_t& offset : offsets)
+        offset += at;
+    return code;
+}
+
+int TransfsJournalFile::AppendCancel(int64_t offset)
 {
     if (m_fd < 0)
-        return;
+        return TRANSFS_OK;
     int64_t at = 0;
-    if (Append("X " + std::to_string(offset) + "\n", at) != TRANSFS_OK)
-        Cut(offset);   // the failed step's record is the last one
+    const int code = Append("X " + std::to_string(offset) + "\n", at);
+    if (code != TRANSFS_OK)
+        Cut(offset);
+    return code;
 }
 
 int TransfsJournalFile::AppendCommit(uint64_t device, uint64_t inode)

@@ -35,9 +35,14 @@ public:
     // where the record starts, or a Transfs code (TRANSFS_BUSY when a journal
     // is there already).
     int AppendStep(const TransfsEntry& undo, const TransfsEntry& commit, int64_t& offset);
-    // The step of the record at offset failed: its cancel record, or when
-    // that cannot be written, the record cut off again (it is the last).
-    void AppendCancel(int64_t offset);
+    // The records of several steps (undo and commit entries in pairs) in
+    // one write, each change to be made after it: 0 and where each record
+    // starts, or a Transfs code with none of them written.
+    int AppendSteps(const std::vector<const TransfsEntry*>& pairs, std::vector<int64_t>& offsets);
+    // The step of the record at offset failed: its cancel record (0), or
+    // when that cannot be written, the file cut off at that record, which
+    // drops the records after it too (the write's code).
+    int AppendCancel(int64_t offset);
     int AppendCommit(uint64_t device, uint64_t inode);
     // Shortens the file to offset (0 or a Transfs code).
     int Cut(int64_t offset);

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platbelow.h"
 #include "transfslog.h"
 
 namespace {
@@ -24,7 +23,7 @@ int Transfs::Status(const char* path, plat::FileInfo& info)
 {
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
-    return plat::LStatBelow(Root(), path, info) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+    return m_walk.LStat(Root(), path, info) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
 }
 
 int Transfs::SourceStatus(const char* src, const char* dst, plat::FileInfo& info)
@@ -41,14 +40,14 @@ int Transfs::FS_mkdir(const char* path, int /*mode*/)
 {
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
-    return plat::MakeDirBelow(Root(), path) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+    return m_walk.MakeDir(Root(), path) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
 }
 
 int Transfs::FS_rmdir(const char* path)
 {
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
-    if (plat::RemoveDirBelow(Root(), path) == 0)
+    if (m_walk.RemoveDir(Root(), path) == 0)
         return Fail(TRANSFS_OK);
     int code = ErrnoToCode();
     return code == TRANSFS_EXISTS ? Fail(TRANSFS_NOTEMPTY) : code;
@@ -63,7 +62,7 @@ int Transfs::FS_chmod(const char* path, int mode)
     // A link has no mode of its own, and its target is not ours to change.
     if (info.isLink)
         return Fail(TRANSFS_OK);
-    if (plat::SetPermissionsBelow(Root(), path, static_cast<uint32_t>(mode) & 07777) != 0)
+    if (m_walk.SetPermissions(Root(), path, static_cast<uint32_t>(mode) & 07777) != 0)
         return ErrnoToCode();
     return Fail(TRANSFS_OK);
 }
@@ -74,13 +73,13 @@ int Transfs::FS_removeFile(const char* path)
         return Fail(TRANSFS_INVAL);
     // Linux deletes a read-only file as it is: the write bit is added only
     // when the delete is refused, and then it is tried once more.
-    if (plat::RemoveBelow(Root(), path) == 0)
+    if (m_walk.Remove(Root(), path) == 0)
         return Fail(TRANSFS_OK);
     const int err = errno;
     plat::FileInfo info;
-    if ((err == EACCES || err == EPERM) && plat::LStatBelow(Root(), path, info) == 0 && !info.isLink &&
-        !info.isDir && !info.writable && plat::SetPermissionsBelow(Root(), path, info.permissions | kOwnerWrite) == 0 &&
-        plat::RemoveBelow(Root(), path) == 0)
+    if ((err == EACCES || err == EPERM) && m_walk.LStat(Root(), path, info) == 0 && !info.isLink &&
+        !info.isDir && !info.writable && m_walk.SetPermissions(Root(), path, info.permissions | kOwnerWrite) == 0 &&
+        m_walk.Remove(Root(), path) == 0)
         return Fail(TRANSFS_OK);
     errno = err;
     return ErrnoToCode();
@@ -92,7 +91,7 @@ int Transfs::FS_moveFile(const char* src, const char* dst)
     int code = SourceStatus(src, dst, info);
     if (code != TRANSFS_OK)
         return code;
-    return plat::RenameBelow(Root(), src, dst, false) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+    return m_walk.Rename(Root(), src, dst, false) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
 }
 
 int Transfs::FS_forcemoveFile(const char* src, const char* dst)
@@ -109,10 +108,10 @@ int Transfs::FS_copyFile(const char* src, const char* dst)
     int code = SourceStatus(src, dst, info);
     if (code != TRANSFS_OK)
         return code;
-    int in = plat::OpenBelow(Root(), src, plat::kOpenRead | plat::kOpenNoFollow);
+    int in = m_walk.Open(Root(), src, plat::kOpenRead | plat::kOpenNoFollow);
     if (in < 0)
         return ErrnoToCode();
-    int out = plat::OpenBelow(Root(), dst, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
+    int out = m_walk.Open(Root(), dst, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
                               plat::kOpenNoFollow, plat::Share::None, 0600);
     if (out < 0) {
         code = ErrnoToCode();

@@ -2,7 +2,6 @@
 #include "transfs.h"
 
 #include "fpmtestpoint.h"
-#include "platbelow.h"
 #include "transfsjournalfile.h"
 #include "transfslog.h"
 
@@ -49,6 +48,9 @@ int Transfs::RecoverEntry(const TransfsEntry& entry)
 
 int Transfs::Replay(TransfsJournal& journal, bool rollingBack)
 {
+    // Walked afresh: what lies below the roots may have changed since the
+    // steps.
+    m_walk.Forget();
     int result = TRANSFS_OK;
     while (journal.Count() > 0) {
         const int32_t last = journal.Count() - 1;
@@ -90,18 +92,18 @@ int Transfs::FS_replaceFile(const char* src, const char* dst)
     const int code = SourceStatus(src, dst, info);
     if (code != TRANSFS_OK)
         return code;
-    return plat::RenameBelow(Root(), src, dst, true) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
+    return m_walk.Rename(Root(), src, dst, true) == 0 ? Fail(TRANSFS_OK) : ErrnoToCode();
 }
 
 int Transfs::RecreateLink(const char* path, const char* text)
 {
     plat::FileInfo info;
-    if (plat::LStatBelow(Root(), path, info) == 0) {
+    if (m_walk.LStat(Root(), path, info) == 0) {
         int code = FS_removeFile(path);
         if (code != TRANSFS_OK)
             return code;
     }
-    if (plat::SymlinkBelow(Root(), text, path) != 0)
+    if (m_walk.Symlink(Root(), text, path) != 0)
         return ErrnoToCode();
     return Fail(TRANSFS_OK);
 }
