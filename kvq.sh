@@ -4,11 +4,14 @@
 #   bash kvq.sh test   install what is missing, build both presets, run every test
 #                      (and the bench's short form, which judges no figure)
 #   bash kvq.sh bench  build, then the package manager against its anchors
+#   bash kvq.sh fuzz SECONDS [TARGET...]
+#                      build the fuzz preset, run each fuzz target (all by default) that long
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
 
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev zlib1g-dev locales tzdata)
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev zlib1g-dev locales tzdata
+  clang libclang-rt-14-dev)
 
 install_missing() {
   local missing=()
@@ -34,6 +37,37 @@ build() {
 run_tests() {
   local preset=$1
   ctest --preset "$preset" -j "$jobs"
+}
+
+# Each target in turn: new inputs go to build/fuzz/corpus/<target>, findings
+# to build/fuzz/artifacts/<target>/, the whole output to build/fuzz/logs/;
+# the seeds, the checked-in corpus and every kept crash input are read too.
+fuzz_run() {
+  local seconds=$1
+  shift
+  local bin="$top/build/fuzz/fuzz"
+  local targets=("$@")
+  if [ ${#targets[@]} -eq 0 ]; then
+    for p in "$bin"/fuzz_*; do targets+=("${p##*/fuzz_}"); done
+  fi
+  local failed=0
+  for t in "${targets[@]}"; do
+    local corpus="$top/build/fuzz/corpus/$t" artifacts="$top/build/fuzz/artifacts/$t"
+    local log="$top/build/fuzz/logs/$t.log"
+    mkdir -p "$corpus" "$artifacts" "${log%/*}"
+    local dirs=("$corpus")
+    for d in "$bin/seeds/$t" "$top/fuzz/corpus/$t" "$top/fuzz/crashes/$t"; do [ -d "$d" ] && dirs+=("$d"); done
+    echo "== fuzz_$t for ${seconds}s"
+    if "$bin/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$artifacts/" "${dirs[@]}" >"$log" 2>&1; then
+      grep -E '^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" || tail -n 3 "$log"
+    else
+      tail -n 60 "$log" >&2
+      echo "== fuzz_$t found a fault (input in $artifacts)" >&2
+      failed=1
+    fi
+  done
+  return $failed
 }
 
 main_job() {
@@ -82,6 +116,14 @@ case "${1:-}" in
     "$top/build/default/bench/kvqbench" --short
     build sanitize
     run_tests sanitize
+    build fuzz
+    fuzz_run 20
+    ;;
+  fuzz)
+    install_missing
+    build fuzz
+    shift
+    fuzz_run "${1:?usage: bash kvq.sh fuzz SECONDS [TARGET...]}" "${@:2}"
     ;;
   bench)
     install_missing
@@ -90,7 +132,7 @@ case "${1:-}" in
     "$top/build/default/bench/kvqbench" "$@"
     ;;
   *)
-    echo "usage: bash kvq.sh run|test|bench" >&2
+    echo "usage: bash kvq.sh run|test|bench|fuzz" >&2
     exit 2
     ;;
 esac
