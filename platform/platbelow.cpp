@@ -10,6 +10,7 @@
 
 #include "platat.h"
 #include "platdrive.h"
+#include "platfault.h"
 #include "platmachine.h"
 #include "platpath.h"
 
@@ -193,11 +194,15 @@ int OpenBelow(const char* root, const char* path, unsigned flags, Share share, u
 
 int MakeDirBelow(const char* root, const char* path)
 {
+    if (MutatingCallFails())
+        return -1;
     return AtParent(root, path, [](int dir, const char* leaf) { return ::mkdirat(dir, leaf, 0777); });
 }
 
 int RemoveDirBelow(const char* root, const char* path)
 {
+    if (MutatingCallFails())
+        return -1;
     return AtParent(root, path, [](int dir, const char* leaf) {
         return ::unlinkat(dir, leaf, AT_REMOVEDIR);
     });
@@ -205,6 +210,8 @@ int RemoveDirBelow(const char* root, const char* path)
 
 int RemoveBelow(const char* root, const char* path)
 {
+    if (MutatingCallFails())
+        return -1;
     return AtParent(root, path, [](int dir, const char* leaf) { return ::unlinkat(dir, leaf, 0); });
 }
 
@@ -219,6 +226,8 @@ int RenameBelow(const char* root, const char* from, const char* to, bool replace
 
 int SetPermissionsBelow(const char* root, const char* path, uint32_t permissions)
 {
+    if (MutatingCallFails())
+        return -1;
     return AtParent(root, path, [permissions](int dir, const char* leaf) {
         struct stat st;
         if (::fstatat(dir, leaf, &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -248,6 +257,8 @@ int SetPermissionsBelow(const char* root, const char* path, uint32_t permissions
 
 int SetTimesBelow(const char* root, const char* path, const FileTime* access, const FileTime* modify)
 {
+    if (MutatingCallFails())
+        return -1;
     struct timespec ts[2];
     ToTimespecs(access, modify, ts);
     return AtParent(root, path, [&ts](int dir, const char* leaf) {
@@ -277,6 +288,8 @@ int ReadLinkBelow(const char* root, const char* path, std::string& target)
 
 int SymlinkBelow(const char* root, const char* target, const char* linkPath)
 {
+    if (MutatingCallFails())
+        return -1;
     std::string hostTarget;
     if (ToHostPath(target, hostTarget) != 0)
         return -1;
