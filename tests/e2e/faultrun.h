@@ -217,7 +217,17 @@ protected:
     static constexpr const char* kNewSample = "qvxplugin=6.5;qvxreports=6.5;qvxruntime=6.5;qvxsystem=6.5";
     static constexpr const char* kOldSample = "qvxplugin=6.0;qvxreports=6.0;qvxruntime=6.0;qvxsystem=6.0";
 
-    enum class Ending { Unchanged, RolledBack, ConflictDeclined, StepFailed, ModeKept, ProbeKeyLeft, Tolerated };
+    enum class Ending {
+        Unchanged,
+        RolledBack,
+        ConflictDeclined,
+        StepFailed,
+        ModeKept,
+        ProbeKeyLeft,
+        CopyFailed,
+        LogCut,
+        Tolerated
+    };
     static const char* EndingName(Ending ending)
     {
         switch (ending) {
@@ -227,6 +237,8 @@ protected:
         case Ending::StepFailed: return "step failed, install stands";
         case Ending::ModeKept: return "tolerated, a file's mode not applied";
         case Ending::ProbeKeyLeft: return "tolerated, the rights probe's key left";
+        case Ending::CopyFailed: return "tolerated, a finishing copy failed and was logged";
+        case Ending::LogCut: return "tolerated, the log lost its end";
         case Ending::Tolerated: return "tolerated";
         }
         return "?";
@@ -308,7 +320,9 @@ protected:
             }
             EXPECT_EQ(installed, kNewSample) << what;
             EXPECT_EQ(ServiceState(), "running") << what;
-            return modeKept ? Ending::ModeKept : probeKey ? Ending::ProbeKeyLeft : Ending::Tolerated;
+            if (modeKept || probeKey)
+                return modeKept ? Ending::ModeKept : Ending::ProbeKeyLeft;
+            return !differs.empty() ? Ending::CopyFailed : logCut ? Ending::LogCut : Ending::Tolerated;
         }
         EXPECT_FALSE(logCut) << what << ": no result at the end of the log\n" << out.log;
         after = State();
