@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,7 @@ TEST_P(FileInPlace, FailsCleanly)
     EXPECT_FALSE(out.success) << path << "\n" << out.log;
     EXPECT_EQ(ReadFile(path), "a file in the way");
     RecordProperty("ending", EndingName(ending));
+    std::cout << path << ": " << EndingName(ending) << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FileInPlace,
@@ -165,6 +167,7 @@ TEST_P(HostilePlugin, IsRefusedAndRolledBack)
     EXPECT_FALSE(std::filesystem::exists(outside));
     EXPECT_FALSE(std::filesystem::exists(machine_.Root() + "/drive_c/outside"));
     RecordProperty("ending", EndingName(ending));
+    std::cout << GetParam().name << ": " << EndingName(ending) << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
