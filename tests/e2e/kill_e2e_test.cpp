@@ -46,6 +46,12 @@ protected:
 
 TEST_P(KilledSetup, TheNextRunRecoversAndEnds)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers one shard, a quarter of the points; the normal
+    // build kills at every one.
+    if (GetParam().shard != 0)
+        GTEST_SKIP() << "one shard under the sanitizers";
+#endif
     const bool upgrade = GetParam().upgrade;
     if (upgrade) {
         UseOldPackages();
