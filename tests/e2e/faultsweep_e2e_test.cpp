@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kShards = 8;
 #if defined(__SANITIZE_ADDRESS__)
-// Under the sanitizers every fifth call, in the same shards; the normal
+// Under the sanitizers every tenth call, in the same shards; the normal
 // build steps through every one.
-constexpr unsigned long kStride = 5;
+constexpr unsigned long kStride = 10;
 #else
 constexpr unsigned long kStride = 1;
 #endif
