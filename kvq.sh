@@ -6,6 +6,7 @@
 #   bash kvq.sh bench  build, then the package manager against its anchors
 #   bash kvq.sh fuzz SECONDS [TARGET...]
 #                      build the fuzz preset, run each fuzz target (all by default) that long
+#   bash kvq.sh shots [dir]  pictures of the install wizard's pages (default docs/shots)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -27,6 +28,9 @@ install_missing() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# Only the shots need a display server and the fonts of every language.
+shots_packages=(xvfb fonts-noto-cjk)
 
 build() {
   local preset=$1
@@ -103,6 +107,41 @@ main_job() {
   echo "== $success"
 }
 
+# The wizard under Xvfb on the built sample, in a fresh machine root for each
+# run: every page in English, the licence page in German and Japanese.
+shots() {
+  local out=${1:-docs/shots}
+  mkdir -p "$out"
+  out=$(cd "$out" && pwd)
+  build default
+  local sample="$top/build/default/dist/sample/dist"
+  # Globals: the exit trap runs after this function has returned.
+  shots_work=$(mktemp -d "${TMPDIR:-/tmp}/kvq-shots.XXXXXX")
+  shots_xvfb=""
+  trap 'if [ -n "$shots_xvfb" ]; then kill "$shots_xvfb" 2>/dev/null || true; fi; rm -rf "$shots_work"' EXIT
+  local work=$shots_work
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  shots_xvfb=$!
+  local waited=0
+  while [ ! -s "$work/display" ] && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; return 1; }
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  export QT_QPA_PLATFORM=xcb
+  local run=0
+  shoot() {
+    run=$((run + 1))
+    export KVQ_MACHINE="$work/machine$run"
+    local dist="$KVQ_MACHINE/drive_c/dist"
+    mkdir -p "$dist"
+    cp -R "$sample/." "$dist/"
+    cp "$top/build/default/tools/wizshots/wizshots" "$dist/wizshots"
+    (cd "$dist" && ./wizshots "$out" "$@")
+  }
+  shoot setup all
+  shoot setup-de License -l de
+  shoot setup-ja License -l ja
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -131,8 +170,13 @@ case "${1:-}" in
     shift
     "$top/build/default/bench/kvqbench" "$@"
     ;;
+  shots)
+    packages+=("${shots_packages[@]}")
+    install_missing
+    shots "${2:-}"
+    ;;
   *)
-    echo "usage: bash kvq.sh run|test|bench|fuzz" >&2
+    echo "usage: bash kvq.sh run|test|bench|fuzz|shots [dir]" >&2
     exit 2
     ;;
 esac

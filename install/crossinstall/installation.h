@@ -162,6 +162,8 @@ public:
     // answer on a flagged target (129).
     int CompleteUninstall(const char* targetDir, const char* packages, CmdLine* cmdLine);
     int IsNotDriveRoot(CcPath* dir);
+    // Removes dir when it is an empty directory and no drive root: 1.
+    int RemoveDirectoryIfEmpty(const char* dir);
     int RemoveInstalledFiles();
     // Records which of the files RemoveInstalledFiles would remove exist now:
     // a rollback leaves those.

@@ -143,15 +143,19 @@ int Installation::CompleteUninstall(const char* targetDir, const char* packages,
         Log("will result in the removal of everything within it.\n");
         result = ShowFlaggedTargetDir();
     }
-    if (result == 117) {
-        CcPath target = JoinEntry(targetDir, "");
-        plat::FileInfo info;
-        if (IsDirectoryEmpty(&target) && IsNotDriveRoot(&target) && LStatEntry(target, info) == 0 && info.isDir) {
-            MakeEntryWritable(target, info);
-            plat::RemoveDir(target.FullPath());
-        }
-    }
+    if (result == 117)
+        RemoveDirectoryIfEmpty(targetDir);
     return result;
+}
+
+int Installation::RemoveDirectoryIfEmpty(const char* dir)
+{
+    CcPath target = JoinEntry(dir, "");
+    plat::FileInfo info;
+    if (!IsDirectoryEmpty(&target) || !IsNotDriveRoot(&target) || LStatEntry(target, info) != 0 || !info.isDir)
+        return 0;
+    MakeEntryWritable(target, info);
+    return plat::RemoveDir(target.FullPath()) == 0 ? 1 : 0;
 }
 
 int Installation::NoPackagesLeft()

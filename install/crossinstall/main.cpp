@@ -1,5 +1,6 @@
 // Entry of the setup program: parse the command line, choose the operation
 // and the interface, run it, tear down.
+#include <QApplication>
 #include <QtCore/QString>
 #include <QtCore/QTextStream>
 
@@ -13,28 +14,12 @@
 #include "installassert.h"
 #include "platconsole.h"
 #include "runmode.h"
+#include "setup_impl.h"
 #include "textinstallation.h"
+#include "uninstaller_impl.h"
+#include "wizardflags.h"
 
 namespace {
-
-const char* OperationName(int op)
-{
-    switch (op) {
-    case OP_UNINSTALL: return "uninstall";
-    case OP_HELP: return "help";
-    default: return "install";
-    }
-}
-
-const char* InterfaceName(int mode)
-{
-    switch (mode) {
-    case IF_SILENT: return "silent";
-    case IF_TEXT: return "text";
-    case IF_BUNDLE: return "bundle";
-    default: return "wizard";
-    }
-}
 
 // Texts of the string file are UTF-8.
 void WriteUtf8(const char* text)
@@ -52,6 +37,22 @@ void SetTitle(Installation* installer, const char* sid)
     CcString title;
     installer->GetString(&title, sid, installer->GetLocFilePath());
     plat::SetConsoleTitle(title.GetBuffer() != nullptr ? title.GetBuffer() : "");
+}
+
+// The uninstall wizard does all of its start-up in its constructor; the
+// loop ends when the wizard closes.
+void RunUninstallWizard(int& argc, char** argv, CmdLine* cmdLine)
+{
+    QApplication app(argc, argv);
+    auto* wizard = new Uninstaller_Impl(cmdLine, nullptr, "uninstall", false, kWizardWindowFlags);
+    INSTALL_ASSERT(wizard != nullptr, "G ISNT NULL");
+    QObject::connect(wizard, &QDialog::finished, &app, &QCoreApplication::quit);
+    wizard->show();
+    app.exec();
+    FILE* log = wizard->GetLogFile();
+    delete wizard;
+    if (log)
+        std::fclose(log);
 }
 
 }  // namespace
@@ -138,22 +139,25 @@ int main(int argc, char** argv)
             installer->Log("Proceeding with Bundle Install ...\n");
             result = installer->RunInstall(cmdLine);
         }
-    } else {
-        if (operation == OP_UNINSTALL && mode == IF_BUNDLE)
-            result = 118;  // a bundle run never uninstalls; no installer object is made
-
-        // The other interfaces are not built yet: report the choice and stop.
-        std::printf("setup: operation %s, interface %s", OperationName(operation), InterfaceName(mode));
-        if (result != 0)
-            std::printf(", result %d", result);
-        std::printf("\n");
-        for (int i = 0; i < cmdLine->GetCount(); ++i) {
-            const char* arg = cmdLine->GetArg(i);
-            std::printf("  -%s%s%s\n", cmdLine->GetOption(i) ? cmdLine->GetOption(i) : "", arg ? " " : "",
-                        arg ? arg : "");
-        }
-        if (result != 118)
-            std::printf("setup: the installer engine is not built yet; nothing was changed\n");
+    } else if (operation == OP_INSTALL && mode == IF_WIZARD) {
+        // Widgets need an application object, made for the wizard alone. The
+        // loop ends when the wizard is finished or closed; the result is on
+        // its last page and in the log.
+        QApplication app(argc, argv);
+        auto* wizard = new Setup_Impl(cmdLine, nullptr, "setup", false,
+                                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+        INSTALL_ASSERT(wizard != nullptr, "G ISNT NULL");
+        QObject::connect(wizard, &QDialog::finished, &app, &QCoreApplication::quit);
+        wizard->Start(cmdLine);
+        wizard->show();
+        app.exec();
+        FILE* wizardLog = wizard->GetLogFile();
+        delete wizard;
+        if (wizardLog)
+            std::fclose(wizardLog);
+    } else if (operation == OP_UNINSTALL && mode == IF_WIZARD) {
+        RunUninstallWizard(argc, argv, cmdLine);
     }
 
     // The installer leaves its log open for the whole run; it ends here.

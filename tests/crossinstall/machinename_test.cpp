@@ -1,28 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
+#include "fakeresolver.h"
 #include "installmachine.h"
-#include "platnetdb.h"
 
 namespace {
-
-// Answers for the names it knows, "host not found" for any other.
-class FakeResolver : public plat::NetResolver {
-public:
-    int ByName(const std::string& name, plat::ResolvedHost& out) override
-    {
-        if (known.count(name) == 0)
-            return 11001;
-        out.name = name;
-        out.addresses = {inet_addr("10.9.9.9")};
-        return 0;
-    }
-    int ByAddress(uint32_t, plat::ResolvedHost&) override { return 11001; }
-
-    std::set<std::string> known{"server.example.org"};
-};
 
 struct NameCase {
     const char* name;

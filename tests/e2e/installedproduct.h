@@ -25,6 +25,17 @@
 enum ProductPackage : unsigned { kLib = 1, kCore = 2, kDocs = 4, kOther = 8, kReports = 16 };
 constexpr unsigned kProduct = kLib | kCore | kDocs;
 
+// What an uninstall asks of the service: stopped and unregistered, and
+// registered and started again when it removed nothing.
+constexpr const char* kStopped =
+    "-stop C:\\Program Files\\KV Quorvane\n"
+    "-remove C:\\Program Files\\KV Quorvane\n";
+constexpr const char* kRestarted =
+    "-stop C:\\Program Files\\KV Quorvane\n"
+    "-remove C:\\Program Files\\KV Quorvane\n"
+    "-install C:\\Program Files\\KV Quorvane\n"
+    "-start C:\\Program Files\\KV Quorvane\n";
+
 class InstalledProduct : public SetupRun {
 protected:
     static constexpr const char* kTarget = "C:\\Program Files\\KV Quorvane";

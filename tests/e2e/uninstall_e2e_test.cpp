@@ -14,14 +14,6 @@ const char* const kStart =
     "Proceeding with Silent Uninstall ...\n"
     "Acquiring target directory from fpm registry;C:\\Program Files\\KV Quorvane\n";
 const char* const kReboot = "Rebooting system to complete uninstall.\n";
-const char* const kStopped =
-    "-stop C:\\Program Files\\KV Quorvane\n"
-    "-remove C:\\Program Files\\KV Quorvane\n";
-const char* const kRestarted =
-    "-stop C:\\Program Files\\KV Quorvane\n"
-    "-remove C:\\Program Files\\KV Quorvane\n"
-    "-install C:\\Program Files\\KV Quorvane\n"
-    "-start C:\\Program Files\\KV Quorvane\n";
 
 // The product with its plug-in as the uninstall found it.
 struct UninstallCase {

@@ -1,0 +1,555 @@
+#include "setup_impl.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ccstring.h"
+#include "fpmapi.h"
+#include "guiprogressproxy.h"
+#include "multipurposedisplay_impl.h"
+#include "platdir.h"
+#include "qvxmbox.h"
+#include "targetdirectorydialog.h"
+#include "threadargs.h"
+
+namespace {
+
+// The window flags of the wizard's dialogs and boxes: a title bar without a
+// close button.
+const Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+const int kPollMs = 2000;
+
+}  // namespace
+
+Setup_Impl::Setup_Impl(CmdLine* cmd, QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
+    : Setup(parent, name, modal, flags), Installation(cmd), cmdLine(cmd)
+{
+}
+
+Setup_Impl::~Setup_Impl()
+{
+    RestoreCursor();
+    delete progress;
+    delete installArgs;
+    delete removeArgs;
+}
+
+QString Setup_Impl::Text(const char* sid)
+{
+    CcString text;
+    GetString(&text, sid, GetLocFilePath());
+    return QString::fromUtf8(text.GetBuffer());
+}
+
+QString Setup_Impl::FromLocal(const char* text)
+{
+    return QString::fromLocal8Bit(text != nullptr ? text : "");
+}
+
+QByteArray Setup_Impl::ToLocal(const QString& text)
+{
+    return text.toLocal8Bit();
+}
+
+void Setup_Impl::LogLine(const char* line)
+{
+    // The engine reopens its log when it moves it into the target, so the
+    // handle is taken afresh each time.
+    logFile = GetLogFile();
+    Log("%s", line);
+}
+
+int Setup_Impl::ShowBox(QMessageBox::Icon icon, const char* captionSid, const QString& text, const char* button0Sid,
+                        const char* button1Sid, int escape)
+{
+    QMessageBox box(icon, Text(captionSid), text, QMessageBox::NoButton, this, kDialogFlags);
+    // A button of the reject role would become the Escape answer by itself:
+    // only the named one gets it.
+    QPushButton* buttons[2] = {nullptr, nullptr};
+    const char* sids[2] = {button0Sid, button1Sid};
+    for (int i = 0; i < 2 && sids[i] != nullptr; ++i)
+        buttons[i] = box.addButton(Text(sids[i]), i == escape ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    box.setDefaultButton(buttons[0]);
+    if (escape >= 0 && escape < 2 && buttons[escape] != nullptr)
+        box.setEscapeButton(buttons[escape]);
+    box.exec();
+    return box.clickedButton() == buttons[1] && buttons[1] != nullptr ? 1 : 0;
+}
+
+void Setup_Impl::SetWaitCursor()
+{
+    if (m_waitCursor) {
+        QApplication::changeOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor = true;
+}
+
+void Setup_Impl::RestoreCursor()
+{
+    if (!m_waitCursor)
+        return;
+    QApplication::restoreOverrideCursor();
+    m_waitCursor = false;
+}
+
+void Setup_Impl::Start(CmdLine* cmd)
+{
+    cmdLine = cmd;
+    progress = nullptr;
+    exitCode = 0;
+    status = 100;
+    bBrowsing = bAbort = bPreviousInstall = bFPMUpgrade = bGroupConfirmed = 0;
+    bDependencyContinue = bKeepSettings = bWaitBoxShown = 1;
+    logFile = GetLogFile();
+    // Package files in install.ini are named relative to the distribution.
+    plat::SetCurrentDir(GetSourceDirectory());
+
+    setWindowTitle(Text("SID_PROGRAM_SETUP"));
+    cancelButton()->setText(Text("SID_GUI_CANCEL"));
+    backButton()->setText(Text("SID_GUI_BACK"));
+    nextButton()->setText(Text("SID_GUI_NEXT"));
+    finishButton()->setText(Text("SID_GUI_FINISH"));
+    helpButton()->hide();
+    setNextEnabled(License, false);
+    setFinishEnabled(InstallComplete, true);
+    setBackEnabled(InstallComplete, false);
+
+    readmeDialog = new MultiPurposeDisplay_Impl(this, nullptr, true, kDialogFlags);
+    dependencyDialog = new MultiPurposeDisplay_Impl(this, nullptr, true, kDialogFlags);
+    directoryChooser = new TargetDirectoryDialog(this, nullptr, true);
+    LocalizeDirectoryChooser(directoryChooser);
+    progressTimer = new QTimer(this);
+    removeTimer = new QTimer(this);
+    progressTimer->setInterval(kPollMs);
+    removeTimer->setInterval(kPollMs);
+
+    if (IsUninstallPending())
+        status = 131;
+    if (status == 100)
+        status = CheckSystemRequirements();
+    if (status == 100)
+        status = CheckPermissions();
+    if (status == 100) {
+        status = ReadPackageLists();
+        ReadProgramGroupName();
+    }
+    if (status == 100)
+        status = LoadLicense();
+
+    if (status != 100) {
+        bAbort = 1;
+    } else {
+        bPreviousInstall = DeterminePreviousInstall(cmd) ? 1 : 0;
+        bFPMUpgrade = GetFPMUpgrade();
+        if (IsUpgradeImpossible()) {
+            status = 130;
+            bAbort = 1;
+        } else {
+            SetPageTexts();
+        }
+    }
+
+    if (bAbort) {
+        for (QWidget* page : {static_cast<QWidget*>(License), static_cast<QWidget*>(Previous),
+                              static_cast<QWidget*>(InstallSettings), static_cast<QWidget*>(InstallSummary),
+                              static_cast<QWidget*>(Backup), static_cast<QWidget*>(BackupProgress),
+                              static_cast<QWidget*>(RemoveSettings), static_cast<QWidget*>(InstallProgress)})
+            removePage(page);
+        backButton()->hide();
+        cancelButton()->hide();
+        lblInstallationStatus->setText(Text("SID_GUI_INSTALL_STATUS"));
+        pbReadMe->hide();
+        return;
+    }
+
+    if (!bPreviousInstall) {
+        removePage(Previous);
+        removePage(Backup);
+        removePage(BackupProgress);
+        removePage(RemoveSettings);
+    }
+    setBackEnabled(InstallSettings, true);
+    InitSettingsPage(cmd);
+    connect(rbLicenseNo, &QRadioButton::clicked, this, &Setup_Impl::slotCheckNext);
+    connect(rbLicenseYes, &QRadioButton::clicked, this, &Setup_Impl::slotCheckNext);
+    connect(pbBrowse, &QPushButton::clicked, this, &Setup_Impl::slotGetTargetDirectory);
+    connect(progressTimer, &QTimer::timeout, this, &Setup_Impl::slotProgressTimeout);
+    connect(removeTimer, &QTimer::timeout, this, &Setup_Impl::slotRemoveTimeout);
+    connect(pbReadMe, &QPushButton::clicked, this, &Setup_Impl::slotShowReadMe);
+    disconnect(cancelButton(), SIGNAL(clicked()), this, SLOT(reject()));
+    connect(cancelButton(), &QPushButton::clicked, this, &Setup_Impl::slotUserCancel);
+}
+
+void Setup_Impl::SetPageTexts()
+{
+    const bool older = bPreviousInstall && !bFPMUpgrade;
+    const char* const steps[5] = {
+        older ? "SID_6XUP_STEP_1_6" : "SID_NEW_STEP_1_5", older ? "SID_6XUP_STEP_2_6" : "SID_NEW_STEP_2_5",
+        older ? "SID_6XUP_STEP_3_6" : "SID_NEW_STEP_3_5", older ? "SID_6XUP_STEP_5_6" : "SID_NEW_STEP_4_5",
+        older ? "SID_6XUP_STEP_6_6" : "SID_NEW_STEP_5_5"};
+
+    lblWelcome->setText(Text("SID_WELCOME"));
+    lblAction->setText(Text("SID_GUI_INSTALL_DESCRIPTION"));
+
+    setTitle(License, Text(steps[0]));
+    lblLicense->setText(Text("SID_GUI_INSTALL_LICENSE"));
+    lblAccept->setText(Text("SID_ACCEPT_LICENSE"));
+    rbLicenseYes->setText(Text("SID_GUI_YES"));
+    rbLicenseNo->setText(Text("SID_GUI_NO"));
+
+    setTitle(Previous, Text(steps[1]));
+    lblPrevious->setText(Text("SID_GUI_UPGRADE"));
+    lblUpgradeChoice->setText(Text("SID_UPGRADE_CHOICE"));
+    const QString choice = QStringLiteral("%1  %2%3%4");
+    rbKeep->setText(choice.arg(Text("SID_GUI_UPGRADE_RBKEEP"), Text("SID_OPAREN"),
+                               Text("SID_GUI_UPGRADE_RBKEEP_DESC"), Text("SID_CPAREN")));
+    rbNew->setText(choice.arg(Text("SID_GUI_UPGRADE_RBNEW"), Text("SID_OPAREN"), Text("SID_GUI_UPGRADE_RBNEW_DESC"),
+                              Text("SID_CPAREN")));
+
+    setTitle(InstallSettings, Text("SID_NEW_STEP_2_5"));
+    lblSettings->setText(Text("SID_GUI_INSTALL_SETTINGS"));
+    lblMachineName->setText(Text("SID_COMPUTER_NAME"));
+    lblPortNumber->setText(Text("SID_PORT_NUMBER"));
+    lblTargetDir->setText(Text("SID_INSTALL_DIR"));
+    lblProgramGroup->setText(Text("SID_PROGRAM_GROUP"));
+    pbBrowse->setText(Text("SID_GUI_INSTALL_BROWSE"));
+
+    setTitle(InstallSummary, Text(steps[2]));
+    lblSummary->setText(Text("SID_INSTALL_SUMMARY"));
+    lblSatisfied->setText(Text("SID_GUI_INSTALL_SATISFIED"));
+
+    setTitle(Backup, Text("SID_6XUP_STEP_4_6"));
+    lblBackup->setText(Text("SID_GUI_BACKUP"));
+    lblBackupChoice->setText(Text("SID_BACKUP_CHOICE"));
+    rbBackupYes->setText(Text("SID_GUI_YES"));
+    rbBackupNo->setText(Text("SID_GUI_NO"));
+
+    setTitle(BackupProgress, Text("SID_6XUP_STEP_4_6"));
+    lblBackupProgress->setText(Text("SID_GUI_BACKUP_PROGRESS"));
+    lblBackingUp->setText(Text("SID_BACKUP_UP"));
+
+    if (bPreviousInstall) {
+        setTitle(RemoveSettings, Text("SID_6XUP_STEP_5_6"));
+        lblRemoveProgress->setText(Text("SID_GUI_INSTALL_PROGRESS"));
+        QString removing = Text("SID_REMOVING_PREVIOUS_INSTALL");
+        if (GetPreFPMVersions()->Find(GetPreviousVersion()) >= 0)
+            removing = QStringLiteral("%1%2 %3").arg(removing, Text("SID_PRODUCT_NAME"),
+                                                     FromLocal(GetPreviousVersion()));
+        lblRemoving->setText(removing);
+    }
+
+    setTitle(InstallProgress, Text(steps[3]));
+    lblInstallationProgress->setText(Text("SID_GUI_INSTALL_PROGRESS"));
+    lblInstalling->setText(Text("SID_INSTALLING"));
+
+    setTitle(InstallComplete, Text(steps[4]));
+    lblInstallComplete->setText(Text("SID_GUI_INSTALL_COMPLETE"));
+    lblInstallationStatus->setText(Text("SID_GUI_INSTALL_STATUS"));
+    pbReadMe->setText(Text("SID_GUI_INSTALL_VIEW_README"));
+
+    for (QProgressBar* bar : {pbarBackup, pbarRemove, pbarInstall}) {
+        bar->setAlignment(Qt::AlignCenter);
+        bar->setTextVisible(true);
+    }
+}
+
+void Setup_Impl::SetStepTitles(int mode)
+{
+    if (mode == 1) {
+        setTitle(License, Text("SID_56UP_STEP_1_7"));
+        setTitle(Previous, Text("SID_56UP_STEP_2_7"));
+        setTitle(InstallSettings, Text("SID_56UP_STEP_3_7"));
+        setTitle(InstallSummary, Text("SID_56UP_STEP_4_7"));
+        setTitle(Backup, Text("SID_56UP_STEP_5_7"));
+        setTitle(BackupProgress, Text("SID_56UP_STEP_5_7"));
+        setTitle(RemoveSettings, Text("SID_56UP_STEP_6_7"));
+        setTitle(InstallProgress, Text("SID_56UP_STEP_6_7"));
+        setTitle(InstallComplete, Text("SID_56UP_STEP_7_7"));
+    } else if (bFPMUpgrade) {
+        setTitle(License, Text("SID_NEW_STEP_1_5"));
+        setTitle(Previous, Text("SID_NEW_STEP_2_5"));
+        setTitle(InstallSummary, Text("SID_NEW_STEP_3_5"));
+        setTitle(InstallProgress, Text("SID_NEW_STEP_4_5"));
+        setTitle(InstallComplete, Text("SID_NEW_STEP_5_5"));
+    }
+}
+
+void Setup_Impl::SetSettingsFieldsEnabled(bool machine, bool port, bool target, bool group)
+{
+    lblMachineName->setEnabled(machine);
+    leMachineName->setEnabled(machine);
+    lblPortNumber->setEnabled(port);
+    lePortNumber->setEnabled(port);
+    lblTargetDir->setEnabled(target);
+    leTargetDir->setEnabled(target);
+    pbBrowse->setEnabled(target);
+    cbProgramGroups->setEnabled(group);
+}
+
+void Setup_Impl::next()
+{
+    QWidget* page = currentPage();
+    if (page == Welcome && bAbort) {
+        cancelButton()->hide();
+        ShowResults();
+        advance();
+    } else if (page == Welcome) {
+        // Going back to Welcome and on again keeps the one box.
+        if (waitBox == nullptr) {
+            waitBox = new QVXMBox(this, nullptr, true, kDialogFlags);
+            waitBox->setWindowTitle(Text("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_TITLE"));
+            waitBox->lblBody->setText(Text("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL"));
+        }
+        advance();
+    } else if (page == License) {
+        if (MustUseFPMRoot())
+            SetSettingsFieldsEnabled(false, false, false, true);
+        advance();
+    } else if (page == Previous) {
+        RetrievePreviousPort();
+        NextOnPrevious();
+    } else if (page == InstallSettings) {
+        NextOnInstallSettings();
+    } else if (page == InstallSummary) {
+        if (bPreviousInstall && !(bFPMUpgrade && bKeepSettings))
+            advance();
+        else
+            StartInstall();
+    } else if (page == Backup) {
+        if (rbBackupYes->isChecked()) {
+            BackupWithProgress();
+        } else {
+            setAppropriate(BackupProgress, false);
+            AfterBackup(true);
+        }
+    } else if (page == BackupProgress) {
+        AfterBackup(false);
+    } else if (page == RemoveSettings) {
+        cancelButton()->show();
+        RestoreCursor();
+        StartInstall();
+    } else if (page == InstallProgress) {
+        if (status == 100)
+            LoadReadMe();
+        backButton()->hide();
+        cancelButton()->hide();
+        ShowResults();
+        delete progress;
+        progress = nullptr;
+        RestoreCursor();
+        setNextEnabled(InstallProgress, true);
+        advance();
+    } else {
+        advance();
+    }
+}
+
+void Setup_Impl::NextOnPrevious()
+{
+    if (rbNew->isChecked()) {
+        setAppropriate(InstallSettings, true);
+        if (ShowBox(QMessageBox::Warning, "SID_GUI_WARNING_TITLE", Text("SID_SETTINGS_WARNING"), "SID_GUI_CONTINUE",
+                    "SID_GUI_CANCEL", -1)
+            == 1) {
+            // Only the page stays: the run goes on when the user continues.
+            status = 100;
+            return;
+        }
+        SetPort(8000);
+        SetSettingsFieldsEnabled(true, true, true, true);
+        SetStepTitles(1);
+        if (bFPMUpgrade) {
+            setAppropriate(Backup, true);
+            setAppropriate(BackupProgress, true);
+            setAppropriate(RemoveSettings, true);
+        }
+        bKeepSettings = 0;
+    } else {
+        SetStepTitles(0);
+        setAppropriate(RemoveSettings, false);
+        if (bFPMUpgrade) {
+            setAppropriate(Backup, false);
+            setAppropriate(BackupProgress, false);
+            setAppropriate(InstallSettings, false);
+            FillInstallSummary();
+        } else {
+            setAppropriate(InstallSettings, true);
+            SetSettingsFieldsEnabled(false, false, true, false);
+        }
+    }
+    if (status == 100)
+        advance();
+}
+
+void Setup_Impl::NextOnInstallSettings()
+{
+    // Each Next judges the port by its own search.
+    m_portMoved = 0;
+    m_wellKnownPort = 0;
+    bMachineNameValid = ValidateMachineName();
+    bPortValid = ValidatePortNumber();
+    bTargetDirValid = ValidateTargetDirectory();
+    bProgramGroupValid = ValidateProgramGroup();
+    if (status != 100) {
+        ShowEarlyResult();
+        return;
+    }
+    if (!bMachineNameValid || !bPortValid || !bTargetDirValid || !bProgramGroupValid)
+        return;
+    FillInstallSummary();
+    advance();
+}
+
+void Setup_Impl::ShowEarlyResult()
+{
+    for (QWidget* page : {static_cast<QWidget*>(InstallSummary), static_cast<QWidget*>(InstallProgress),
+                          static_cast<QWidget*>(Backup), static_cast<QWidget*>(BackupProgress),
+                          static_cast<QWidget*>(RemoveSettings)})
+        removePage(page);
+    backButton()->hide();
+    cancelButton()->hide();
+    lblInstallationStatus->setText(Text("SID_GUI_INSTALL_STATUS"));
+    pbReadMe->hide();
+    ShowResults();
+    showPage(InstallComplete);
+}
+
+void Setup_Impl::AfterBackup(bool fromBackupPage)
+{
+    if (bKeepSettings) {
+        StartInstall();
+    } else if (bFPMUpgrade) {
+        setAppropriate(RemoveSettings, true);
+        setNextEnabled(RemoveSettings, false);
+        setBackEnabled(RemoveSettings, false);
+        cancelButton()->hide();
+        SetWaitCursor();
+        advance();
+        if (waitBox != nullptr)
+            waitBox->show();
+        if (!fromBackupPage)
+            RemovePreviousInstall();
+        if (currentPage() != InstallComplete) {
+            selectables.RemoveAll();
+            exitCode = FPM::QuerySelectables(&selectables);
+            delete progress;
+            progress = new GuiProgressProxy(pbarRemove, QCoreApplication::instance());
+            if (fromBackupPage)
+                RemovePreviousInstall();
+            if (currentPage() != InstallComplete)
+                StartRemoveThread();
+        }
+    } else {
+        setAppropriate(RemoveSettings, false);
+        advance();
+        if (waitBox != nullptr)
+            waitBox->show();
+        RemovePreviousInstall();
+        if (currentPage() != InstallComplete)
+            StartInstall();
+    }
+}
+
+void Setup_Impl::back()
+{
+    if (currentPage() == InstallSettings && rbBackupNo->isChecked())
+        showPage(Backup);
+    else
+        retreat();
+}
+
+void Setup_Impl::slotCheckNext()
+{
+    if (currentPage() != License)
+        return;
+    if (rbLicenseNo->isChecked())
+        setNextEnabled(License, false);
+    else if (rbLicenseYes->isChecked())
+        setNextEnabled(License, true);
+}
+
+bool Setup_Impl::MayClose()
+{
+    QWidget* page = currentPage();
+    if (page == InstallProgress || page == BackupProgress) {
+        slotUserCancel();
+        return false;
+    }
+    if (page == RemoveSettings) {
+        RestoreCursor();
+        ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", Text("SID_REMOVE_CANCEL"), "SID_GUI_OK");
+        SetWaitCursor();
+        return false;
+    }
+    if (page != InstallComplete)
+        status = 113;
+    return true;
+}
+
+void Setup_Impl::closeEvent(QCloseEvent* event)
+{
+    if (!MayClose()) {
+        event->ignore();
+        return;
+    }
+    // The dialog's own handling calls reject(), which must not ask again.
+    m_closing = true;
+    Setup::closeEvent(event);
+    m_closing = false;
+}
+
+void Setup_Impl::reject()
+{
+    if (m_closing || MayClose())
+        Setup::reject();
+}
+
+void Setup_Impl::slotUserCancel()
+{
+    QWidget* page = currentPage();
+    if (page == License) {
+        status = 105;
+    } else if (page == InstallProgress) {
+        RestoreCursor();
+        const QString text =
+            QStringLiteral("%1\n%2").arg(Text("SID_INSTALL_CANCEL"), Text("SID_ARE_YOU_SURE_CANCEL"));
+        const int answer = ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", text, "SID_GUI_YES", "SID_GUI_NO", 1);
+        // The install may have ended while the box was up: then there is
+        // nothing left to cancel.
+        if (currentPage() != page)
+            return;
+        if (answer == 0) {
+            if (progress != nullptr)
+                progress->SetCancelled(true);
+        } else {
+            SetWaitCursor();
+        }
+        // The worker ends with the cancel and its timer shows the result.
+        return;
+    } else if (page == BackupProgress) {
+        RestoreCursor();
+        const QString text =
+            QStringLiteral("%1\n%2").arg(Text("SID_BACKUP_CANCEL"), Text("SID_ARE_YOU_SURE_CANCEL"));
+        if (ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", text, "SID_GUI_YES", "SID_GUI_NO", 1) != 0
+            || currentPage() != page)
+            return;
+        CancelBackup();
+    } else {
+        status = 113;
+    }
+    ShowResultPage();
+}
+
+void Setup_Impl::ShowResultPage()
+{
+    ShowResults();
+    pbReadMe->hide();
+    cancelButton()->hide();
+    backButton()->hide();
+    showPage(InstallComplete);
+}

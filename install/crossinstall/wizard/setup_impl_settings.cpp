@@ -1,0 +1,381 @@
+// The pages of the setup wizard that the controller fills and checks: the
+// settings page with its four checks and the directory chooser, the summary,
+// the licence, the README viewer and the result page.
+#include "setup_impl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QToolButton>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ccpath.h"
+#include "ccstring.h"
+#include "driveroot.h"
+#include "multipurposedisplay_impl.h"
+#include "platfile.h"
+#include "platpath.h"
+#include "qvxmbox.h"
+#include "targetdirectorydialog.h"
+
+namespace {
+
+const char kShellFoldersKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const int kDefaultPort = 8000;
+
+// The port text as a number: 0 for no number, -1 when it does not fit.
+long ParsePort(const QByteArray& text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.constData(), &end, 10);
+    if (end == text.constData())
+        return 0;
+    if (errno == ERANGE || value > INT_MAX || value < INT_MIN)
+        return -1;
+    return value;
+}
+
+}  // namespace
+
+int Setup_Impl::InitSettingsPage(CmdLine* cmd)
+{
+    SetMachineNameFromCmdLine(cmd);
+    SetPortFromCmdLine(cmd);
+    SetTargetDirectory(cmd);
+    leMachineName->setText(FromLocal(GetMachineName()));
+    lePortNumber->setText(QString::number(GetPort()));
+    leTargetDir->setText(FromLocal(GetTargetDirectory()));
+    FillProgramGroups();
+    bMachineNameValid = bPortValid = bTargetDirValid = bProgramGroupValid = 1;
+    return 100;
+}
+
+void Setup_Impl::FillProgramGroups()
+{
+    cbProgramGroups->setEditable(true);
+    cbProgramGroups->clear();
+    cbProgramGroups->addItem(FromLocal(GetProgramGroupName()));
+    CcStringCollection groups;
+    ListProgramGroups(&groups);
+    for (int32_t i = 0; i < groups.Count(); ++i)
+        cbProgramGroups->addItem(FromLocal(groups.GetAt(i)));
+}
+
+int Setup_Impl::ValidateMachineName()
+{
+    const QString text = leMachineName->text();
+    if (text.isEmpty()) {
+        leMachineName->setText(FromLocal(GetMachineName()));
+        return 0;
+    }
+    const QByteArray name = ToLocal(text);
+    if (!SetMachineName(name.constData())) {
+        ShowBox(QMessageBox::Information, "SID_INVALID_COMP_NAME", Text("SID_USING_DEFAULT_COMP_NAME"),
+                "SID_GUI_OK");
+        leMachineName->setText(FromLocal(GetMachineName()));
+        return 0;
+    }
+    return 1;
+}
+
+int Setup_Impl::ReportNoFreePort()
+{
+    ShowBox(QMessageBox::Information, "SID_NO_PORT_TITLE", Text("SID_ALL_PORTS_IN_USE"), "SID_GUI_OK");
+    return 115;
+}
+
+int Setup_Impl::ValidatePortNumber()
+{
+    const QString text = lePortNumber->text();
+    if (text.isEmpty()) {
+        lePortNumber->setText(QString::number(kDefaultPort));
+        return 0;
+    }
+    // A number too long for the type counts as out of range, like 0.
+    const long port = ParsePort(ToLocal(text));
+    if (port <= 0 || port > 65535) {
+        ShowBox(QMessageBox::Warning, "SID_GUI_INSTALL_BAD_PORT_NUM", Text("SID_PORT_OUT_OF_RANGE"), "SID_GUI_OK");
+        status = 123;
+    } else {
+        const int wanted = static_cast<int>(port);
+        const int known = bPreviousInstall ? GetPreviousPort() : GetPort();
+        if (wanted == known) {
+            if (bPreviousInstall)
+                SetPort(wanted);
+        } else if (!CheckPort(wanted)) {
+            status = ReportNoFreePort();
+        }
+    }
+    if (PortChanged()) {
+        ShowBox(QMessageBox::Warning, "SID_PORT_IN_USE_TITLE", Text("SID_PORT_IN_USE"), "SID_GUI_OK");
+        if (status == 100)
+            status = 124;
+        return 0;
+    }
+    if (IsWellKnownPort())
+        return ShowBox(QMessageBox::Information, "SID_PORT_WELL_KNOWN_TITLE", Text("SID_PORT_WELL_KNOWN"),
+                       "SID_GUI_YES", "SID_GUI_NO", 1)
+                       == 0
+                   ? 1
+                   : 0;
+    if (status == 123) {
+        status = 100;
+        return 0;
+    }
+    return status == 100 ? 1 : 0;
+}
+
+int Setup_Impl::DirectoryExists(const char* path)
+{
+    // A drive root ("C:\", "/") exists whenever its drive does.
+    if (IsDriveRoot(path))
+        return 1;
+    CcString dir(path);
+    const char* text = dir.GetBuffer();
+    const size_t length = std::strlen(text);
+    if (length > 0 && text[length - 1] != '\\' && text[length - 1] != '/')
+        dir.Append("\\");
+    return CcPath(dir.GetBuffer()).Exists() ? 1 : 0;
+}
+
+int Setup_Impl::ValidateTargetDirectory()
+{
+    const QString text = leTargetDir->text();
+    if (text.isEmpty()) {
+        leTargetDir->setText(FromLocal(GetTargetDirectory()));
+        return 0;
+    }
+    const QByteArray path = ToLocal(text);
+    // A run-ending code of an earlier check stays.
+    const int drive = CheckTargetDrive(path.constData());
+    if (drive != 100) {
+        if (status == 100)
+            status = drive;
+        ShowBox(QMessageBox::Warning, "SID_INVALID_TARGET_DRIVE_TITLE", Text("SID_INVALID_TARGET_DRIVE"),
+                "SID_GUI_OK");
+        return 0;
+    }
+    CcPath dir(path.constData());
+    // A directory that cannot be made keeps the page, rather than failing
+    // later in the install.
+    const auto made = [&] {
+        if (dir.MakeDirs())
+            return true;
+        ShowBox(QMessageBox::Warning, "SID_GUI_WARNING_TITLE", Text("SID_INSTALL_MAKE_DIR"), "SID_GUI_OK");
+        return false;
+    };
+    if (DirectoryExists(path.constData())) {
+        if (qstricmp(path.constData(), GetPreviousTargetDirectory()) == 0 || IsDirectoryEmpty(&dir))
+            return 1;
+        if (ShowBox(QMessageBox::Warning, "SID_DIR_NOT_EMPTY_TITLE", Text("SID_DIR_NOT_EMPTY"), "SID_GUI_YES",
+                    "SID_GUI_NO", 1)
+            != 0)
+            return 0;
+        if (!made())
+            return 0;
+        SetTargetDirFlag(1);
+        return 1;
+    }
+    if (ShowBox(QMessageBox::Information, "SID_DIR_NOT_EXIST_TITLE", Text("SID_NEW_DIRECTORY"), "SID_GUI_YES",
+                "SID_GUI_NO", 1)
+            != 0
+        || status != 100)
+        return 0;
+    return made() ? 1 : 0;
+}
+
+int Setup_Impl::ValidateProgramGroup()
+{
+    const QString text = cbProgramGroups->currentText();
+    if (text.isEmpty()) {
+        cbProgramGroups->setCurrentIndex(0);
+        return 0;
+    }
+    const QByteArray group = ToLocal(text);
+    char programs[2048];
+    ReadRegistryString(plat::RegRoot::LocalMachine, kShellFoldersKey, "Common Programs", programs, sizeof programs);
+    CcPath folder(programs);
+    folder.Append(group.constData());
+    if (!DirectoryExists(folder.FullPath()) || bGroupConfirmed) {
+        SetProgramGroupName(group.constData());
+        return 1;
+    }
+    if (ShowBox(QMessageBox::Information, "SID_GUI_INSTALL_GROUP_EXISTS", Text("SID_GUI_INSTALL_USE_GROUP_ANYWAY"),
+                "SID_GUI_YES", "SID_GUI_NO", 1)
+        != 0)
+        return 0;
+    SetProgramGroupName(group.constData());
+    bGroupConfirmed = 1;
+    return 1;
+}
+
+void Setup_Impl::FillInstallSummary()
+{
+    ShowSummary();
+    mleSummary->clear();
+    QString text;
+    const auto line = [&](const char* sid, const QString& value) {
+        text += QStringLiteral("\t%1 %2\n\n").arg(Text(sid), value);
+    };
+    line("SID_COMPUTER_NAME", FromLocal(GetMachineName()));
+    line("SID_PORT_NUMBER", QString::number(GetPort()));
+    line("SID_INSTALL_DIR", FromLocal(GetTargetDirectory()));
+    line("SID_PROGRAM_GROUP", FromLocal(GetProgramGroupName()));
+    mleSummary->insertPlainText(text);
+    mleSummary->moveCursor(QTextCursor::Start);
+    mleSummary->setReadOnly(true);
+}
+
+bool Setup_Impl::ReadTextInto(const char* path, QPlainTextEdit* box)
+{
+    FILE* file = plat::FOpen(path, "rb");
+    if (file == nullptr)
+        return false;
+    std::string bytes;
+    char buffer[2048];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    std::fclose(file);
+    // Decoded whole: a character split between two reads stays whole.
+    box->insertPlainText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return true;
+}
+
+int Setup_Impl::LoadLicense()
+{
+    CcString fallback(GetSourceDirectory());
+    fallback.Append("license_en.txt");
+    if (!ReadTextInto(GetLicensePath(), mleLicense) && !ReadTextInto(fallback.GetBuffer(), mleLicense)) {
+        logFile = GetLogFile();
+        Log("Unable to open license agreement: %s;Install failure\n", GetLicensePath());
+        return 112;
+    }
+    mleLicense->moveCursor(QTextCursor::Start);
+    mleLicense->setReadOnly(true);
+    return 100;
+}
+
+void Setup_Impl::LoadReadMe()
+{
+    readmeDialog->setWindowTitle(Text("SID_GUI_INSTALL_README"));
+    readmeDialog->pbOk->setText(Text("SID_GUI_OK"));
+    readmeDialog->pbCancel->hide();
+    readmeDialog->lblPreBox->hide();
+    readmeDialog->lblPostBox->hide();
+    readmeDialog->mleMultiPurpose->clear();
+    CcString fallback(GetSourceDirectory());
+    fallback.Append("readme_en.txt");
+    const char* path = GetReadmePath();
+    const bool read = path != nullptr && *path != '\0'
+                      && (ReadTextInto(path, readmeDialog->mleMultiPurpose)
+                          || ReadTextInto(fallback.GetBuffer(), readmeDialog->mleMultiPurpose));
+    if (!read) {
+        logFile = GetLogFile();
+        Log("Unable to open README file: %s\n", path != nullptr ? path : "");
+        readmeDialog->mleMultiPurpose->appendPlainText(Text("SID_GUI_INSTALL_ERROR_OPEN_README"));
+    }
+    readmeDialog->mleMultiPurpose->moveCursor(QTextCursor::Start);
+    connect(readmeDialog->pbOk, &QPushButton::clicked, readmeDialog, &QDialog::accept, Qt::UniqueConnection);
+}
+
+void Setup_Impl::slotShowReadMe()
+{
+    readmeDialog->exec();
+}
+
+void Setup_Impl::LocalizeDirectoryChooser(TargetDirectoryDialog* chooser)
+{
+    // The toolkit's dialog names its children differently from the older
+    // one: the labels, tool buttons and box below stand for "Look in", the
+    // directory name, the file type, "cd to parent", "go back", "new folder",
+    // the two view buttons and OK/Cancel; the list view is the file list.
+    chooser->setFileMode(QFileDialog::Directory);
+    chooser->setOption(QFileDialog::ShowDirsOnly, true);
+    const char* const labels[3] = {"SID_LOOK_IN", "SID_DIRECTORY_NAME", "SID_FILE_TYPE"};
+    const QFileDialog::DialogLabel roles[3] = {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType};
+    for (int i = 0; i < 3; ++i)
+        chooser->setLabelText(roles[i], Text(labels[i]));
+    const struct {
+        const char* name;
+        const char* tip;
+        bool disable;
+    } tools[] = {{"toParentButton", "SID_TT_DIR_UP", false},  {"backButton", "SID_TT_BACK", false},
+                 {"newFolderButton", "SID_TT_NEWFOLDER", false}, {"listModeButton", "SID_TT_LISTVIEW", true},
+                 {"detailModeButton", "SID_TT_DETAILVIEW", true}};
+    for (const auto& tool : tools) {
+        if (auto* button = chooser->findChild<QToolButton*>(QString::fromLatin1(tool.name))) {
+            button->setToolTip(Text(tool.tip));
+            if (tool.disable)
+                button->setEnabled(false);
+        }
+    }
+    chooser->setLabelText(QFileDialog::Accept, Text("SID_GUI_OPEN"));
+    chooser->setLabelText(QFileDialog::Reject, Text("SID_GUI_CANCEL"));
+    if (auto* box = chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        if (QPushButton* ok = box->button(QDialogButtonBox::Open))
+            connect(ok, &QPushButton::clicked, this, &Setup_Impl::slotMakeDirNameChanges);
+    }
+    chooser->fileListBox = chooser->findChild<QWidget*>(QStringLiteral("listView"));
+}
+
+void Setup_Impl::slotGetTargetDirectory()
+{
+    bBrowsing = 1;
+    std::string host;
+    if (plat::ToHostPath(ToLocal(leTargetDir->text()).constData(), host) == 0)
+        directoryChooser->setDirectory(QString::fromLocal8Bit(host.c_str()));
+    if (directoryChooser->exec() == QDialog::Accepted)
+        slotMakeDirNameChanges();
+    bBrowsing = 0;
+}
+
+void Setup_Impl::slotMakeDirNameChanges()
+{
+    // Only a directory the user accepted from the settings page counts; one
+    // merely shown would be the parent of the one selected.
+    if (!bBrowsing || directoryChooser->result() != QDialog::Accepted)
+        return;
+    QString chosen = directoryChooser->selectedFiles().value(0);
+    if (chosen.isEmpty())
+        return;
+    const std::string windows = plat::ToWindowsPath(ToLocal(chosen).toStdString());
+    leTargetDir->setText(FromLocal(windows.c_str()));
+}
+
+void Setup_Impl::ShowResults()
+{
+    // The please-wait box blocks every other window: it never outlasts the run.
+    if (waitBox != nullptr)
+        waitBox->hide();
+    SetFPMErrorMessage(exitCode);
+    SetResultMessage(status);
+    const QString result = QString::fromUtf8(GetResultMessage() != nullptr ? GetResultMessage() : "");
+    const QString fpm = QString::fromUtf8(GetFPMErrorMessage() != nullptr ? GetFPMErrorMessage() : "");
+    mleInstallComplete->clear();
+    QFont font = QApplication::font(mleInstallComplete);
+    font.setPointSize(9);
+    mleInstallComplete->setFont(font);
+    QString text;
+    if (status == 100) {
+        text = QStringLiteral("%1\n\n%2\n\n\t%3")
+                   .arg(result, Text("SID_GUI_INSTALL_WHERETOSTART"), QString::fromLocal8Bit(GetUrl()));
+    } else {
+        text = result + QStringLiteral("\n\n");
+        if (status == 101 || status == 102 || status == 107)
+            text += QStringLiteral("%1\n\n\t%2").arg(Text("SID_GUI_SEE_LOG_FILE"), QString::fromLocal8Bit(GetLogPath()));
+        if (exitCode != 0)
+            text += fpm;
+    }
+    mleInstallComplete->insertPlainText(text);
+    mleInstallComplete->moveCursor(QTextCursor::Start);
+}

@@ -1,0 +1,334 @@
+// The uninstall wizard's start-up, texts, page flow, result page and the
+// restart offer. The run itself (worker, timer, conflicts, clean-up) is in
+// uninstaller_impl_run.cpp.
+#include "uninstaller_impl.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "choicebox.h"
+#include "fpmapi.h"
+#include "guiprogressproxy.h"
+#include "installini.h"
+#include "listdialog.h"
+#include "multipurposedisplay_impl.h"
+#include "qvxmbox.h"
+#include "removeworker.h"
+#include "waitcursor.h"
+#include "wizardflags.h"
+
+Uninstaller_Impl::Uninstaller_Impl(CmdLine* cmdLine, QWidget* parent, const char* name, bool modal,
+                                   Qt::WindowFlags flags)
+    : Uninstaller(parent, name, modal, flags), Installation(cmdLine)
+{
+    progress = new GuiProgressProxy(pbarUninstall, QCoreApplication::instance());
+    SetTexts();
+    helpButton()->hide();
+    setFinishEnabled(UninstallComplete, true);
+    setBackEnabled(UninstallComplete, false);
+
+    Log("Acquiring target directory from fpm registry;");
+    if (FPM::GetRegistryValue("QVXROOT", &targetDir) != FPM_ERR_OK
+        || !ServiceExecutableExists(targetDir.GetBuffer())) {
+        Log("KV Quorvane not detected;Uninstall stopped\n");
+        bError = 1;
+        status = 121;
+    } else {
+        Log("%s\n", targetDir.GetBuffer());
+        CheckTargetDrive(targetDir.GetBuffer());
+        // The installed product's own description tells whether its
+        // directory held items before the install.
+        CcPath installedIni(targetDir);
+        installedIni.Append(installini::kFileName);
+        SetInstallIniPath(installedIni.FullPath());
+        ReadTargetDirFlag();
+        if (CheckPermissions() == 100) {
+            status = 117;
+        } else {
+            status = 119;
+            bError = 1;
+        }
+    }
+
+    if (bError) {
+        removePage(UninstallProgress);
+        return;
+    }
+    warningDialog = new MultiPurposeDisplay_Impl(this, nullptr, true, kWizardDialogFlags);
+    dependencyDialog = new MultiPurposeDisplay_Impl(this, nullptr, true, kWizardDialogFlags);
+    connect(dependencyDialog->pbOk, &QPushButton::clicked, this, &Uninstaller_Impl::slotSetDependencyCancelTrue);
+    connect(dependencyDialog->pbCancel, &QPushButton::clicked, this,
+            &Uninstaller_Impl::slotSetDependencyCancelFalse);
+    uninstallTimer = new QTimer(this);
+    uninstallTimer->setInterval(2000);
+    connect(rbComplete, &QRadioButton::clicked, this, &Uninstaller_Impl::slotCheckNext);
+    connect(rbStandard, &QRadioButton::clicked, this, &Uninstaller_Impl::slotCheckNext);
+    connect(uninstallTimer, &QTimer::timeout, this, &Uninstaller_Impl::slotUninstallThreadComplete);
+    disconnect(cancelButton(), SIGNAL(clicked()), this, SLOT(reject()));
+    connect(cancelButton(), &QPushButton::clicked, this, &Uninstaller_Impl::slotUserCancel);
+    // The offer comes before the wizard closes.
+    disconnect(finishButton(), &QPushButton::clicked, this, &QDialog::accept);
+    connect(finishButton(), &QPushButton::clicked, this, [this] {
+        slotOfferReboot();
+        accept();
+    });
+}
+
+Uninstaller_Impl::~Uninstaller_Impl()
+{
+    // The wizard cannot close while a worker runs; should one still run,
+    // its record and proxy stay until it has ended.
+    if (workerThread != nullptr) {
+        uint32_t code = 0;
+        CcJoinThread(&code, workerThread);
+    }
+    delete removeArgs;
+    delete progress;
+}
+
+QString Uninstaller_Impl::Text(const char* sid)
+{
+    CcString text;
+    GetString(&text, sid, GetLocFilePath());
+    return QString::fromUtf8(text.GetBuffer());
+}
+
+void Uninstaller_Impl::SetTexts()
+{
+    setWindowTitle(Text("SID_GUI_UNINSTALL_TITLE"));
+    cancelButton()->setText(Text("SID_GUI_CANCEL"));
+    backButton()->setText(Text("SID_GUI_BACK"));
+    nextButton()->setText(Text("SID_GUI_NEXT"));
+    finishButton()->setText(Text("SID_GUI_FINISH"));
+
+    setTitle(UninstallWelcome, Text("SID_GUI_UNINSTALL_STEP_1_3"));
+    lblUninstall->setText(Text("SID_UNINSTALL_WELCOME"));
+    lblUninstallChoice->setText(Text("SID_UNINSTALL_CHOICES"));
+    const QString open = Text("SID_OPAREN");
+    const QString close = Text("SID_CPAREN");
+    lblStandardDesc->setText(open + Text("SID_STANDARD_UNINSTALL_DESC") + close);
+    lblCompleteDesc->setText(open + Text("SID_COMPLETE_UNINSTALL_DESC") + close);
+    rbStandard->setText(Text("SID_GUI_UNINSTALL_STANDARD"));
+    rbComplete->setText(Text("SID_GUI_UNINSTALL_COMPLETE"));
+
+    setTitle(UninstallProgress, Text("SID_GUI_UNINSTALL_STEP_2_3"));
+    lblUninstallProgress->setText(Text("SID_GUI_UNINSTALL_PROGRESS"));
+    lblUninstalling->setText(Text("SID_UNINSTALLING"));
+    pbarUninstall->setAlignment(Qt::AlignCenter);
+    pbarUninstall->setTextVisible(true);
+
+    setTitle(UninstallComplete, Text("SID_GUI_UNINSTALL_STEP_3_3"));
+    lblUninstallComplete->setText(Text("SID_GUI_UNINSTALL_COMPLETE_HEADER"));
+    lblUninstallStatus->setText(Text("SID_GUI_UNINSTALL_STATUS"));
+}
+
+void Uninstaller_Impl::slotCheckNext()
+{
+    if (currentPage() != UninstallWelcome)
+        return;
+    if (rbComplete->isChecked())
+        bStandard = 0;
+    else if (rbStandard->isChecked())
+        bStandard = 1;
+}
+
+void Uninstaller_Impl::back()
+{
+    Uninstaller::back();
+}
+
+void Uninstaller_Impl::next()
+{
+    QWidget* page = currentPage();
+    if ((page == UninstallWelcome && bError) || page == UninstallProgress)
+        ShowResultPage();
+    else if (page == UninstallWelcome)
+        StartUninstall();
+    else
+        advance();
+}
+
+void Uninstaller_Impl::StartUninstall()
+{
+    bBusy = 1;
+    setNextEnabled(UninstallWelcome, false);
+    setNextEnabled(UninstallProgress, false);
+    setBackEnabled(UninstallProgress, false);
+    cancelButton()->hide();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
+    ShowWaitCursor();
+    if (waitBox.isNull()) {
+        waitBox = new QVXMBox(this, nullptr, true, kWizardDialogFlags);
+        waitBox->setWindowTitle(Text("SID_GUI_UNINSTALL_PREPARING_FOR_UNINSTALL_TITLE"));
+        waitBox->lblBody->setText(Text("SID_GUI_UNINSTALL_PREPARING_FOR_UNINSTALL_DETAIL"));
+    }
+    waitBox->show();
+
+    // The warning counts for this press only: no complete uninstall runs
+    // unconfirmed, and a Cancel there does not block a later standard run.
+    bWarningCancelled = 0;
+    if (rbComplete->isChecked()) {
+        ShowCompleteUninstallWarning();
+        RestoreCursor();
+        waitBox->hide();
+        bWarningCancelled = ExecCompleteUninstallWarning() ? 0 : 1;
+        ShowWaitCursor();
+        waitBox->show();
+        bStandard = 0;
+    } else {
+        bStandard = 1;
+    }
+    if (bWarningCancelled) {
+        waitBox->hide();
+        RestoreCursor();
+        show();
+        slotSetCompleteCancelTrue();
+        bBusy = 0;
+        return;
+    }
+
+    // Only a confirmed run stops and unregisters the service.
+    SetStandardUninstall(bStandard);
+    CcPath target(targetDir);
+    ServiceCommand("-stop", &target);
+    ServiceCommand("-remove", &target);
+    bServiceStopped = 1;
+
+    CcPath sourceIni(GetSourceDirectory());
+    sourceIni.Append(installini::kFileName);
+    SetInstallIniPath(sourceIni.FullPath());
+    installini::ReadString(installini::kProduct, installini::kUninstallPackages, installini::kNoPackages,
+                           uninstallPackages, GetInstallIniPath());
+    status = StartUninstallThread();
+    if (removeArgs == nullptr) {
+        // No worker: nothing was removed.
+        waitBox->hide();
+        bWaitBoxShown = 0;
+        RestoreCursor();
+        ShowResultPage();
+    }
+}
+
+void Uninstaller_Impl::ShowCompleteUninstallWarning()
+{
+    if (!bBuildWarning)
+        return;
+    bBuildWarning = 0;
+    selectables.RemoveAll();
+    FPM::QuerySelectables(&selectables);
+    QString list;
+    for (int32_t i = 0; i < selectables.Count(); ++i)
+        list += QStringLiteral("\n") + QString::fromUtf8(selectables.GetAt(i)->description.GetBuffer())
+            + QStringLiteral("\n");
+    if (selectables.Count() == 0)
+        bHasSelectables = 0;
+    FillListDialog(warningDialog, Text("SID_GUI_WARNING_TITLE"),
+                   Text("SID_COMPLETE_UNINSTALL_WARNING1") + QStringLiteral("  ") + Text("SID_COMPLETE_UNINSTALL_WARNING2")
+                       + QStringLiteral("  ") + Text("SID_COMPLETE_UNINSTALL_WARNING3"),
+                   Text("SID_GUI_CONTINUE_OR_CANCEL"), Text("SID_GUI_CONTINUE"), Text("SID_GUI_CANCEL"), list);
+    connect(warningDialog->pbOk, &QPushButton::clicked, this, &Uninstaller_Impl::slotSetCompleteCancelFalse);
+    connect(warningDialog->pbCancel, &QPushButton::clicked, this, &Uninstaller_Impl::slotSetCompleteCancelTrue);
+}
+
+int Uninstaller_Impl::ExecCompleteUninstallWarning()
+{
+    return ExecListDialog(warningDialog) ? 1 : 0;
+}
+
+void Uninstaller_Impl::slotSetCompleteCancelTrue()
+{
+    bWarningCancelled = 1;
+    setNextEnabled(UninstallWelcome, true);
+    cancelButton()->show();
+}
+
+void Uninstaller_Impl::slotSetCompleteCancelFalse()
+{
+    bWarningCancelled = 0;
+}
+
+void Uninstaller_Impl::slotSetDependencyCancelTrue()
+{
+    bDependencyContinue = 1;
+}
+
+void Uninstaller_Impl::slotSetDependencyCancelFalse()
+{
+    bDependencyContinue = 0;
+}
+
+void Uninstaller_Impl::slotUserCancel()
+{
+    if (bBusy)
+        return;
+    status = 120;
+    backButton()->hide();
+    cancelButton()->hide();
+    ShowResults();
+    showPage(UninstallComplete);
+}
+
+void Uninstaller_Impl::ShowResultPage()
+{
+    RestoreServiceIfUnchanged();
+    backButton()->hide();
+    cancelButton()->hide();
+    ShowResults();
+    setNextEnabled(UninstallProgress, true);
+    showPage(UninstallComplete);
+    bBusy = 0;
+}
+
+void Uninstaller_Impl::ShowResults()
+{
+    SetFPMErrorMessage(exitCode);
+    SetResultMessage(status);
+    const char* result = GetResultMessage();
+    const char* fpmText = GetFPMErrorMessage();
+    QFont font = QApplication::font(mleUninstallComplete);
+    font.setPointSize(9);
+    mleUninstallComplete->setFont(font);
+    QString text = QString::fromUtf8(result != nullptr ? result : "") + QStringLiteral("\n\n");
+    if (status == 117) {
+        text += Text("SID_GUI_UNINSTALL_MARK_FINAL_UNINSTALL_VERBOSE");
+    } else {
+        if (status == 101 || status == 107)
+            text += Text("SID_GUI_SEE_LOG_FILE");
+        if (exitCode != 0)
+            text += QString::fromUtf8(fpmText != nullptr ? fpmText : "");
+    }
+    mleUninstallComplete->moveCursor(QTextCursor::End);
+    mleUninstallComplete->insertPlainText(text);
+    mleUninstallComplete->moveCursor(QTextCursor::Start);
+}
+
+void Uninstaller_Impl::slotOfferReboot()
+{
+    if (status != 117)
+        return;
+    const bool now = AskChoice(this, QMessageBox::Information, Text("SID_GUI_UNINSTALL_REBOOT_REQUIRED"),
+                               bStandard ? Text("SID_GUI_UNINSTALL_COMPLETE_HEADER") : Text("SID_REBOOT_NOW1"),
+                               Text("SID_GUI_UNINSTALL_REBOOT_NOW"), Text("SID_GUI_UNINSTALL_REBOOT_LATER"));
+    if (now && !Reboot())
+        ShowNotice(this, QMessageBox::Information, Text("SID_GUI_UNINSTALL_UNABLE_TO_REBOOT"),
+                   Text("SID_UNINSTALL_UNABLE_TO_REBOOT_DETAIL"), Text("SID_GUI_OK"));
+}
+
+void Uninstaller_Impl::closeEvent(QCloseEvent* event)
+{
+    if (bBusy) {
+        event->ignore();
+        return;
+    }
+    Uninstaller::closeEvent(event);
+}
+
+void Uninstaller_Impl::reject()
+{
+    if (bBusy)
+        return;
+    Uninstaller::reject();
+}

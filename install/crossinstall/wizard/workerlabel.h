@@ -1,0 +1,13 @@
+// A status label's text, set from the GUI thread or from a worker. A worker
+// never touches the widget: it hands the text to the GUI thread, which sets
+// it when the label still exists.
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+
+void SetLabelText(const QPointer<QLabel>& label, const QString& text);
+// "<prefix>  <name>": the label text of the package being worked on; the
+// name is UTF-8 text from the package manager.
+QString PackageLabelText(const QString& prefix, const char* name);

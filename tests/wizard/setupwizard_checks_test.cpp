@@ -1,0 +1,496 @@
+// The install wizard's checks: each start-up failure as its two-page run, the
+// settings page's four checks as a table of input, boxes and result, and what
+// closing the window or Escape does on each page.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+#include "ccpath.h"
+#include "setupmachine.h"
+
+namespace {
+
+// A TCP port held for the test's lifetime, so that the free-port search
+// counts it as in use.
+class HeldPort {
+public:
+    explicit HeldPort(uint16_t port = 0)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        address.sin_port = htons(port);
+        // A port someone else holds is just as much in use.
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            ::listen(fd_, 1);
+            socklen_t length = sizeof address;
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        }
+        port_ = port != 0 ? port : ntohs(address.sin_port);
+    }
+    ~HeldPort() { ::close(fd_); }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+    uint16_t Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
+std::string CommonPrograms()
+{
+    char folder[2048];
+    Installation::ReadRegistryString(plat::RegRoot::LocalMachine,
+                                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                                     "Common Programs", folder, sizeof folder);
+    return folder;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up failures: Welcome, then the result.
+
+struct StartupCase {
+    const char* name;
+    int status;
+    bool showsLogPath;
+};
+
+void PrintTo(const StartupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StartupFailure : public SetupMachine, public ::testing::WithParamInterface<StartupCase> {
+protected:
+    void Break(int status)
+    {
+        switch (status) {
+        case 131: {
+            // An earlier uninstall waits for the restart; the other checks
+            // would fail as well, but are not run.
+            const char pending[] = "\\??\\C:\\KVQ\\setup.exe\0\0\\??\\C:\\KVQ\\qvxinstall.log\0\0"
+                                   "\\??\\C:\\KVQ\\install.ini\0\0\\??\\C:\\KVQ\\VERSION\0\0";
+            plat::RegKey key;
+            ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine)
+                          .Open("SYSTEM\\CurrentControlSet\\Control\\Session Manager", key),
+                      plat::RegStatus::Ok);
+            ASSERT_EQ(key.SetValue("PendingFileRenameOperations", plat::RegType::MultiString, pending,
+                                   sizeof pending),
+                      plat::RegStatus::Ok);
+            machine_.SetAdministrator(false);
+            break;
+        }
+        case 106:
+            machine_.SetVersion(4, 0);
+            machine_.SetServicePack("Service Pack 2");
+            break;
+        case 107:
+            machine_.SetAdministrator(false);
+            break;
+        case 102:
+            ASSERT_EQ(plat::Remove("C:\\dist\\core.pkg"), 0);
+            break;
+        case 112:
+            ASSERT_EQ(plat::Remove("C:\\dist\\license_en.txt"), 0);
+            break;
+        case 130:
+            MakeOlderInstall("2.0");
+            break;
+        }
+    }
+};
+
+TEST_P(StartupFailure, ShowsWelcomeThenTheResult)
+{
+    const StartupCase& c = GetParam();
+    Break(c.status);
+    Setup_Impl& wizard = Start();
+    EXPECT_EQ(wizard.GetStatus(), c.status);
+    EXPECT_TRUE(wizard.IsAborted());
+    EXPECT_EQ(Pages(), (QStringList{"Welcome", "InstallComplete"}));
+    EXPECT_EQ(Current(), QStringLiteral("Welcome"));
+    EXPECT_FALSE(wizard.backButton()->isVisible());
+    EXPECT_FALSE(wizard.cancelButton()->isVisible());
+    EXPECT_FALSE(wizard.pbReadMe->isVisible());
+    EXPECT_EQ(wizard.lblInstallationStatus->text(), QStringLiteral("SID_GUI_INSTALL_STATUS"));
+    Next();
+    EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));
+    QString expected = QString::fromUtf8(wizard.GetResultMessage()) + QStringLiteral("\n\n");
+    if (c.showsLogPath)
+        expected += QStringLiteral("SID_GUI_SEE_LOG_FILE\n\n\t") + QString::fromUtf8(wizard.GetLogPath());
+    EXPECT_EQ(wizard.mleInstallComplete->toPlainText(), expected);
+    EXPECT_TRUE(wizard.finishButton()->isVisible());
+    QSignalSpy finished(&wizard, &QDialog::finished);
+    Click(wizard.finishButton());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(wizard.GetStatus(), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, StartupFailure,
+                         ::testing::Values(StartupCase{"PendingUninstall", 131, false},
+                                           StartupCase{"SystemRequirements", 106, false},
+                                           StartupCase{"NoAdministratorRights", 107, true},
+                                           StartupCase{"MissingPackageFile", 102, true},
+                                           StartupCase{"MissingLicence", 112, false},
+                                           StartupCase{"UpgradeImpossible", 130, false}),
+                         [](const ::testing::TestParamInfo<StartupCase>& info) { return info.param.name; });
+
+TEST_F(SetupMachine, AMissingLicenceIsLoggedAfterThePackageListsWereRead)
+{
+    ASSERT_EQ(plat::Remove("C:\\dist\\license_en.txt"), 0);
+    Setup_Impl& wizard = Start();
+    EXPECT_EQ(wizard.GetStatus(), 112);
+    EXPECT_STREQ(wizard.GetProgramGroupName(), "KV Quorvane");
+    EXPECT_NE(Log().find(std::string("Unable to open license agreement: ") + wizard.GetLicensePath()
+                         + ";Install failure\n"),
+              std::string::npos)
+        << Log();
+}
+
+// ---------------------------------------------------------------------------
+// The settings page: input, boxes and the code.
+
+enum class Prepare { Nothing, BusyPort, BusyLastPort, NonEmptyTarget, FileInTheWay, ExistingGroup };
+
+struct SettingsCase {
+    const char* name;
+    Prepare prepare;
+    const char* machine;
+    const char* port;  // "<held>": the held port
+    const char* target;
+    const char* group;
+    std::vector<const char*> answers;
+    std::vector<const char*> boxes;  // the captions, in order
+    const char* page;                // where Next leaves the wizard
+    int status;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const char* const kSettings = "InstallSettings";
+const char* const kSummary = "InstallSummary";
+const char* const kComplete = "InstallComplete";
+
+const SettingsCase kSettingsCases[] = {
+    {"AllGood", Prepare::Nothing, "QUORVHOST", "8000", "C:\\Target", "KV Quorvane", {}, {}, kSummary, 100},
+    {"EmptyMachineNameIsRefilled", Prepare::Nothing, "", "8000", "C:\\Target", "KV Quorvane", {}, {}, kSettings,
+     100},
+    {"UnknownMachineNameIsReplaced", Prepare::Nothing, "elsewhere", "8000", "C:\\Target", "KV Quorvane",
+     {"SID_GUI_OK"}, {"SID_INVALID_COMP_NAME"}, kSettings, 100},
+    {"ResolvingMachineNameIsTaken", Prepare::Nothing, "server.example.org", "8000", "C:\\Target", "KV Quorvane",
+     {}, {}, kSummary, 100},
+    {"EmptyPortBecomes8000", Prepare::Nothing, "QUORVHOST", "", "C:\\Target", "KV Quorvane", {}, {}, kSettings,
+     100},
+    {"TextPortIsOutOfRange", Prepare::Nothing, "QUORVHOST", "abc", "C:\\Target", "KV Quorvane", {"SID_GUI_OK"},
+     {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100},
+    {"PortZeroIsOutOfRange", Prepare::Nothing, "QUORVHOST", "0", "C:\\Target", "KV Quorvane", {"SID_GUI_OK"},
+     {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100},
+    {"PortAbove65535IsOutOfRange", Prepare::Nothing, "QUORVHOST", "65536", "C:\\Target", "KV Quorvane",
+     {"SID_GUI_OK"}, {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100},
+    {"HugePortIsOutOfRange", Prepare::Nothing, "QUORVHOST", "99999999999999999999", "C:\\Target", "KV Quorvane",
+     {"SID_GUI_OK"}, {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100},
+    {"PortInUseEndsTheRun", Prepare::BusyPort, "QUORVHOST", "<held>", "C:\\Target", "KV Quorvane", {"SID_GUI_OK"},
+     {"SID_PORT_IN_USE_TITLE"}, kComplete, 124},
+    {"NoFreePortEndsTheRun", Prepare::BusyLastPort, "QUORVHOST", "65535", "C:\\Target", "KV Quorvane",
+     {"SID_GUI_OK"}, {"SID_NO_PORT_TITLE"}, kComplete, 115},
+    {"WellKnownPortTaken", Prepare::Nothing, "QUORVHOST", "1024", "C:\\Target", "KV Quorvane", {"SID_GUI_YES"},
+     {"SID_PORT_WELL_KNOWN_TITLE"}, kSummary, 100},
+    {"WellKnownPortDeclined", Prepare::Nothing, "QUORVHOST", "1024", "C:\\Target", "KV Quorvane", {"SID_GUI_NO"},
+     {"SID_PORT_WELL_KNOWN_TITLE"}, kSettings, 100},
+    {"WellKnownPortEscapeDeclines", Prepare::Nothing, "QUORVHOST", "1024", "C:\\Target", "KV Quorvane",
+     {"<Escape>"}, {"SID_PORT_WELL_KNOWN_TITLE"}, kSettings, 100},
+    {"MissingDriveEndsTheRun", Prepare::Nothing, "QUORVHOST", "8000", "Q:\\KVQ", "KV Quorvane", {"SID_GUI_OK"},
+     {"SID_INVALID_TARGET_DRIVE_TITLE"}, kComplete, 125},
+    // The first code that ends the run is the one shown.
+    {"PortInUseOutranksAMissingDrive", Prepare::BusyPort, "QUORVHOST", "<held>", "Q:\\KVQ", "KV Quorvane",
+     {"SID_GUI_OK", "SID_GUI_OK"}, {"SID_PORT_IN_USE_TITLE", "SID_INVALID_TARGET_DRIVE_TITLE"}, kComplete, 124},
+    {"EmptyTargetIsRefilled", Prepare::Nothing, "QUORVHOST", "8000", "", "KV Quorvane", {}, {}, kSettings, 100},
+    {"NonEmptyTargetTaken", Prepare::NonEmptyTarget, "QUORVHOST", "8000", "C:\\Target", "KV Quorvane",
+     {"SID_GUI_YES"}, {"SID_DIR_NOT_EMPTY_TITLE"}, kSummary, 100},
+    {"NonEmptyTargetDeclined", Prepare::NonEmptyTarget, "QUORVHOST", "8000", "C:\\Target", "KV Quorvane",
+     {"SID_GUI_NO"}, {"SID_DIR_NOT_EMPTY_TITLE"}, kSettings, 100},
+    {"MissingTargetMade", Prepare::Nothing, "QUORVHOST", "8000", "C:\\New\\Deep", "KV Quorvane", {"SID_GUI_YES"},
+     {"SID_DIR_NOT_EXIST_TITLE"}, kSummary, 100},
+    {"MissingTargetDeclined", Prepare::Nothing, "QUORVHOST", "8000", "C:\\New\\Deep", "KV Quorvane",
+     {"SID_GUI_NO"}, {"SID_DIR_NOT_EXIST_TITLE"}, kSettings, 100},
+    {"TargetThatCannotBeMadeStays", Prepare::FileInTheWay, "QUORVHOST", "8000", "C:\\afile\\sub", "KV Quorvane",
+     {"SID_GUI_YES", "SID_GUI_OK"}, {"SID_DIR_NOT_EXIST_TITLE", "SID_GUI_WARNING_TITLE"}, kSettings, 100},
+    {"DriveRootCountsAsExisting", Prepare::Nothing, "QUORVHOST", "8000", "C:\\", "KV Quorvane", {"SID_GUI_YES"},
+     {"SID_DIR_NOT_EMPTY_TITLE"}, kSummary, 100},
+    {"ExistingGroupTaken", Prepare::ExistingGroup, "QUORVHOST", "8000", "C:\\Target", "Tools", {"SID_GUI_YES"},
+     {"SID_GUI_INSTALL_GROUP_EXISTS"}, kSummary, 100},
+    {"ExistingGroupDeclined", Prepare::ExistingGroup, "QUORVHOST", "8000", "C:\\Target", "Tools", {"SID_GUI_NO"},
+     {"SID_GUI_INSTALL_GROUP_EXISTS"}, kSettings, 100},
+    {"EmptyGroupTakesTheDefault", Prepare::Nothing, "QUORVHOST", "8000", "C:\\Target", "", {}, {}, kSettings, 100},
+};
+
+class SettingsPage : public SetupMachine, public ::testing::WithParamInterface<SettingsCase> {
+protected:
+    void SetUp() override
+    {
+        SetupMachine::SetUp();
+        ASSERT_EQ(plat::MakeDir("C:\\Target"), 0);
+    }
+    void PrepareCase(const SettingsCase& c)
+    {
+        switch (c.prepare) {
+        case Prepare::BusyPort:
+            held_ = std::make_unique<HeldPort>();
+            break;
+        case Prepare::BusyLastPort:
+            held_ = std::make_unique<HeldPort>(65535);
+            break;
+        case Prepare::NonEmptyTarget:
+            ASSERT_TRUE(PutFile("C:\\Target\\old.txt", "old"));
+            break;
+        case Prepare::FileInTheWay:
+            ASSERT_TRUE(PutFile("C:\\afile", "a file"));
+            break;
+        case Prepare::ExistingGroup:
+            ASSERT_TRUE(CcPath((CommonPrograms() + "\\Tools").c_str()).MakeDirs());
+            break;
+        case Prepare::Nothing:
+            break;
+        }
+    }
+    // Start to the settings page.
+    Setup_Impl& ToSettings()
+    {
+        Setup_Impl& wizard = Start();
+        AcceptLicence();
+        EXPECT_EQ(Current(), QString::fromLatin1(kSettings));
+        return wizard;
+    }
+
+    std::unique_ptr<HeldPort> held_;
+};
+
+TEST_P(SettingsPage, NextChecksEveryField)
+{
+    const SettingsCase& c = GetParam();
+    PrepareCase(c);
+    Setup_Impl& wizard = ToSettings();
+    wizard.leMachineName->setText(QString::fromLatin1(c.machine));
+    const QString port = QString::fromLatin1(c.port);
+    wizard.lePortNumber->setText(port == QStringLiteral("<held>") ? QString::number(held_->Port()) : port);
+    wizard.leTargetDir->setText(QString::fromLatin1(c.target));
+    wizard.cbProgramGroups->setEditText(QString::fromLatin1(c.group));
+    ModalAnswers answers;
+    for (const char* answer : c.answers)
+        answers.Add(QString::fromLatin1(answer));
+    Next();
+
+    QStringList boxes;
+    for (const char* box : c.boxes)
+        boxes << QString::fromLatin1(box);
+    EXPECT_EQ(answers.Titles(), boxes);
+    EXPECT_EQ(Current(), QString::fromLatin1(c.page));
+    EXPECT_EQ(wizard.GetStatus(), c.status);
+    if (QString::fromLatin1(c.page) == QString::fromLatin1(kComplete)) {
+        EXPECT_EQ(Pages(), (QStringList{"Welcome", "License", "InstallSettings", "InstallComplete"}));
+        EXPECT_FALSE(wizard.backButton()->isVisible());
+        EXPECT_FALSE(wizard.cancelButton()->isVisible());
+        EXPECT_FALSE(wizard.pbReadMe->isVisible());
+        EXPECT_TRUE(wizard.mleInstallComplete->toPlainText().startsWith(QString::fromUtf8(wizard.GetResultMessage())));
+    }
+    // An emptied field is refilled, a refused name replaced.
+    if (*c.machine == '\0' || std::string(c.machine) == "elsewhere") {
+        EXPECT_EQ(wizard.leMachineName->text(), QStringLiteral("QUORVHOST"));
+    }
+    if (*c.port == '\0') {
+        EXPECT_EQ(wizard.lePortNumber->text(), QStringLiteral("8000"));
+    }
+    if (*c.target == '\0') {
+        EXPECT_EQ(wizard.leTargetDir->text(), QString::fromLatin1(kDefaultTarget));
+    }
+    if (*c.group == '\0') {
+        EXPECT_EQ(wizard.cbProgramGroups->currentText(), QStringLiteral("KV Quorvane"));
+    }
+    if (std::string(c.name) == "MissingTargetMade") {
+        EXPECT_TRUE(CcPath("C:\\New\\Deep").IsDirectory());
+    }
+    if (std::string(c.name) == "MissingTargetDeclined") {
+        EXPECT_FALSE(CcPath("C:\\New").Exists());
+    }
+    if (std::string(c.name) == "NonEmptyTargetTaken") {
+        EXPECT_EQ(wizard.IsTargetDirFlagged(), 1);
+    }
+    if (std::string(c.page) == kSummary) {
+        EXPECT_TRUE(wizard.mleSummary->toPlainText().contains(QString::fromLatin1(c.target)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, SettingsPage, ::testing::ValuesIn(kSettingsCases),
+                         [](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
+
+TEST_F(SettingsPage, AfterOutOfRangeTheNextTryGoesOn)
+{
+    Setup_Impl& wizard = ToSettings();
+    wizard.leTargetDir->setText(QStringLiteral("C:\\Target"));
+    wizard.lePortNumber->setText(QStringLiteral("abc"));
+    ModalAnswers answers({QStringLiteral("SID_GUI_OK")});
+    Next();
+    ASSERT_EQ(Current(), QString::fromLatin1(kSettings));
+    EXPECT_EQ(wizard.GetStatus(), 100);
+    wizard.lePortNumber->setText(QStringLiteral("8000"));
+    Next();
+    EXPECT_EQ(Current(), QString::fromLatin1(kSummary));
+    EXPECT_EQ(answers.seen.size(), 1u);
+}
+
+TEST_F(SettingsPage, AMovedStartPortDoesNotLockThePage)
+{
+    // -p with a busy port: the start moves it to the next free one, which
+    // the page then takes without calling it in use.
+    HeldPort held;
+    std::string given = std::to_string(held.Port());
+    Setup_Impl& wizard = Start({"-p", given.c_str()});
+    AcceptLicence();
+    EXPECT_NE(wizard.lePortNumber->text(), QString::fromStdString(given));
+    EXPECT_EQ(wizard.PortChanged(), 1);
+    wizard.leTargetDir->setText(QStringLiteral("C:\\Target"));
+    ModalAnswers answers;
+    Next();
+    EXPECT_TRUE(answers.seen.empty());
+    EXPECT_EQ(Current(), QString::fromLatin1(kSummary));
+    EXPECT_EQ(wizard.GetStatus(), 100);
+}
+
+TEST_F(SettingsPage, OneYesToAnExistingGroupCoversEveryLaterGroup)
+{
+    ASSERT_TRUE(CcPath((CommonPrograms() + "\\Tools").c_str()).MakeDirs());
+    ASSERT_TRUE(CcPath((CommonPrograms() + "\\Games").c_str()).MakeDirs());
+    Setup_Impl& wizard = ToSettings();
+    // The existing groups follow the product's own in the list.
+    EXPECT_EQ(wizard.cbProgramGroups->itemText(0), QStringLiteral("KV Quorvane"));
+    QStringList listed;
+    for (int i = 1; i < wizard.cbProgramGroups->count(); ++i)
+        listed << wizard.cbProgramGroups->itemText(i);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"Games", "Tools"}));
+    wizard.leTargetDir->setText(QStringLiteral("C:\\Target"));
+    wizard.cbProgramGroups->setEditText(QStringLiteral("Tools"));
+    ModalAnswers answers({QStringLiteral("SID_GUI_YES")});
+    Next();
+    ASSERT_EQ(Current(), QString::fromLatin1(kSummary));
+    Back();
+    wizard.cbProgramGroups->setEditText(QStringLiteral("Games"));
+    Next();
+    EXPECT_EQ(Current(), QString::fromLatin1(kSummary));
+    EXPECT_EQ(answers.seen.size(), 1u);
+    EXPECT_STREQ(wizard.GetProgramGroupName(), "Games");
+}
+
+TEST_F(SetupMachine, DriveRootsCountAsExisting)
+{
+    Setup_Impl& wizard = Start();
+    EXPECT_EQ(wizard.DirectoryExists("C:\\"), 1);
+    EXPECT_EQ(wizard.DirectoryExists("/"), 1);
+    EXPECT_EQ(wizard.DirectoryExists("C:\\dist"), 1);
+    EXPECT_EQ(wizard.DirectoryExists("C:\\dist\\"), 1);
+    EXPECT_EQ(wizard.DirectoryExists("C:\\nowhere"), 0);
+    // Short is not a root.
+    EXPECT_EQ(wizard.DirectoryExists("/ab"), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Closing the window and Escape, page by page.
+
+enum class Way { Close, Escape };
+
+struct CloseCase {
+    const char* name;
+    const char* page;
+    Way way;
+    std::vector<const char*> answers;
+    std::vector<const char*> boxes;
+    bool closes;
+    int status;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const CloseCase kCloseCases[] = {
+    {"WelcomeClose", "Welcome", Way::Close, {}, {}, true, 113},
+    {"WelcomeEscape", "Welcome", Way::Escape, {}, {}, true, 113},
+    {"LicenseClose", "License", Way::Close, {}, {}, true, 113},
+    {"LicenseEscape", "License", Way::Escape, {}, {}, true, 113},
+    {"PreviousEscape", "Previous", Way::Escape, {}, {}, true, 113},
+    {"InstallSettingsEscape", "InstallSettings", Way::Escape, {}, {}, true, 113},
+    {"InstallSummaryClose", "InstallSummary", Way::Close, {}, {}, true, 113},
+    {"BackupEscape", "Backup", Way::Escape, {}, {}, true, 113},
+    {"InstallCompleteClose", "InstallComplete", Way::Close, {}, {}, true, 100},
+    {"InstallCompleteEscape", "InstallComplete", Way::Escape, {}, {}, true, 100},
+    // While work runs the window stays.
+    {"RemoveSettingsClose", "RemoveSettings", Way::Close, {"SID_GUI_OK"}, {"SID_GUI_WARNING_TITLE"}, false, 100},
+    {"RemoveSettingsEscape", "RemoveSettings", Way::Escape, {"SID_GUI_OK"}, {"SID_GUI_WARNING_TITLE"}, false, 100},
+    {"InstallProgressCloseNo", "InstallProgress", Way::Close, {"SID_GUI_NO"}, {"SID_GUI_WARNING_TITLE"}, false,
+     100},
+    {"InstallProgressEscapeYes", "InstallProgress", Way::Escape, {"SID_GUI_YES"}, {"SID_GUI_WARNING_TITLE"}, false,
+     100},
+    {"InstallProgressEscapeTwice", "InstallProgress", Way::Escape, {"<Escape>"}, {"SID_GUI_WARNING_TITLE"}, false,
+     100},
+    {"BackupProgressCloseNo", "BackupProgress", Way::Close, {"SID_GUI_NO"}, {"SID_GUI_WARNING_TITLE"}, false, 100},
+    // A confirmed cancel of the backup ends on the result page.
+    {"BackupProgressEscapeYes", "BackupProgress", Way::Escape, {"SID_GUI_YES"}, {"SID_GUI_WARNING_TITLE"}, false,
+     113},
+};
+
+class ClosePage : public SetupMachine, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosePage, FollowsThePageRule)
+{
+    const CloseCase& c = GetParam();
+    MakeOlderInstall("5.6");
+    Setup_Impl& wizard = Start();
+    QWidget* page = wizard.findChild<QWidget*>(QString::fromLatin1(c.page));
+    ASSERT_NE(page, nullptr);
+    // The pages past the settings need work that runs elsewhere: shown as
+    // that work shows them.
+    wizard.showPage(page);
+    ASSERT_EQ(Current(), QString::fromLatin1(c.page));
+    QSignalSpy finished(&wizard, &QDialog::finished);
+    ModalAnswers answers;
+    for (const char* answer : c.answers)
+        answers.Add(QString::fromLatin1(answer));
+    if (c.way == Way::Close)
+        wizard.close();
+    else
+        QTest::keyClick(&wizard, Qt::Key_Escape);
+
+    QStringList boxes;
+    for (const char* box : c.boxes)
+        boxes << QString::fromLatin1(box);
+    EXPECT_EQ(answers.Titles(), boxes);
+    EXPECT_EQ(wizard.isVisible(), !c.closes);
+    EXPECT_EQ(finished.count(), c.closes ? 1 : 0);
+    EXPECT_EQ(wizard.GetStatus(), c.status);
+    if (std::string(c.page) == "InstallProgress") {
+        EXPECT_EQ(answers.seen.at(0).text, QStringLiteral("SID_INSTALL_CANCEL\nSID_ARE_YOU_SURE_CANCEL"));
+    }
+    if (std::string(c.page) == "BackupProgress") {
+        EXPECT_EQ(answers.seen.at(0).text, QStringLiteral("SID_BACKUP_CANCEL\nSID_ARE_YOU_SURE_CANCEL"));
+    }
+    if (std::string(c.page) == "RemoveSettings") {
+        EXPECT_EQ(answers.seen.at(0).text, QStringLiteral("SID_REMOVE_CANCEL"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ClosePage, ::testing::ValuesIn(kCloseCases),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,351 @@
+// The install wizard walked as a user walks it, by its real buttons: a new
+// install and both kinds of upgrade up to the summary and the first step that
+// is not built yet, the start-up failures, Back, Cancel and the wait box.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "packageinstall.h"
+#include "qvxmbox.h"
+#include "setupmachine.h"
+
+namespace {
+
+using PageList = QStringList;
+
+class SetupWizardFlow : public SetupMachine {
+protected:
+    QString Title() const { return wizard_->titleLabel()->text(); }
+    QString Summary(const char* target, int port = 8000) const
+    {
+        return QStringLiteral("\tSID_COMPUTER_NAME QUORVHOST\n\n\tSID_PORT_NUMBER %1\n\n"
+                              "\tSID_INSTALL_DIR %2\n\n\tSID_PROGRAM_GROUP KV Quorvane\n\n")
+            .arg(port)
+            .arg(QString::fromLatin1(target));
+    }
+    // The result page after the install of the fixture's package, which is
+    // no package file: the package manager refuses it.
+    void ExpectNotAvailable(const char* step)
+    {
+        for (int waited = 0; Current() != QStringLiteral("InstallComplete") && waited < 30000; waited += 20)
+            QTest::qWait(20);
+        EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));
+        EXPECT_EQ(wizard_->GetStatus(), 104);
+        EXPECT_EQ(Log().find(std::string(step) + " is not available yet"), std::string::npos) << Log();
+        EXPECT_TRUE(wizard_->mleInstallComplete->toPlainText().startsWith(QStringLiteral("SID_INSTALL_ERR_FPM\n\n")))
+            << wizard_->mleInstallComplete->toPlainText().toStdString();
+        EXPECT_FALSE(wizard_->cancelButton()->isVisible());
+        EXPECT_FALSE(wizard_->backButton()->isVisible());
+        EXPECT_FALSE(wizard_->pbReadMe->isVisible());
+        EXPECT_TRUE(wizard_->finishButton()->isVisible());
+    }
+
+    // An installation the package manager made, in C:\KVQ, at version.
+    void MakePackageManagerInstall(const char* version = "6.1")
+    {
+        ASSERT_EQ(plat::MakeDir("C:\\KVQ"), 0);
+        ASSERT_TRUE(PutFile("C:\\KVQ\\VERSION", std::string("[version]\ncurrent=") + version + "\n"));
+        CcString root("C:\\KVQ");
+        ASSERT_EQ(FPM::SetRegistryValue("QVXROOT", &root), 0);
+        ASSERT_EQ(InstallPackages({PackageDef("qvxplugin", version, {{"plugin.txt", "plugin"}})}), 0);
+    }
+};
+
+TEST_F(SetupWizardFlow, NewInstallWalksToTheSummaryWithEveryText)
+{
+    Setup_Impl& wizard = Start();
+    EXPECT_EQ(wizard.GetStatus(), 100);
+    EXPECT_STREQ(wizard.metaObject()->className(), "Setup_Impl");
+    EXPECT_STREQ(wizard.metaObject()->superClass()->className(), "Setup");
+    EXPECT_EQ(wizard.windowTitle(), QStringLiteral("SID_PROGRAM_SETUP"));
+    EXPECT_EQ(wizard.nextButton()->text(), QStringLiteral("SID_GUI_NEXT"));
+    EXPECT_EQ(wizard.backButton()->text(), QStringLiteral("SID_GUI_BACK"));
+    EXPECT_EQ(wizard.cancelButton()->text(), QStringLiteral("SID_GUI_CANCEL"));
+    EXPECT_EQ(wizard.finishButton()->text(), QStringLiteral("SID_GUI_FINISH"));
+    EXPECT_FALSE(wizard.helpButton()->isVisible());
+    // A new install never shows the pages of an upgrade.
+    EXPECT_EQ(Pages(), (PageList{"Welcome", "License", "InstallSettings", "InstallSummary", "InstallProgress",
+                              "InstallComplete"}));
+
+    EXPECT_EQ(Current(), QStringLiteral("Welcome"));
+    EXPECT_EQ(Title(), QString());
+    EXPECT_EQ(wizard.lblWelcome->text(), QStringLiteral("SID_WELCOME"));
+    EXPECT_EQ(wizard.lblAction->text(), QStringLiteral("SID_GUI_INSTALL_DESCRIPTION"));
+    EXPECT_FALSE(wizard.backButton()->isEnabled());
+    Next();
+
+    EXPECT_EQ(Current(), QStringLiteral("License"));
+    EXPECT_EQ(Title(), QStringLiteral("SID_NEW_STEP_1_5"));
+    EXPECT_EQ(wizard.lblLicense->text(), QStringLiteral("SID_GUI_INSTALL_LICENSE"));
+    EXPECT_EQ(wizard.lblAccept->text(), QStringLiteral("SID_ACCEPT_LICENSE"));
+    EXPECT_EQ(wizard.rbLicenseYes->text(), QStringLiteral("SID_GUI_YES"));
+    EXPECT_EQ(wizard.rbLicenseNo->text(), QStringLiteral("SID_GUI_NO"));
+    EXPECT_EQ(wizard.mleLicense->toPlainText(), QStringLiteral("The licence.\n"));
+    EXPECT_TRUE(wizard.mleLicense->isReadOnly());
+    // Next only while the licence is accepted.
+    EXPECT_FALSE(wizard.nextButton()->isEnabled());
+    Next();
+    EXPECT_EQ(Current(), QStringLiteral("License"));
+    Click(wizard.rbLicenseYes);
+    EXPECT_TRUE(wizard.nextButton()->isEnabled());
+    Click(wizard.rbLicenseNo);
+    EXPECT_FALSE(wizard.nextButton()->isEnabled());
+    Click(wizard.rbLicenseYes);
+    Next();
+
+    EXPECT_EQ(Current(), QStringLiteral("InstallSettings"));
+    EXPECT_EQ(Title(), QStringLiteral("SID_NEW_STEP_2_5"));
+    EXPECT_EQ(wizard.lblSettings->text(), QStringLiteral("SID_GUI_INSTALL_SETTINGS"));
+    EXPECT_EQ(wizard.lblMachineName->text(), QStringLiteral("SID_COMPUTER_NAME"));
+    EXPECT_EQ(wizard.lblPortNumber->text(), QStringLiteral("SID_PORT_NUMBER"));
+    EXPECT_EQ(wizard.lblTargetDir->text(), QStringLiteral("SID_INSTALL_DIR"));
+    EXPECT_EQ(wizard.lblProgramGroup->text(), QStringLiteral("SID_PROGRAM_GROUP"));
+    EXPECT_EQ(wizard.pbBrowse->text(), QStringLiteral("SID_GUI_INSTALL_BROWSE"));
+    EXPECT_EQ(wizard.leMachineName->text(), QStringLiteral("QUORVHOST"));
+    EXPECT_EQ(wizard.lePortNumber->text(), QStringLiteral("8000"));
+    EXPECT_EQ(wizard.leTargetDir->text(), QString::fromLatin1(kDefaultTarget));
+    EXPECT_TRUE(wizard.cbProgramGroups->isEditable());
+    EXPECT_EQ(wizard.cbProgramGroups->currentText(), QStringLiteral("KV Quorvane"));
+    EXPECT_TRUE(wizard.backButton()->isEnabled());
+    ModalAnswers answers({QStringLiteral("SID_GUI_YES")});
+    Next();
+
+    // The missing target directory was asked for and made.
+    EXPECT_EQ(answers.Titles(), QStringList{QStringLiteral("SID_DIR_NOT_EXIST_TITLE")});
+    EXPECT_EQ(answers.seen.at(0).text, QStringLiteral("SID_NEW_DIRECTORY"));
+    plat::FileInfo info;
+    EXPECT_EQ(plat::Stat(kDefaultTarget, info), 0);
+    EXPECT_EQ(Current(), QStringLiteral("InstallSummary"));
+    EXPECT_EQ(Title(), QStringLiteral("SID_NEW_STEP_3_5"));
+    EXPECT_EQ(wizard.lblSummary->text(), QStringLiteral("SID_INSTALL_SUMMARY"));
+    EXPECT_EQ(wizard.lblSatisfied->text(), QStringLiteral("SID_GUI_INSTALL_SATISFIED"));
+    EXPECT_EQ(wizard.mleSummary->toPlainText(), Summary(kDefaultTarget));
+    EXPECT_TRUE(wizard.mleSummary->isReadOnly());
+    EXPECT_EQ(wizard.title(wizard.InstallProgress), QStringLiteral("SID_NEW_STEP_4_5"));
+    EXPECT_EQ(wizard.title(wizard.InstallComplete), QStringLiteral("SID_NEW_STEP_5_5"));
+    EXPECT_EQ(wizard.lblInstalling->text(), QStringLiteral("SID_INSTALLING"));
+    EXPECT_EQ(wizard.lblInstallationProgress->text(), QStringLiteral("SID_GUI_INSTALL_PROGRESS"));
+    EXPECT_EQ(wizard.lblInstallComplete->text(), QStringLiteral("SID_GUI_INSTALL_COMPLETE"));
+    EXPECT_EQ(wizard.lblInstallationStatus->text(), QStringLiteral("SID_GUI_INSTALL_STATUS"));
+    EXPECT_EQ(wizard.pbReadMe->text(), QStringLiteral("SID_GUI_INSTALL_VIEW_README"));
+    EXPECT_EQ(wizard.pbarInstall->alignment(), Qt::AlignCenter);
+
+    Next();
+    ExpectNotAvailable("StartInstall");
+    EXPECT_EQ(Title(), QStringLiteral("SID_NEW_STEP_5_5"));
+}
+
+TEST_F(SetupWizardFlow, OlderInstallKeepingSettingsShowsTheUpgradePages)
+{
+    MakeOlderInstall("5.6");
+    Setup_Impl& wizard = Start();
+    EXPECT_EQ(Pages(), (PageList{"Welcome", "License", "Previous", "InstallSettings", "InstallSummary", "Backup",
+                              "BackupProgress", "RemoveSettings", "InstallProgress", "InstallComplete"}));
+    EXPECT_EQ(wizard.title(wizard.License), QStringLiteral("SID_6XUP_STEP_1_6"));
+    EXPECT_EQ(wizard.title(wizard.Previous), QStringLiteral("SID_6XUP_STEP_2_6"));
+    EXPECT_EQ(wizard.title(wizard.InstallSettings), QStringLiteral("SID_NEW_STEP_2_5"));
+    EXPECT_EQ(wizard.title(wizard.InstallSummary), QStringLiteral("SID_6XUP_STEP_3_6"));
+    EXPECT_EQ(wizard.title(wizard.Backup), QStringLiteral("SID_6XUP_STEP_4_6"));
+    EXPECT_EQ(wizard.title(wizard.BackupProgress), QStringLiteral("SID_6XUP_STEP_4_6"));
+    EXPECT_EQ(wizard.title(wizard.RemoveSettings), QStringLiteral("SID_6XUP_STEP_5_6"));
+    EXPECT_EQ(wizard.title(wizard.InstallProgress), QStringLiteral("SID_6XUP_STEP_5_6"));
+    EXPECT_EQ(wizard.title(wizard.InstallComplete), QStringLiteral("SID_6XUP_STEP_6_6"));
+    // A version before the package manager is named on the removal page.
+    EXPECT_EQ(wizard.lblRemoving->text(), QStringLiteral("SID_REMOVING_PREVIOUS_INSTALLSID_PRODUCT_NAME 5.6"));
+    EXPECT_EQ(wizard.lblRemoveProgress->text(), QStringLiteral("SID_GUI_INSTALL_PROGRESS"));
+    EXPECT_EQ(wizard.lblBackup->text(), QStringLiteral("SID_GUI_BACKUP"));
+    EXPECT_EQ(wizard.lblBackupChoice->text(), QStringLiteral("SID_BACKUP_CHOICE"));
+    EXPECT_EQ(wizard.rbBackupYes->text(), QStringLiteral("SID_GUI_YES"));
+    EXPECT_EQ(wizard.rbBackupNo->text(), QStringLiteral("SID_GUI_NO"));
+    EXPECT_EQ(wizard.lblBackupProgress->text(), QStringLiteral("SID_GUI_BACKUP_PROGRESS"));
+    EXPECT_EQ(wizard.lblBackingUp->text(), QStringLiteral("SID_BACKUP_UP"));
+
+    AcceptLicence();
+    EXPECT_EQ(Current(), QStringLiteral("Previous"));
+    EXPECT_EQ(Title(), QStringLiteral("SID_6XUP_STEP_2_6"));
+    EXPECT_EQ(wizard.lblPrevious->text(), QStringLiteral("SID_GUI_UPGRADE"));
+    EXPECT_EQ(wizard.lblUpgradeChoice->text(), QStringLiteral("SID_UPGRADE_CHOICE"));
+    EXPECT_EQ(wizard.rbKeep->text(), QStringLiteral("SID_GUI_UPGRADE_RBKEEP  SID_OPARENSID_GUI_UPGRADE_RBKEEP_DESCSID_CPAREN"));
+    EXPECT_EQ(wizard.rbNew->text(), QStringLiteral("SID_GUI_UPGRADE_RBNEW  SID_OPARENSID_GUI_UPGRADE_RBNEW_DESCSID_CPAREN"));
+    EXPECT_TRUE(wizard.rbKeep->isChecked());
+    Next();
+
+    // Keeping the settings leaves only the target directory to change.
+    EXPECT_EQ(Current(), QStringLiteral("InstallSettings"));
+    EXPECT_EQ(Title(), QStringLiteral("SID_NEW_STEP_2_5"));
+    EXPECT_FALSE(wizard.leMachineName->isEnabled());
+    EXPECT_FALSE(wizard.lePortNumber->isEnabled());
+    EXPECT_FALSE(wizard.cbProgramGroups->isEnabled());
+    EXPECT_TRUE(wizard.leTargetDir->isEnabled());
+    EXPECT_TRUE(wizard.pbBrowse->isEnabled());
+    EXPECT_EQ(wizard.leTargetDir->text(), QStringLiteral("C:\\Old"));
+    // The previous directory is taken although it holds files.
+    ModalAnswers answers;
+    Next();
+    EXPECT_TRUE(answers.seen.empty());
+    EXPECT_EQ(Current(), QStringLiteral("InstallSummary"));
+    EXPECT_EQ(Title(), QStringLiteral("SID_6XUP_STEP_3_6"));
+    EXPECT_EQ(wizard.mleSummary->toPlainText(), Summary("C:\\Old"));
+    Next();
+
+    EXPECT_EQ(Current(), QStringLiteral("Backup"));
+    EXPECT_EQ(Title(), QStringLiteral("SID_6XUP_STEP_4_6"));
+    EXPECT_TRUE(wizard.rbBackupYes->isChecked());
+    // Back from the settings page after "no backup" jumps to the Backup page.
+    Click(wizard.rbBackupNo);
+    Back();
+    EXPECT_EQ(Current(), QStringLiteral("InstallSummary"));
+    Back();
+    EXPECT_EQ(Current(), QStringLiteral("InstallSettings"));
+    Back();
+    EXPECT_EQ(Current(), QStringLiteral("Backup"));
+    Next();
+    ExpectNotAvailable("StartInstall");
+}
+
+TEST_F(SetupWizardFlow, OlderInstallBackupIsTheNextStep)
+{
+    MakeOlderInstall("5.6");
+    Start();
+    AcceptLicence();
+    Next();
+    Next();
+    Next();
+    ASSERT_EQ(Current(), QStringLiteral("Backup"));
+    Next();
+    ExpectNotAvailable("BackupWithProgress");
+}
+
+TEST_F(SetupWizardFlow, OlderInstallWithNewSettingsGetsTheSevenStepTitles)
+{
+    MakeOlderInstall("5.6");
+    Setup_Impl& wizard = Start();
+    AcceptLicence();
+    Click(wizard.rbNew);
+    {
+        // Cancel keeps the page and the run.
+        ModalAnswers answers({QStringLiteral("SID_GUI_CANCEL")});
+        Next();
+        ASSERT_EQ(answers.Titles(), QStringList{QStringLiteral("SID_GUI_WARNING_TITLE")});
+        EXPECT_EQ(answers.seen.at(0).text, QStringLiteral("SID_SETTINGS_WARNING"));
+        EXPECT_EQ(Current(), QStringLiteral("Previous"));
+        EXPECT_EQ(wizard.GetStatus(), 100);
+    }
+    // The warning has no Escape answer: it waits for a button.
+    ModalAnswers answers({QStringLiteral("<Escape>"), QStringLiteral("SID_GUI_CONTINUE")});
+    Next();
+    EXPECT_EQ(answers.seen.size(), 2u);
+    EXPECT_EQ(Current(), QStringLiteral("InstallSettings"));
+    EXPECT_EQ(Title(), QStringLiteral("SID_56UP_STEP_3_7"));
+    EXPECT_EQ(wizard.title(wizard.License), QStringLiteral("SID_56UP_STEP_1_7"));
+    EXPECT_EQ(wizard.title(wizard.Previous), QStringLiteral("SID_56UP_STEP_2_7"));
+    EXPECT_EQ(wizard.title(wizard.InstallSummary), QStringLiteral("SID_56UP_STEP_4_7"));
+    EXPECT_EQ(wizard.title(wizard.Backup), QStringLiteral("SID_56UP_STEP_5_7"));
+    EXPECT_EQ(wizard.title(wizard.BackupProgress), QStringLiteral("SID_56UP_STEP_5_7"));
+    EXPECT_EQ(wizard.title(wizard.RemoveSettings), QStringLiteral("SID_56UP_STEP_6_7"));
+    EXPECT_EQ(wizard.title(wizard.InstallProgress), QStringLiteral("SID_56UP_STEP_6_7"));
+    EXPECT_EQ(wizard.title(wizard.InstallComplete), QStringLiteral("SID_56UP_STEP_7_7"));
+    for (QWidget* field : std::initializer_list<QWidget*>{wizard.leMachineName, wizard.lePortNumber,
+                                                          wizard.leTargetDir, wizard.pbBrowse,
+                                                          wizard.cbProgramGroups})
+        EXPECT_TRUE(field->isEnabled()) << field->objectName().toStdString();
+    EXPECT_EQ(wizard.GetPort(), 8000);
+    Next();
+    EXPECT_EQ(Current(), QStringLiteral("InstallSummary"));
+    EXPECT_EQ(Title(), QStringLiteral("SID_56UP_STEP_4_7"));
+    Next();
+    EXPECT_EQ(Current(), QStringLiteral("Backup"));
+    Click(wizard.rbBackupNo);
+    Next();
+    // New settings on an older installation: the previous one goes first.
+    ExpectNotAvailable("RemovePreviousInstall");
+    EXPECT_FALSE(wizard.GetWaitBox()->isVisible());
+    EXPECT_EQ(Log().find("StartInstall is not available"), std::string::npos);
+}
+
+TEST_F(SetupWizardFlow, PackageManagerUpgradeKeepingSettingsGoesStraightToTheSummary)
+{
+    MakePackageManagerInstall("6.1");
+    Setup_Impl& wizard = Start();
+    EXPECT_EQ(wizard.GetFPMUpgrade(), 1);
+    EXPECT_EQ(wizard.title(wizard.License), QStringLiteral("SID_NEW_STEP_1_5"));
+    EXPECT_EQ(wizard.title(wizard.Previous), QStringLiteral("SID_NEW_STEP_2_5"));
+    // Not one of the versions before the package manager.
+    EXPECT_EQ(wizard.lblRemoving->text(), QStringLiteral("SID_REMOVING_PREVIOUS_INSTALL"));
+    AcceptLicence();
+    EXPECT_EQ(Current(), QStringLiteral("Previous"));
+    Next();
+    EXPECT_EQ(Current(), QStringLiteral("InstallSummary"));
+    EXPECT_EQ(Title(), QStringLiteral("SID_NEW_STEP_3_5"));
+    EXPECT_EQ(wizard.mleSummary->toPlainText(), Summary("C:\\KVQ"));
+    EXPECT_EQ(wizard.title(wizard.InstallProgress), QStringLiteral("SID_NEW_STEP_4_5"));
+    EXPECT_EQ(wizard.title(wizard.InstallComplete), QStringLiteral("SID_NEW_STEP_5_5"));
+    Back();
+    EXPECT_EQ(Current(), QStringLiteral("Previous"));
+    Next();
+    Next();
+    ExpectNotAvailable("StartInstall");
+}
+
+TEST_F(SetupWizardFlow, PackageManagerUpgradeWithNewSettingsRemovesThePreviousVersionFirst)
+{
+    MakePackageManagerInstall("6.1");
+    Setup_Impl& wizard = Start();
+    AcceptLicence();
+    Click(wizard.rbNew);
+    ModalAnswers answers({QStringLiteral("SID_GUI_CONTINUE")});
+    Next();
+    EXPECT_EQ(Current(), QStringLiteral("InstallSettings"));
+    Next();
+    EXPECT_EQ(Current(), QStringLiteral("InstallSummary"));
+    Next();
+    EXPECT_EQ(Current(), QStringLiteral("Backup"));
+    Click(wizard.rbBackupNo);
+    Next();
+    ExpectNotAvailable("RemovePreviousInstall");
+    EXPECT_EQ(wizard.indexOf(wizard.RemoveSettings) >= 0, true);
+    EXPECT_FALSE(wizard.GetWaitBox()->isVisible());
+}
+
+TEST_F(SetupWizardFlow, WaitBoxIsMadeOnceWithItsTexts)
+{
+    Setup_Impl& wizard = Start();
+    EXPECT_EQ(wizard.GetWaitBox(), nullptr);
+    Next();
+    QVXMBox* box = wizard.GetWaitBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_TITLE"));
+    EXPECT_EQ(box->lblBody->text(), QStringLiteral("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL"));
+    EXPECT_FALSE(box->isVisible());
+    Back();
+    EXPECT_EQ(Current(), QStringLiteral("Welcome"));
+    Next();
+    EXPECT_EQ(wizard.GetWaitBox(), box);
+}
+
+TEST_F(SetupWizardFlow, CancelOnTheLicenceGives105AndOnOtherPages113)
+{
+    Setup_Impl& wizard = Start();
+    Next();
+    Cancel();
+    EXPECT_EQ(wizard.GetStatus(), 105);
+    EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));
+    EXPECT_EQ(wizard.mleInstallComplete->toPlainText(), QStringLiteral("SID_INSTALL_FAIL_AGREEMENT\n\n"));
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_FALSE(wizard.cancelButton()->isVisible());
+
+    Drop();
+    Setup_Impl& again = Start();
+    AcceptLicence();
+    Cancel();
+    EXPECT_EQ(again.GetStatus(), 113);
+    EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));
+    Click(again.finishButton());
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(again.result(), int(QDialog::Accepted));
+}
+
+}  // namespace

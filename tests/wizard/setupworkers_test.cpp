@@ -1,0 +1,374 @@
+// The install wizard's long work on the sample distribution, walked by the
+// real buttons with the test strings: the install worker and its timer, a
+// conflict, the upgrade with its backup and the removal of the previous
+// version, the cancels and a worker that cannot start.
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cctracesettings.h"
+#include "dialoganswers.h"
+#include "packageinstall.h"
+#include "qvxmbox.h"
+#include "sampleinstall.h"
+#include "setupmachine.h"
+#include "wizardcmdline.h"
+#include "wizardrun.h"
+#include "workerthread.h"
+
+namespace {
+
+const char* const kSample = "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5";
+const char* const kOldSample = "qvxplugin=6.0;qvxruntime=6.0;qvxsystem=6.0;qvxreports=6.0";
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The sample distribution in C:\dist with the test strings, on a machine
+// named QUORVHOST; the wizard runs in this process.
+class SampleWizard : public SampleInstall {
+protected:
+    void SetUp() override
+    {
+        SampleInstall::SetUp();
+        StageTestStrings();
+        machine_.SetModuleDir(kDist);
+        machine_.SetComputerName("QUORVHOST");
+        machine_.SetResolver(&resolver_);
+        machine_.SetInterfaces({{inet_addr("10.1.2.3"), inet_addr("255.255.255.0"),
+                                 plat::ws::kIffUp | plat::ws::kIffBroadcast}});
+        TraceForgetIniPath();
+        run_ = std::make_unique<WizardRun<Setup_Impl>>();
+    }
+
+    void TearDown() override
+    {
+        run_.reset();
+        TraceForgetIniPath();
+    }
+
+    // A silent run installs what the wizard upgrades: the old sample (6.0),
+    // its VERSION telling version.
+    void InstallOldSample(const char* version = "6.0")
+    {
+        UseOldPackages();
+        {
+            std::unique_ptr<CmdLine> silent = WizardCmdLine({"-s"});
+            Installation installation(silent.get());
+            installation.RunInstall(silent.get());
+            if (installation.GetLogFile())
+                std::fclose(installation.GetLogFile());
+        }
+        ASSERT_EQ(Installed(), kOldSample);
+        UseNewPackages();
+        ForgetServiceCalls();
+        const std::string minor = std::string(version).substr(2);
+        Put(std::string(kTarget) + "\\VERSION",
+            std::string("[version]\ncurrent=") + version + "\nmajor=6\nminor=" + minor + "\n");
+    }
+
+    Setup_Impl& Start()
+    {
+        run_->cmdLine = WizardCmdLine({});
+        run_->wizard = std::make_unique<Setup_Impl>(run_->cmdLine.get(), nullptr, "setup", false);
+        run_->wizard->Start(run_->cmdLine.get());
+        run_->wizard->show();
+        return *run_->wizard;
+    }
+
+    void Click(QAbstractButton* button)
+    {
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void Next() { Click(run_->wizard->nextButton()); }
+    QString Current() const { return run_->wizard->currentPage()->objectName(); }
+    bool WaitForResult()
+    {
+        return WaitUntil([this] { return run_->wizard->currentPage() == run_->wizard->InstallComplete; });
+    }
+    std::string ResultText() const { return run_->wizard->mleInstallComplete->toPlainText().toStdString(); }
+    std::string FpmLog() { return ReadFile("C:\\WINDOWS\\kvqfpm.log"); }
+    std::string InstallLog() const { return GetFile(run_->wizard->GetLogPath()); }
+
+    // Welcome, the licence and the settings as they are, to the summary.
+    void WalkToSummary()
+    {
+        Next();
+        Click(run_->wizard->rbLicenseYes);
+        Next();
+        ASSERT_EQ(Current(), QStringLiteral("InstallSettings"));
+        NextOnSettings();
+    }
+    // The settings as they are; the target directory is made or taken as it is.
+    void NextOnSettings()
+    {
+        ModalAnswers directory({QStringLiteral("SID_GUI_YES")});
+        Next();
+        ASSERT_EQ(Current(), QStringLiteral("InstallSummary"));
+    }
+    // On an upgrade: new settings, confirmed, then the settings as they are.
+    void WalkNewSettingsToBackup()
+    {
+        Next();
+        Click(run_->wizard->rbLicenseYes);
+        Next();
+        ASSERT_EQ(Current(), QStringLiteral("Previous"));
+        Click(run_->wizard->rbNew);
+        ModalAnswers warning({QStringLiteral("SID_GUI_CONTINUE")});
+        Next();
+        ASSERT_EQ(Current(), QStringLiteral("InstallSettings"));
+        NextOnSettings();
+        Next();
+        ASSERT_EQ(Current(), QStringLiteral("Backup"));
+    }
+
+    FakeResolver resolver_;
+    std::unique_ptr<WizardRun<Setup_Impl>> run_;
+};
+
+TEST_F(SampleWizard, NewInstallEndsOnTheResultPage)
+{
+    Setup_Impl& wizard = Start();
+    WalkToSummary();
+    Next();
+    EXPECT_EQ(Current(), QStringLiteral("InstallProgress"));
+    EXPECT_TRUE(wizard.GetWaitBox()->isVisible());
+    EXPECT_FALSE(wizard.nextButton()->isEnabled());
+    EXPECT_FALSE(wizard.backButton()->isEnabled());
+    ASSERT_TRUE(WaitForResult());
+    EXPECT_EQ(wizard.GetStatus(), 100);
+    EXPECT_EQ(wizard.GetExitCode(), 0);
+    EXPECT_TRUE(Has(ResultText(), "SID_INSTALL_SUCCESS\n\n")) << ResultText();
+    EXPECT_FALSE(wizard.GetWaitBox()->isVisible());
+    EXPECT_EQ(wizard.pbarInstall->value(), 100);
+    EXPECT_EQ(wizard.lblInstalling->text(), QStringLiteral("SID_INSTALLING  KV Quorvane Reports"));
+    EXPECT_EQ(Installed(), kSample);
+    EXPECT_EQ(Value("QVXROOT"), kTarget);
+    EXPECT_EQ(Value("MSVCRTROOT"), kCommon);
+    // The second call names the files of both packages.
+    const std::string fpm = FpmLog();
+    EXPECT_EQ(Count(fpm, "FPM::Install(packages\\qvxruntime.fpm) (1)...\n"), 2u) << fpm;
+    EXPECT_EQ(Count(fpm, "FPM::Install(packages\\qvxplugin.fpm) (3)...\n"), 2u) << fpm;
+    EXPECT_EQ(Count(fpm, "FPM::Install(packages\\qvxreports.fpm) (4)...\n"), 1u) << fpm;
+    EXPECT_EQ(ReadFile(std::string(kTarget) + "\\httpd.ini"), "[httpd settings]\nPortNumber=8000\n\n");
+    EXPECT_TRUE(Exists(std::string(kTarget) + "\\VERSION"));
+}
+
+// An installed tool that needs the 1.0 runtime, which the install replaces.
+class ConflictingTool : public SampleWizard, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        SampleWizard::SetUp();
+        const std::string exact =
+            "<Dependencies><Dependency><Name>qvxruntime</Name><Version>1.0</Version></Dependency></Dependencies>";
+        ASSERT_EQ(InstallPackages({PackageDef("qvxruntime", "1.0", {{"old.txt", "old"}}, "", "C:\\Tools\\rt"),
+                                   PackageDef("oldtool", "1.0", {{"tool.txt", "tool"}}, exact, "C:\\Tools\\t")}),
+                  0);
+    }
+};
+
+TEST_P(ConflictingTool, IsRemovedOnlyWhenTheUserAgrees)
+{
+    const bool agree = GetParam();
+    Setup_Impl& wizard = Start();
+    WalkToSummary();
+    DialogAnswers answers({agree ? "SID_GUI_CONTINUE" : "SID_GUI_CANCEL"});
+    Next();
+    ASSERT_TRUE(WaitForResult());
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0], "SID_GUI_WARNING_TITLE|SID_THE_FOLLOWING_MUST_BE_REMOVED|\noldtool\n");
+    const std::string log = InstallLog();
+    EXPECT_TRUE(Has(log, "oldtool must be removed before the install can continue.\n")) << log;
+    if (agree) {
+        EXPECT_EQ(wizard.GetStatus(), 100);
+        EXPECT_EQ(Installed(), kSample);
+        EXPECT_TRUE(Has(log, "Removing necessary files.\nFiles successfully removed.\n")) << log;
+        // The install ran again from the first package.
+        const std::string fpm = FpmLog();
+        EXPECT_TRUE(Has(fpm, "FPM::Remove(oldtool) (1)...\n")) << fpm;
+        EXPECT_TRUE(Has(fpm.substr(fpm.find("FPM::Remove(oldtool)")), "FPM::Install(packages\\qvxruntime.fpm) (1)"))
+            << fpm;
+    } else {
+        EXPECT_EQ(wizard.GetStatus(), 127);
+        EXPECT_EQ(ResultText(), "SID_INSTALL_ERR_FPM_CONFLICT_USER_CANCEL\n\nSID_FPM_ERR_DEPENDENCY");
+        EXPECT_EQ(Installed(), "qvxruntime=1.0;oldtool=1.0");
+        EXPECT_FALSE(Exists(std::string(kTarget) + "\\httpd.ini"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ConflictingTool, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "agreed" : "declined"; });
+
+TEST_F(SampleWizard, UpgradeWithNewSettingsBacksUpThenRemovesThePreviousVersion)
+{
+    InstallOldSample("6.0");
+    Put(std::string(kTarget) + "\\logs\\old.log", "old");
+    Put(std::string(kTarget) + "\\safety\\stale.txt", "from an earlier run");
+    Setup_Impl& wizard = Start();
+    ASSERT_EQ(wizard.GetFPMUpgrade(), 1);
+    WalkNewSettingsToBackup();
+    Click(wizard.rbBackupYes);
+    Next();
+    ASSERT_TRUE(WaitForResult());
+    EXPECT_EQ(wizard.GetStatus(), 100) << InstallLog();
+    EXPECT_EQ(Installed(), kSample);
+    const std::string target = kTarget;
+    // The backup holds the previous installation, and only this run's copy.
+    EXPECT_EQ(ReadFile(target + "\\safety\\logs\\old.log"), "old");
+    EXPECT_TRUE(Exists(target + "\\safety\\kvquorvexd.exe"));
+    EXPECT_FALSE(Exists(target + "\\safety\\stale.txt"));
+    EXPECT_FALSE(Exists(target + "\\safety\\safety"));
+    EXPECT_EQ(wizard.pbarBackup->value(), 100);
+    // Before 6.5 the plug-ins go first, the server with them; then the
+    // selectable packages.
+    const std::string fpm = FpmLog();
+    const size_t plugin = fpm.find("FPM::Query(qvxplugin)");
+    const size_t yrk = fpm.find("FPM::Query(yrkplugin)");
+    const size_t reports = fpm.find("FPM::Query(qvxreports)");
+    ASSERT_NE(plugin, std::string::npos) << fpm;
+    EXPECT_LT(plugin, yrk);
+    EXPECT_LT(yrk, reports);
+    EXPECT_TRUE(Has(fpm, "FPM::ForcedSmartRemove(qvxplugin) Done 0\n")) << fpm;
+}
+
+struct RemovalOrder {
+    const char* version;
+    bool plugins;         // the plug-in names go first
+    const char* removed;  // the first package removed (with what needs it)
+};
+
+class PreviousVersion : public SampleWizard, public ::testing::WithParamInterface<RemovalOrder> {};
+
+TEST_P(PreviousVersion, DecidesWhatIsRemovedFirst)
+{
+    InstallOldSample(GetParam().version);
+    Setup_Impl& wizard = Start();
+    WalkNewSettingsToBackup();
+    Click(wizard.rbBackupNo);
+    Next();
+    ASSERT_TRUE(WaitForResult());
+    EXPECT_EQ(wizard.GetStatus(), 100) << InstallLog();
+    const std::string fpm = FpmLog();
+    const std::string removal = fpm.substr(fpm.find("FPM::QuerySelectables()"));
+    EXPECT_EQ(Has(removal, "FPM::Query(yrkplugin)"), GetParam().plugins) << removal;
+    EXPECT_EQ(removal.find("FPM::Query(") == removal.find("FPM::Query(qvxplugin)"), GetParam().plugins) << removal;
+    EXPECT_EQ(removal.find("FPM::ForcedSmartRemove("),
+              removal.find(std::string("FPM::ForcedSmartRemove(") + GetParam().removed + ")"))
+        << removal;
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\safety"));
+    EXPECT_EQ(Installed(), kSample);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, PreviousVersion,
+                         ::testing::Values(RemovalOrder{"6.4", true, "qvxplugin"}, RemovalOrder{"6.5", false, "qvxreports"}),
+                         [](const ::testing::TestParamInfo<RemovalOrder>& info) {
+                             return info.param.plugins ? "before65" : "at65";
+                         });
+
+TEST_F(SampleWizard, ACancelledBackupChangesNothing)
+{
+    InstallOldSample("6.0");
+    Put(std::string(kTarget) + "\\safety\\stale.txt", "from an earlier run");
+    Setup_Impl& wizard = Start();
+    WalkNewSettingsToBackup();
+    const auto before = Snapshot();
+    Click(wizard.rbBackupYes);
+    ModalAnswers confirm({QStringLiteral("SID_GUI_YES")});
+    // Cancel pressed right after Next: it waits in the queue until the
+    // backup page takes its events, before the copy.
+    QTimer::singleShot(0, [this] { Next(); });
+    QTimer::singleShot(0, [&wizard] { QTest::mouseClick(wizard.cancelButton(), Qt::LeftButton); });
+    ASSERT_TRUE(WaitForResult());
+    ASSERT_EQ(confirm.seen.size(), 1u);
+    EXPECT_EQ(confirm.seen[0].text, QStringLiteral("SID_BACKUP_CANCEL\nSID_ARE_YOU_SURE_CANCEL"));
+    EXPECT_EQ(wizard.GetStatus(), 113);
+    EXPECT_EQ(ResultText(), "SID_INSTALL_USER_CANCEL\n\n");
+    EXPECT_FALSE(wizard.cancelButton()->isVisible());
+    // Nothing removed, nothing installed; an older backup is no copy of this run's.
+    EXPECT_EQ(Installed(), kOldSample);
+    ExpectSame(before, Snapshot());
+    QTest::qWait(2500);
+    EXPECT_EQ(wizard.currentPage(), wizard.InstallComplete);
+    EXPECT_EQ(Installed(), kOldSample);
+}
+
+// An installed runtime that the install replaces; its PreRemove step takes
+// a while, inside the install's transaction.
+class SlowReplacedRuntime : public SampleWizard {
+protected:
+    void SetUp() override
+    {
+        SampleWizard::SetUp();
+        ASSERT_EQ(InstallPackages({PackageDef("qvxruntime", "1.0", {{"old.txt", "old"}},
+                                              "<PreRemove><Command>sleep 5</Command></PreRemove>", "C:\\Tools\\rt")}),
+                  0);
+        // The values the install sets, as it will set them.
+        SetValue("QVXROOT", kTarget);
+        SetValue("MSVCRTROOT", kCommon);
+    }
+};
+
+TEST_F(SlowReplacedRuntime, AConfirmedCancelLeavesTheMachineAsItWas)
+{
+    const auto before = Snapshot();
+    Setup_Impl& wizard = Start();
+    WalkToSummary();
+    Next();
+    // Cancel is there once the wait box has gone, while the first call runs.
+    ASSERT_TRUE(WaitUntil([&] { return !wizard.GetWaitBox()->isVisible(); }));
+    EXPECT_EQ(Current(), QStringLiteral("InstallProgress"));
+    ModalAnswers confirm({QStringLiteral("SID_GUI_YES")});
+    Click(wizard.cancelButton());
+    ASSERT_TRUE(WaitForResult());
+    ASSERT_EQ(confirm.seen.size(), 1u);
+    EXPECT_EQ(confirm.seen[0].text, QStringLiteral("SID_INSTALL_CANCEL\nSID_ARE_YOU_SURE_CANCEL"));
+    EXPECT_EQ(wizard.GetStatus(), 113);
+    EXPECT_EQ(wizard.GetExitCode(), 25);
+    EXPECT_EQ(ResultText(), "SID_INSTALL_USER_CANCEL\n\nSID_FPM_ERR_ABORTED");
+    EXPECT_EQ(Installed(), "qvxruntime=1.0");
+    // The installer object makes the common-files directory as it starts.
+    auto after = Snapshot();
+    EXPECT_EQ(after.erase("drive_c/Program Files/KV Common Files"), 1u);
+    ExpectSame(before, after);
+}
+
+TEST_F(SampleWizard, AWorkerThatCannotStartEndsWith104)
+{
+    const auto before = Snapshot();
+    SetWorkerThreadStart([](CcThreadHandle* out, CcThreadRoutine, void*) {
+        *out = nullptr;
+        return -1;
+    });
+    Setup_Impl& wizard = Start();
+    WalkToSummary();
+    Next();
+    EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));
+    EXPECT_EQ(wizard.GetStatus(), 104);
+    EXPECT_EQ(ResultText(), "SID_INSTALL_ERR_FPM\n\n");
+    EXPECT_FALSE(wizard.GetWaitBox()->isVisible());
+    EXPECT_TRUE(Has(InstallLog(), "The install worker could not be started.\n"));
+    EXPECT_EQ(Installed(), "");
+    // The port file and the values are taken back with the rollback.
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\httpd.ini"));
+}
+
+} // namespace

@@ -1,0 +1,413 @@
+// The uninstall wizard on an installed product: its buttons clicked as a
+// user would, its boxes answered, and the machine judged afterwards.
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "installedproduct.h"
+#include "dialoganswers.h"
+#include "qvxmbox.h"
+#include "uninstaller_impl.h"
+#include "wizardcmdline.h"
+#include "wizardrun.h"
+#include "workerthread.h"
+
+namespace {
+
+using V = std::vector<std::string>;
+
+const char* const kSuccess = "SID_UNINSTALL_SUCCESS\n\nSID_GUI_UNINSTALL_MARK_FINAL_UNINSTALL_VERBOSE";
+// What an uninstall of the product leaves: the files no package owns and
+// the setup files that go at the next start.
+const char* const kDistUninstallFiles = "qvx/httpd.ini;qvx/upgrade/;qvx/install.ini;qvx/VERSION;"
+                                        "system/system32/KV Quorvane.url";
+
+class UninstallWizard : public InstalledProduct {
+protected:
+    void SetUp() override
+    {
+        InstalledProduct::SetUp();
+        machine_.SetModuleDir(kDist);
+        WriteDistIni("qvxcore");
+        run_ = std::make_unique<WizardRun<Uninstaller_Impl>>();
+    }
+
+    void TearDown() override
+    {
+        run_.reset();
+    }
+
+    // The distribution's install.ini, which names what the wizard removes.
+    void WriteDistIni(const char* uninstallPackages)
+    {
+        std::string ini = std::string("[qvx]\nversion=6.5\nuninstall_files=") + kDistUninstallFiles + "\n";
+        if (uninstallPackages != nullptr)
+            ini += std::string("uninstall_packages=") + uninstallPackages + "\n";
+        ASSERT_TRUE(PutFile((std::string(kDist) + "install.ini").c_str(), ini));
+    }
+
+    Uninstaller_Impl& Make()
+    {
+        run_->cmdLine = WizardCmdLine({"-r"});
+        run_->wizard = std::make_unique<Uninstaller_Impl>(run_->cmdLine.get(), nullptr, "uninstall", false);
+        run_->wizard->show();
+        return *run_->wizard;
+    }
+
+    void Click(QAbstractButton* button)
+    {
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Next on the Welcome page, then the wait for the result page.
+    void RunToResult(Uninstaller_Impl& wizard)
+    {
+        Click(wizard.nextButton());
+        ASSERT_TRUE(WaitUntil([&] { return wizard.currentPage() == wizard.UninstallComplete; }));
+    }
+
+    static std::string ResultText(Uninstaller_Impl& wizard)
+    {
+        return wizard.mleUninstallComplete->toPlainText().toStdString();
+    }
+
+    // The lines of reboot.log, the restarts the run asked for.
+    size_t Reboots()
+    {
+        const std::string log = GetFile((machine_.Root() + "/reboot.log").c_str());
+        return log == "<missing>" ? 0 : static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+    }
+
+    // Finish with the answers given; the wizard has closed.
+    void Finish(Uninstaller_Impl& wizard, DialogAnswers& answers)
+    {
+        Click(wizard.finishButton());
+        EXPECT_TRUE(answers.AllGiven());
+        EXPECT_FALSE(wizard.isVisible());
+    }
+
+    std::string FpmLog() { return ReadFile("C:\\WINDOWS\\kvqfpm.log"); }
+    static bool WaitBoxShown(Uninstaller_Impl& wizard)
+    {
+        for (QVXMBox* box : wizard.findChildren<QVXMBox*>()) {
+            if (box->isVisible())
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<WizardRun<Uninstaller_Impl>> run_;
+};
+
+TEST_F(UninstallWizard, StartsWithTheTextsOfTheCatalog)
+{
+    Install(kProduct);
+    Uninstaller_Impl& wizard = Make();
+    EXPECT_STREQ(wizard.metaObject()->className(), "Uninstaller_Impl");
+    EXPECT_EQ(wizard.windowTitle(), QStringLiteral("SID_GUI_UNINSTALL_TITLE"));
+    EXPECT_EQ(wizard.titleLabel()->text(), QStringLiteral("SID_GUI_UNINSTALL_STEP_1_3"));
+    EXPECT_EQ(wizard.title(wizard.UninstallProgress), QStringLiteral("SID_GUI_UNINSTALL_STEP_2_3"));
+    EXPECT_EQ(wizard.title(wizard.UninstallComplete), QStringLiteral("SID_GUI_UNINSTALL_STEP_3_3"));
+    EXPECT_EQ(wizard.lblStandardDesc->text(), QStringLiteral("SID_OPARENSID_STANDARD_UNINSTALL_DESCSID_CPAREN"));
+    EXPECT_EQ(wizard.lblCompleteDesc->text(), QStringLiteral("SID_OPARENSID_COMPLETE_UNINSTALL_DESCSID_CPAREN"));
+    EXPECT_EQ(wizard.rbComplete->text(), QStringLiteral("SID_GUI_UNINSTALL_COMPLETE"));
+    EXPECT_EQ(wizard.lblUninstalling->text(), QStringLiteral("SID_UNINSTALLING"));
+    EXPECT_EQ(wizard.nextButton()->text(), QStringLiteral("SID_GUI_NEXT"));
+    EXPECT_FALSE(wizard.helpButton()->isVisible());
+    EXPECT_EQ(wizard.pageCount(), 3);
+    EXPECT_EQ(LogBody().rfind("Using OS locale.\n"
+                              "Acquiring target directory from fpm registry;C:\\Program Files\\KV Quorvane\n",
+                              0),
+              0u)
+        << LogBody();
+}
+
+struct StartFailure {
+    const char* name;
+    int status;
+    const char* result;
+};
+
+class UninstallWizardStart : public UninstallWizard, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(UninstallWizardStart, FailureLeadsToTheResultAlone)
+{
+    const StartFailure& c = GetParam();
+    Install(kProduct);
+    if (c.status == 119)
+        machine_.SetAdministrator(false);
+    else if (std::string(c.name) == "noService")
+        ASSERT_EQ(plat::Remove("C:\\Program Files\\KV Quorvane\\kvquorvexd.exe"), 0);
+    else
+        SetValue("QVXROOT", "");
+    Uninstaller_Impl& wizard = Make();
+    EXPECT_EQ(wizard.GetStatus(), c.status);
+    EXPECT_EQ(wizard.pageCount(), 2);
+    EXPECT_EQ(wizard.indexOf(wizard.UninstallProgress), -1);
+    RunToResult(wizard);
+    EXPECT_EQ(ResultText(wizard), c.result);
+    EXPECT_FALSE(wizard.backButton()->isVisible());
+    EXPECT_FALSE(wizard.cancelButton()->isVisible());
+    DialogAnswers none({});
+    Finish(wizard, none);
+    EXPECT_TRUE(none.Seen().empty());
+    EXPECT_EQ(ServiceCalls(), "<missing>");
+    EXPECT_EQ(ServiceState(), "running");
+    EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxcore", "qvxdocs"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, UninstallWizardStart,
+                         ::testing::Values(StartFailure{"noRoot", 121, "SID_UNINSTALL_NOT_FOUND\n\n"},
+                                           StartFailure{"noService", 121, "SID_UNINSTALL_NOT_FOUND\n\n"},
+                                           StartFailure{"noRights", 119, "SID_UNINSTALL_FAIL_PERMISSIONS\n\n"}),
+                         [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
+
+TEST_F(UninstallWizard, StandardRemovesTheListedPackagesBySmartRemoval)
+{
+    Install(kProduct | kOther);
+    Uninstaller_Impl& wizard = Make();
+    RunToResult(wizard);
+    EXPECT_EQ(wizard.GetStatus(), 117);
+    EXPECT_EQ(ResultText(wizard), kSuccess);
+    EXPECT_FALSE(WaitBoxShown(wizard));
+    EXPECT_EQ(wizard.pbarUninstall->value(), 100);
+    // The listed package with its slave and what it needs that nothing else
+    // needs; qvxlib stays for othertool.
+    EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "othertool"}));
+    EXPECT_NE(FpmLog().find("FPM::SmartRemove(qvxcore) Done 0\n"), std::string::npos);
+    EXPECT_EQ(FpmLog().find("FPM::ForcedSmartRemove("), std::string::npos);
+    EXPECT_EQ(ServiceCalls(), kStopped);
+    EXPECT_EQ(ServiceState(), "unregistered");
+
+    DialogAnswers answers({"SID_GUI_UNINSTALL_REBOOT_LATER"});
+    Finish(wizard, answers);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0], "SID_GUI_UNINSTALL_REBOOT_REQUIRED|SID_GUI_UNINSTALL_COMPLETE_HEADER");
+    EXPECT_EQ(Reboots(), 0u);
+}
+
+TEST_F(UninstallWizard, CompleteRemovesPackagesPlugInsFilesAndTheDirectory)
+{
+    Install(kProduct | kReports);
+    Uninstaller_Impl& wizard = Make();
+    Click(wizard.rbComplete);
+    DialogAnswers warning({"SID_GUI_CONTINUE"});
+    RunToResult(wizard);
+    ASSERT_EQ(warning.Seen().size(), 1u);
+    EXPECT_EQ(warning.Seen()[0], "SID_GUI_WARNING_TITLE|SID_COMPLETE_UNINSTALL_WARNING1  SID_COMPLETE_UNINSTALL_WARNING2"
+                                 "  SID_COMPLETE_UNINSTALL_WARNING3|\nqvxreports desc\n");
+    EXPECT_EQ(ResultText(wizard), kSuccess);
+    EXPECT_EQ(InstalledPackages(), V{});
+    EXPECT_NE(FpmLog().find("FPM::ForcedSmartRemove(qvxcore) Done 0\n"), std::string::npos);
+    // The plug-in was on the list; its own removal found it gone already.
+    EXPECT_NE(FpmLog().find("FPM::Query(qvxreports)"), std::string::npos);
+    EXPECT_FALSE(Exists(kTarget));
+    EXPECT_FALSE(Exists(kCommon));
+    EXPECT_FALSE(Exists("C:\\WINDOWS\\system32\\KV Quorvane.url"));
+    EXPECT_EQ(ServiceCalls(), kStopped);
+
+    // After a complete uninstall the offer says the restart completes it.
+    const size_t before = Reboots();
+    DialogAnswers answers({"SID_GUI_UNINSTALL_REBOOT_NOW", "SID_GUI_OK"});
+    Click(wizard.finishButton());
+    EXPECT_FALSE(wizard.isVisible());
+    ASSERT_GE(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0], "SID_GUI_UNINSTALL_REBOOT_REQUIRED|SID_REBOOT_NOW1");
+    // The restart is asked for: either it is recorded or its failure shown.
+    const bool unable = answers.Saw(QStringLiteral("SID_GUI_UNINSTALL_UNABLE_TO_REBOOT"));
+    EXPECT_EQ(Reboots(), before + (unable ? 0 : 1));
+    if (unable) {
+        EXPECT_EQ(answers.Seen()[1], "SID_GUI_UNINSTALL_UNABLE_TO_REBOOT|SID_UNINSTALL_UNABLE_TO_REBOOT_DETAIL");
+    }
+}
+
+TEST_F(UninstallWizard, ACancelledWarningKeepsWelcomeAndTheService)
+{
+    Install(kProduct | kReports);
+    Uninstaller_Impl& wizard = Make();
+    Click(wizard.rbComplete);
+    {
+        DialogAnswers cancel({"SID_GUI_CANCEL"});
+        Click(wizard.nextButton());
+        EXPECT_TRUE(cancel.AllGiven());
+    }
+    EXPECT_EQ(wizard.currentPage(), wizard.UninstallWelcome);
+    EXPECT_TRUE(wizard.nextButton()->isEnabled());
+    EXPECT_TRUE(wizard.cancelButton()->isVisible());
+    EXPECT_FALSE(WaitBoxShown(wizard));
+    EXPECT_EQ(ServiceCalls(), "<missing>");
+    EXPECT_EQ(ServiceState(), "running");
+    EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxreports", "qvxcore", "qvxdocs"}));
+
+    // Shown again at the next press, filled once; Escape answers Cancel.
+    {
+        DialogAnswers escape({"<Escape>"});
+        Click(wizard.nextButton());
+        ASSERT_TRUE(escape.AllGiven());
+        EXPECT_EQ(escape.Seen()[0].substr(escape.Seen()[0].rfind('|')), "|\nqvxreports desc\n");
+    }
+    EXPECT_EQ(wizard.currentPage(), wizard.UninstallWelcome);
+    EXPECT_EQ(InstalledPackages().size(), 4u);
+
+    // A cancelled warning does not stop a standard run.
+    Click(wizard.rbStandard);
+    DialogAnswers dependency({"SID_GUI_CONTINUE"});
+    RunToResult(wizard);
+    EXPECT_EQ(ResultText(wizard), kSuccess);
+    EXPECT_EQ(InstalledPackages(), V{});
+}
+
+TEST_F(UninstallWizard, CancelOnWelcomeEndsWithoutTheOffer)
+{
+    Install(kProduct);
+    Uninstaller_Impl& wizard = Make();
+    Click(wizard.cancelButton());
+    EXPECT_EQ(wizard.currentPage(), wizard.UninstallComplete);
+    EXPECT_EQ(ResultText(wizard), "SID_UNINSTALL_USER_CANCEL\n\n");
+    DialogAnswers none({});
+    Finish(wizard, none);
+    EXPECT_TRUE(none.Seen().empty());
+    EXPECT_EQ(ServiceCalls(), "<missing>");
+}
+
+TEST_F(UninstallWizard, PackagesLeftGive122WithoutTheOffer)
+{
+    Install(kProduct | kOther);
+    Uninstaller_Impl& wizard = Make();
+    Click(wizard.rbComplete);
+    DialogAnswers warning({"SID_GUI_CONTINUE"});
+    RunToResult(wizard);
+    EXPECT_EQ(ResultText(wizard), "SID_COMPLETE_UNINSTALL_FAILED\n\n");
+    EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "othertool"}));
+    // The files stay with the package that is left.
+    EXPECT_TRUE(Exists("C:\\Program Files\\KV Quorvane\\httpd.ini"));
+    EXPECT_TRUE(Exists(kCommon));
+    DialogAnswers none({});
+    Finish(wizard, none);
+    EXPECT_TRUE(none.Seen().empty());
+}
+
+class FlaggedTarget : public UninstallWizard, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FlaggedTarget, AsksBeforeTheDirectoryGoes)
+{
+    const bool proceed = GetParam();
+    Install(kProduct, kLeftovers, true);
+    Uninstaller_Impl& wizard = Make();
+    Click(wizard.rbComplete);
+    DialogAnswers answers({"SID_GUI_CONTINUE", proceed ? "SID_GUI_CONTINUE" : "SID_GUI_CANCEL"});
+    RunToResult(wizard);
+    ASSERT_EQ(answers.Seen().size(), 2u);
+    EXPECT_EQ(answers.Seen()[1], "SID_GUI_WARNING_TITLE|SID_FLAGGED_TARGET_DIR1\nSID_FLAGGED_TARGET_DIR2\n");
+    EXPECT_EQ(ResultText(wizard), proceed ? kSuccess : "SID_UNINSTALL_USER_CANCEL\n\n");
+    EXPECT_EQ(InstalledPackages(), V{});
+    EXPECT_EQ(Exists(kTarget), !proceed);
+    EXPECT_NE(LogBody().find("The installation directory contained items before\n"
+                             "KV Quorvane was installed.  Removing the directory\n"
+                             "will result in the removal of everything within it.\n"),
+              std::string::npos);
+    // The packages and the service executable are gone: nothing to restart.
+    EXPECT_EQ(ServiceCalls(), kStopped);
+    // The offer follows a success only.
+    DialogAnswers offer(proceed ? std::vector<QString>{"SID_GUI_UNINSTALL_REBOOT_LATER"} : std::vector<QString>{});
+    Finish(wizard, offer);
+    EXPECT_EQ(offer.Seen().size(), proceed ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FlaggedTarget, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "continue" : "cancel";
+                         });
+
+TEST_F(UninstallWizard, AConflictIsResolvedInTheDialog)
+{
+    Install(kProduct | kReports);
+    Uninstaller_Impl& wizard = Make();
+    DialogAnswers answers({"SID_GUI_CONTINUE"});
+    RunToResult(wizard);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0], "SID_GUI_WARNING_TITLE|SID_UNINSTALL_HANDLING_DEPENDENCY\n"
+                                 "SID_COMPLETE_UNINSTALL_WARNING2\n|\nqvxreports desc\n");
+    EXPECT_EQ(ResultText(wizard), kSuccess);
+    EXPECT_EQ(InstalledPackages(), V{});
+    EXPECT_NE(FpmLog().find("FPM::Remove(qvxreports) (1)...\n"), std::string::npos);
+    EXPECT_NE(LogBody().find("qvxreports must be removed before the install can continue.\n"
+                             "Removing necessary files.\n"
+                             "Files successfully removed.\n"),
+              std::string::npos);
+    // The removal ran again from the first name.
+    EXPECT_NE(FpmLog().find("FPM::SmartRemove(qvxcore) Done 0\n"), std::string::npos);
+    EXPECT_EQ(wizard.lblUninstalling->text().left(16), QStringLiteral("SID_UNINSTALLING"));
+}
+
+TEST_F(UninstallWizard, ADeclinedConflictRemovesNothing)
+{
+    Install(kProduct | kReports);
+    Uninstaller_Impl& wizard = Make();
+    DialogAnswers answers({"SID_GUI_CANCEL"});
+    RunToResult(wizard);
+    EXPECT_TRUE(answers.AllGiven());
+    EXPECT_EQ(ResultText(wizard), "SID_INSTALL_ERR_FPM\n\nSID_FPM_ERR_DEPENDENCY");
+    EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxreports", "qvxcore", "qvxdocs"}));
+    // Nothing was removed: the service is registered and started again.
+    EXPECT_EQ(ServiceCalls(), kRestarted);
+    EXPECT_EQ(ServiceState(), "running");
+    DialogAnswers none({});
+    Finish(wizard, none);
+    EXPECT_TRUE(none.Seen().empty());
+}
+
+TEST_F(UninstallWizard, WithoutAListTheWorkerStillEndsTheRun)
+{
+    WriteDistIni(nullptr);
+    Install(kProduct);
+    Uninstaller_Impl& wizard = Make();
+    RunToResult(wizard);
+    EXPECT_EQ(ResultText(wizard), kSuccess);
+    EXPECT_FALSE(WaitBoxShown(wizard));
+    EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxcore", "qvxdocs"}));
+    EXPECT_NE(FpmLog().find("FPM::Query(__no_packages__)"), std::string::npos);
+}
+
+TEST_F(UninstallWizard, AWorkerThatCannotStartEndsWith104)
+{
+    Install(kProduct);
+    SetWorkerThreadStart([](CcThreadHandle* out, CcThreadRoutine, void*) {
+        *out = nullptr;
+        return -1;
+    });
+    Uninstaller_Impl& wizard = Make();
+    RunToResult(wizard);
+    EXPECT_EQ(ResultText(wizard), "SID_INSTALL_ERR_FPM\n\n");
+    EXPECT_FALSE(WaitBoxShown(wizard));
+    EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxcore", "qvxdocs"}));
+    EXPECT_EQ(ServiceCalls(), kRestarted);
+    EXPECT_EQ(ServiceState(), "running");
+}
+
+TEST_F(UninstallWizard, CannotBeClosedWhileTheUninstallRuns)
+{
+    Install(kProduct);
+    Uninstaller_Impl& wizard = Make();
+    Click(wizard.nextButton());
+    EXPECT_EQ(wizard.currentPage(), wizard.UninstallProgress);
+    EXPECT_FALSE(wizard.cancelButton()->isVisible());
+    EXPECT_FALSE(wizard.nextButton()->isEnabled());
+    EXPECT_FALSE(wizard.backButton()->isEnabled());
+    wizard.close();
+    QTest::keyClick(&wizard, Qt::Key_Escape);
+    EXPECT_TRUE(wizard.isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return wizard.currentPage() == wizard.UninstallComplete; }));
+    EXPECT_EQ(ResultText(wizard), kSuccess);
+    EXPECT_TRUE(wizard.isVisible());
+}
+
+} // namespace
