@@ -10,6 +10,7 @@
 #include "ccfilestate.h"
 #include "ccprofile.h"
 #include "ccprogress.h"
+#include "finishcopy.h"
 #include "installini.h"
 #include "platfile.h"
 #include "treepath.h"
@@ -46,9 +47,15 @@ bool ClearDestination(const char* from, const char* to)
     return true;
 }
 
-// A failed copy is logged and leaves no part of the file behind: a cut
-// setup.exe would be the uninstall entry's program.
-// False when the copy failed.
+CcPath InDirectory(const CcPath& dir, const char* name)
+{
+    CcPath path(dir);
+    path.Append(name);
+    return path;
+}
+
+} // namespace
+
 bool CopyInto(Installation& run, const char* from, const char* to)
 {
     if (!ClearDestination(from, to))
@@ -63,15 +70,6 @@ bool CopyInto(Installation& run, const char* from, const char* to)
         plat::SetExecutable(to, true);
     return true;
 }
-
-CcPath InDirectory(const CcPath& dir, const char* name)
-{
-    CcPath path(dir);
-    path.Append(name);
-    return path;
-}
-
-} // namespace
 
 void Installation::FinishInstall()
 {

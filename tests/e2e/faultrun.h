@@ -237,11 +237,25 @@ protected:
         case Ending::StepFailed: return "step failed, install stands";
         case Ending::ModeKept: return "tolerated, a file's mode not applied";
         case Ending::ProbeKeyLeft: return "tolerated, the rights probe's key left";
-        case Ending::CopyFailed: return "tolerated, a finishing copy failed and was logged";
+        case Ending::CopyFailed: return "tolerated, a finishing step failed and was logged";
         case Ending::LogCut: return "tolerated, the log lost its end";
         case Ending::Tolerated: return "tolerated";
         }
         return "?";
+    }
+
+    // The lines of the finishing steps (copies, registry values, shortcuts)
+    // that failed without failing the run.
+    static bool LogsAFinishingFailure(const std::string& log)
+    {
+        for (const char* line : {"Unable to copy ", "Unable to write the registry value ",
+                                 "could not save path for shortcut", "Failed to create the shortcut",
+                                 "Failed to create the internet shortcut file",
+                                 "Failed to write internet file information"}) {
+            if (log.find(line) != std::string::npos)
+                return true;
+        }
+        return false;
     }
 
     // What a run without a fault leaves, and the paths that a run whose last
@@ -314,9 +328,17 @@ protected:
         // it ends is what counts.
         differs.erase("kvquorvexd.log");
         if (out.success || (logCut && differs.empty())) {
+            // A finishing step that failed names itself in the log and leaves
+            // its file out whole; a registry value it could not write is
+            // named the same way.
+            const bool stepLogged = LogsAFinishingFailure(out.log);
             for (const std::string& path : differs) {
-                EXPECT_EQ(after.count(path), 0u) << what << ": success, but " << path << " differs";
-                EXPECT_TRUE(out.log.find("Unable to copy ") != std::string::npos) << what << ": " << path;
+                if (path != kHklm)
+                    EXPECT_EQ(after.count(path), 0u) << what << ": success, but " << path << " differs";
+                else
+                    EXPECT_NE(out.log.find("Unable to write the registry value "), std::string::npos)
+                        << what << ": success, but the registry differs";
+                EXPECT_TRUE(stepLogged) << what << ": " << path;
             }
             EXPECT_EQ(installed, kNewSample) << what;
             EXPECT_EQ(ServiceState(), "running") << what;
