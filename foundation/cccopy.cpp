@@ -1,5 +1,7 @@
 #include "cccopy.h"
 
+#include <vector>
+
 #include "ccmakedirs.h"
 #include "ccsharedopen.h"
 
@@ -44,19 +46,21 @@ int32_t CcCopyStream(FILE* src, FILE* dst, int /*mode*/, uint64_t limit)
 {
     if (src == nullptr || dst == nullptr)
         return CC_ERR_BAD_ARGUMENT;
-    char buf[4096];
+    // 64 KiB pieces: a copy of the setup program is one write per piece,
+    // not one per stream buffer.
+    std::vector<char> buf(64 * 1024);
     uint64_t copied = 0;
     while (copied < limit) {
         uint64_t left = limit - copied;
-        size_t want = left < sizeof buf ? static_cast<size_t>(left) : sizeof buf;
-        size_t got = std::fread(buf, 1, want, src);
+        size_t want = left < buf.size() ? static_cast<size_t>(left) : buf.size();
+        size_t got = std::fread(buf.data(), 1, want, src);
         // A short read is the end of the source or an error; only the
         // error may not pass for a complete copy.
         if (got < want && std::ferror(src))
             return CC_ERR_SOURCE;
         if (got == 0)
             break;
-        if (std::fwrite(buf, 1, got, dst) != got)
+        if (std::fwrite(buf.data(), 1, got, dst) != got)
             return CC_ERR_SHORT_WRITE;
         copied += got;
         if (got < want)

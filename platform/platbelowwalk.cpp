@@ -11,6 +11,7 @@
 #include "platat.h"
 #include "platbelow.h"
 #include "platdrive.h"
+#include "platfault.h"
 #include "platmachine.h"
 #include "platpath.h"
 
@@ -365,11 +366,15 @@ int BelowWalk::Open(const char* root, const char* path, unsigned flags, Share sh
 
 int BelowWalk::MakeDir(const char* root, const char* path)
 {
+    if (MutatingCallFails())
+        return -1;
     return AtParent(root, path, [](int dir, const char* leaf) { return ::mkdirat(dir, leaf, 0777); }, true);
 }
 
 int BelowWalk::RemoveDir(const char* root, const char* path)
 {
+    if (MutatingCallFails())
+        return -1;
     return AtParent(root, path, [](int dir, const char* leaf) {
         return ::unlinkat(dir, leaf, AT_REMOVEDIR);
     }, true);
@@ -377,6 +382,8 @@ int BelowWalk::RemoveDir(const char* root, const char* path)
 
 int BelowWalk::Remove(const char* root, const char* path)
 {
+    if (MutatingCallFails())
+        return -1;
     // Never a directory, so nothing held goes with it.
     return AtParent(root, path, [](int dir, const char* leaf) { return ::unlinkat(dir, leaf, 0); }, false);
 }
@@ -406,6 +413,8 @@ int BelowWalk::Rename(const char* root, const char* from, const char* to, bool r
 
 int BelowWalk::SetPermissions(const char* root, const char* path, uint32_t permissions)
 {
+    if (MutatingCallFails())
+        return -1;
     return AtParent(root, path, [permissions](int dir, const char* leaf) {
         struct stat st;
         if (::fstatat(dir, leaf, &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -435,6 +444,8 @@ int BelowWalk::SetPermissions(const char* root, const char* path, uint32_t permi
 
 int BelowWalk::SetTimes(const char* root, const char* path, const FileTime* access, const FileTime* modify)
 {
+    if (MutatingCallFails())
+        return -1;
     struct timespec ts[2];
     ToTimespecs(access, modify, ts);
     return AtParent(root, path, [&ts](int dir, const char* leaf) {
@@ -464,6 +475,8 @@ int BelowWalk::ReadLink(const char* root, const char* path, std::string& target)
 
 int BelowWalk::Symlink(const char* root, const char* target, const char* linkPath)
 {
+    if (MutatingCallFails())
+        return -1;
     std::string hostTarget;
     if (ToHostPath(target, hostTarget) != 0)
         return -1;

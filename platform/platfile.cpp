@@ -9,6 +9,7 @@
 
 #include "platat.h"
 #include "platdrive.h"
+#include "platfault.h"
 #include "platio.h"
 #include "platpath.h"
 
@@ -67,6 +68,8 @@ int OnHost(const char* path, Call call)
 
 int ChangeMode(const char* path, mode_t set, mode_t clear)
 {
+    if (MutatingCallFails())
+        return -1;
     return OnHost(path, [set, clear](const char* h) {
         struct stat st;
         if (::stat(h, &st) != 0)
@@ -116,6 +119,8 @@ int OpenHostAt(int dirfd, const char* name, unsigned flags, Share share, unsigne
 {
     int oflags = O_CLOEXEC;
     bool writing = (flags & kOpenWrite) != 0;
+    if ((writing || (flags & kOpenCreate)) && MutatingCallFails())
+        return -1;
     if (writing)
         oflags |= (flags & kOpenRead) ? O_RDWR : O_WRONLY;
     else
@@ -155,6 +160,8 @@ int OpenHostAt(int dirfd, const char* name, unsigned flags, Share share, unsigne
 
 ssize_t Write(int fd, const void* data, size_t n)
 {
+    if (MutatingCallFails())
+        return -1;
     if (CheckDriveRoom(fd, n) != 0)
         return -1;
     return WriteAllRaw(fd, data, n);
@@ -172,6 +179,8 @@ int Close(int fd)
 
 int SetFileSize(int fd, uint64_t size)
 {
+    if (MutatingCallFails())
+        return -1;
     if (size > static_cast<uint64_t>(INT64_MAX)) {
         errno = EINVAL;
         return -1;
@@ -202,16 +211,22 @@ int SetFileSize(int fd, uint64_t size)
 
 int MakeDir(const char* path)
 {
+    if (MutatingCallFails())
+        return -1;
     return OnHost(path, [](const char* h) { return ::mkdir(h, 0777); });
 }
 
 int RemoveDir(const char* path)
 {
+    if (MutatingCallFails())
+        return -1;
     return OnHost(path, [](const char* h) { return ::rmdir(h); });
 }
 
 int Remove(const char* path)
 {
+    if (MutatingCallFails())
+        return -1;
     return OnHost(path, [](const char* h) { return ::unlink(h); });
 }
 
@@ -233,6 +248,8 @@ int SetPermissions(const char* path, uint32_t permissions)
 
 int SetPermissionsFd(int fd, uint32_t permissions)
 {
+    if (MutatingCallFails())
+        return -1;
     return ::fchmod(fd, static_cast<mode_t>(permissions & 0777));
 }
 
@@ -252,6 +269,8 @@ void ToTimespecs(const FileTime* access, const FileTime* modify, struct timespec
 
 int SetTimes(const char* path, const FileTime* access, const FileTime* modify)
 {
+    if (MutatingCallFails())
+        return -1;
     struct timespec ts[2];
     ToTimespecs(access, modify, ts);
     return OnHost(path, [&ts](const char* h) { return ::utimensat(AT_FDCWD, h, ts, 0); });
@@ -259,6 +278,8 @@ int SetTimes(const char* path, const FileTime* access, const FileTime* modify)
 
 int FSetPermissions(int fd, uint32_t permissions)
 {
+    if (MutatingCallFails())
+        return -1;
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return -1;
@@ -267,6 +288,8 @@ int FSetPermissions(int fd, uint32_t permissions)
 
 int FSetTimes(int fd, const FileTime* access, const FileTime* modify)
 {
+    if (MutatingCallFails())
+        return -1;
     struct timespec ts[2];
     ToTimespecs(access, modify, ts);
     return ::futimens(fd, ts);
@@ -294,6 +317,8 @@ int ReadLink(const char* path, std::string& target)
 
 int Symlink(const char* target, const char* linkPath)
 {
+    if (MutatingCallFails())
+        return -1;
     std::string hostTarget;
     std::string hostLink;
     if (ToHostPath(target, hostTarget) != 0 || ToHostPath(linkPath, hostLink) != 0)
@@ -303,11 +328,15 @@ int Symlink(const char* target, const char* linkPath)
 
 int Sync(int fd)
 {
+    if (MutatingCallFails())
+        return -1;
     return ::fsync(fd);
 }
 
 int SyncDir(const char* path)
 {
+    if (MutatingCallFails())
+        return -1;
     return OnHost(path, [](const char* h) {
         int fd = ::open(h, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platfault.h"
 #include "platio.h"
 #include "platmachine.h"
 #include "platregfile.h"
@@ -100,7 +101,8 @@ RegStatus ChangeHive(RegRoot root, const HiveChange& change)
     st = change(tree, changed);
     if (st != RegStatus::Ok || !changed)
         return st;
-    if (ReplaceFile(HiveFilePath(hostRoot, root), WriteRegFile(tree, RegRootName(root)), true) != 0)
+    if (MutatingCallFails()
+        || ReplaceFile(HiveFilePath(hostRoot, root), WriteRegFile(tree, RegRootName(root)), true) != 0)
         return RegStatus::IoError;
     return RegStatus::Ok;
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platat.h"
+#include "platfault.h"
 #include "platio.h"
 #include "platpath.h"
 
@@ -136,6 +137,8 @@ int MoveAcross(At from, At to, bool replace)
 
 int RenameHostAt(int fromDir, const char* from, int toDir, const char* to, bool replace)
 {
+    if (MutatingCallFails())
+        return -1;
     int rc;
     if (replace) {
         rc = ::renameat(fromDir, from, toDir, to);

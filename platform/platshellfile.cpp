@@ -42,8 +42,10 @@ int SaveShellFile(const char16_t* fileName, const std::string& bytes)
     const bool written = Write(fd, bytes.data(), bytes.size()) >= 0;
     const int e = errno;
     if (Close(fd) != 0 || !written) {
-        if (!written)
-            errno = e;
+        // No cut file is left behind under the name.
+        const int failure = written ? errno : e;
+        Remove(name.c_str());
+        errno = failure;
         return -1;
     }
     return 0;

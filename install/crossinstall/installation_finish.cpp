@@ -10,6 +10,7 @@
 #include "ccfilestate.h"
 #include "ccprofile.h"
 #include "ccprogress.h"
+#include "finishcopy.h"
 #include "installini.h"
 #include "platfile.h"
 #include "treepath.h"
@@ -46,15 +47,6 @@ bool ClearDestination(const char* from, const char* to)
     return true;
 }
 
-void CopyInto(const char* from, const char* to)
-{
-    if (!ClearDestination(from, to))
-        return;
-    plat::FileInfo info;
-    if (CcCopyFile(from, to, CC_COPY_BINARY) == 0 && plat::Stat(from, info) == 0 && info.executable)
-        plat::SetExecutable(to, true);
-}
-
 CcPath InDirectory(const CcPath& dir, const char* name)
 {
     CcPath path(dir);
@@ -63,6 +55,21 @@ CcPath InDirectory(const CcPath& dir, const char* name)
 }
 
 } // namespace
+
+bool CopyInto(Installation& run, const char* from, const char* to)
+{
+    if (!ClearDestination(from, to))
+        return true;
+    plat::FileInfo info;
+    if (CcCopyFile(from, to, CC_COPY_BINARY) != 0) {
+        run.Log("Unable to copy %s to %s.\n", from, to);
+        plat::Remove(to);
+        return false;
+    }
+    if (plat::Stat(from, info) == 0 && info.executable)
+        plat::SetExecutable(to, true);
+    return true;
+}
 
 void Installation::FinishInstall()
 {
@@ -84,7 +91,7 @@ void Installation::FinishInstall()
     CcString command(m_targetDirectory.FullPath());
     command.Append("\\setup.exe -r");
     const CcPath icon = InDirectory(m_targetDirectory, kIcon);
-    CopyInto(InDirectory(m_sourceDirectory, kIcon).FullPath(), icon.FullPath());
+    CopyInto(*this, InDirectory(m_sourceDirectory, kIcon).FullPath(), icon.FullPath());
     WriteUninstallEntry("KV Quorvane", command.GetBuffer(), icon.FullPath());
     CreateShortcuts();
 
@@ -101,17 +108,18 @@ void Installation::FinishInstall()
     }
 
     if (qstricmp(m_locFilePath.Name(), kEnglishStrings) != 0)
-        CopyInto(InDirectory(m_sourceDirectory, kEnglishStrings).FullPath(),
+        CopyInto(*this, InDirectory(m_sourceDirectory, kEnglishStrings).FullPath(),
                  InDirectory(m_targetDirectory, kEnglishStrings).FullPath());
     MoveLogInto(m_targetDirectory);
-    CopyInto(m_locFilePath.FullPath(), InDirectory(m_targetDirectory, m_locFilePath.Name()).FullPath());
+    CopyInto(*this, m_locFilePath.FullPath(), InDirectory(m_targetDirectory, m_locFilePath.Name()).FullPath());
     const CcPath installIni = InDirectory(m_targetDirectory, kFileName);
-    CopyInto(m_installIniPath.FullPath(), installIni.FullPath());
-    if (!SameFile(m_installIniPath.FullPath(), installIni.FullPath())) {
+    // Without its copy in the target the working copy is the only one left.
+    if (CopyInto(*this, m_installIniPath.FullPath(), installIni.FullPath())
+        && !SameFile(m_installIniPath.FullPath(), installIni.FullPath())) {
         CcMakeWritable(m_installIniPath.FullPath());
         plat::Remove(m_installIniPath.FullPath());
     }
-    CopyInto(InDirectory(m_sourceDirectory, kSetupProgram).FullPath(),
+    CopyInto(*this, InDirectory(m_sourceDirectory, kSetupProgram).FullPath(),
              InDirectory(m_targetDirectory, kSetupProgram).FullPath());
 }
 

@@ -16,10 +16,19 @@ using namespace registrykeys;
 namespace {
 
 const char* const kInstallShieldFolder = "InstallShield Installation Information";
+const char* const kRegistryWriteFailed = "Unable to write the registry value %s\\%s.\n";
 
 plat::RegKey Machine()
 {
     return plat::RegKey(plat::RegRoot::LocalMachine);
+}
+
+// A value that cannot be written is logged: the install still succeeds, but
+// what is missing must not go unnoticed.
+void WriteValue(Installation& run, plat::RegKey& key, const char* subkey, const char* name, const char* value)
+{
+    if (key.SetValue(name, plat::RegValue::String(value != nullptr ? value : "")) != plat::RegStatus::Ok)
+        run.Log(kRegistryWriteFailed, subkey, name);
 }
 
 } // namespace
@@ -27,25 +36,29 @@ plat::RegKey Machine()
 void Installation::WriteRegistryValues(const char* subkey, CcDynStringList* names, CcDynStringList* values)
 {
     plat::RegKey key;
-    if (subkey == nullptr || names == nullptr || values == nullptr
-        || Machine().Create(subkey, key) != plat::RegStatus::Ok)
+    if (subkey == nullptr || names == nullptr || values == nullptr)
         return;
+    if (Machine().Create(subkey, key) != plat::RegStatus::Ok) {
+        Log(kRegistryWriteFailed, subkey, "");
+        return;
+    }
     for (int32_t i = 0; i < names->Count() && i < values->Count(); ++i) {
         const char* name = names->GetAt(i);
-        const char* value = values->GetAt(i);
         if (name != nullptr)
-            key.SetValue(name, plat::RegValue::String(value != nullptr ? value : ""));
+            WriteValue(*this, key, subkey, name, values->GetAt(i));
     }
 }
 
 void Installation::WriteUninstallEntry(const char* displayName, const char* command, const char* icon)
 {
     plat::RegKey key;
-    if (Machine().Create(kUninstallEntryKey, key) != plat::RegStatus::Ok)
+    if (Machine().Create(kUninstallEntryKey, key) != plat::RegStatus::Ok) {
+        Log(kRegistryWriteFailed, kUninstallEntryKey, "");
         return;
-    key.SetValue("DisplayIcon", plat::RegValue::String(icon != nullptr ? icon : ""));
-    key.SetValue(kDisplayName, plat::RegValue::String(displayName != nullptr ? displayName : ""));
-    key.SetValue("UninstallString", plat::RegValue::String(command != nullptr ? command : ""));
+    }
+    WriteValue(*this, key, kUninstallEntryKey, "DisplayIcon", icon);
+    WriteValue(*this, key, kUninstallEntryKey, kDisplayName, displayName);
+    WriteValue(*this, key, kUninstallEntryKey, "UninstallString", command);
 }
 
 void Installation::RemoveRegistryEntries()

@@ -5,6 +5,7 @@
 #include "cccodepage.h"
 #include "cccopy.h"
 #include "cctext.h"
+#include "finishcopy.h"
 #include "platshelllink.h"
 #include "platsysdirs.h"
 #include "registrykeys.h"
@@ -71,7 +72,7 @@ void Installation::CreateShortcuts()
 
     Log("Creating shortcut to internet file.\n");
     const CcPath icon = InDirectory(target, kIcon);
-    CcCopyFile(InDirectory(GetSourceDirectory(), kIcon).FullPath(), icon.FullPath(), CC_COPY_BINARY);
+    CopyInto(*this, InDirectory(GetSourceDirectory(), kIcon).FullPath(), icon.FullPath());
     if (hasGroup) {
         GetString(&text, "SID_PRODUCT_NAME", GetLocFilePath());
         SetupShortcut(group.FullPath(), urlFile.FullPath(), nullptr, text.GetBuffer(), icon.FullPath());
@@ -79,8 +80,7 @@ void Installation::CreateShortcuts()
 
     Log("Creating shortcut to the uninstall.\n");
     const CcPath uninstallIcon = InDirectory(target, kUninstallIcon);
-    CcCopyFile(InDirectory(GetSourceDirectory(), kUninstallIcon).FullPath(), uninstallIcon.FullPath(),
-               CC_COPY_BINARY);
+    CopyInto(*this, InDirectory(GetSourceDirectory(), kUninstallIcon).FullPath(), uninstallIcon.FullPath());
     if (hasGroup) {
         GetString(&text, "SID_UNINSTALL_LINK", GetLocFilePath());
         SetupShortcut(group.FullPath(), InDirectory(target, kSetupProgram).FullPath(), "-r", text.GetBuffer(),

@@ -72,6 +72,14 @@ void ForEachInstalledFile(Installation& installation, const char* commonDir, Vis
     }
 }
 
+// A package that a rollback could not remove keeps its files: deleting
+// them would leave the package installed and broken.
+bool OwnedByPackage(const CcPath& path)
+{
+    FPMResultList rows;
+    return FPM::FileID(path.FullPath(), &rows, nullptr) == FPM_ERR_OK && rows.Count() > 0;
+}
+
 } // namespace
 
 int Installation::RemoveInstalledFiles()
@@ -89,7 +97,7 @@ int Installation::RemoveInstalledFiles()
     CcDynStringList* before = m_uninstallRun ? nullptr : &m_filesBeforePackages;
     ForEachInstalledFile(*this, m_commonFilesDirectory.FullPath(),
                          [this, before](CcPath& path, const plat::FileInfo& info, bool onlyWhenEmpty, bool) {
-                             if (before != nullptr && before->Find(path.FullPath()) >= 0)
+                             if (before != nullptr && (before->Find(path.FullPath()) >= 0 || OwnedByPackage(path)))
                                  return;
                              MakeEntryWritable(path, info);
                              if (onlyWhenEmpty) {

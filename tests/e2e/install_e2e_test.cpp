@@ -255,8 +255,11 @@ TEST_P(FailingSecondPackage, RollsTheNewInstallBack)
     const std::string log = RunLog();
     EXPECT_TRUE(Has(log, "Install Successful\nErrors encoutered during install;Analyzing...\n")) << log;
     EXPECT_TRUE(EndsWith(log, std::string(GetParam().result) + "\n")) << log;
-    // The files no package owns go; the common files too, as they were new.
-    EXPECT_FALSE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
+    // The files no package owns go; the common files of the packages that
+    // stay installed stay with them, so that every package verifies.
+    EXPECT_TRUE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
+    FPMResultList verified;
+    EXPECT_EQ(FPM::Verify(nullptr, &verified, nullptr), 0);
     EXPECT_FALSE(Exists(std::string(kTarget) + "\\httpd.ini"));
     EXPECT_FALSE(Exists("C:\\WINDOWS\\system32\\KV Quorvane.url"));
     EXPECT_FALSE(Exists(std::string(kTarget) + "\\VERSION"));

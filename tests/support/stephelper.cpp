@@ -3,6 +3,9 @@
 // Appends one line to marker: its working directory, then each argument,
 // separated by '|'; then exits with code. Step commands reach it with every
 // '/' turned into '\', so the marker's host path is given back its slashes.
+// A code "kill" makes it kill itself (SIGKILL) instead; "sleepN" makes it
+// sleep N seconds and exit with 0 (a step that holds the caller's lock).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,5 +28,12 @@ int main(int argc, char** argv)
         return 2;
     std::fprintf(out, "%s\n", line.c_str());
     std::fclose(out);
-    return std::atoi(argv[2]);
+    const std::string code = argv[2];
+    if (code == "kill")
+        std::raise(SIGKILL);
+    if (code.compare(0, 5, "sleep") == 0) {
+        sleep(static_cast<unsigned>(std::atoi(code.c_str() + 5)));
+        return 0;
+    }
+    return std::atoi(code.c_str());
 }

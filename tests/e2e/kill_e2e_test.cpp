@@ -1,0 +1,104 @@
+// setup.exe killed (SIGKILL) at points spread over every mutating file call
+// of a silent install and of an upgrade of the sample, then run again. The
+// package manager recovers at the next run's first call, and that run ends
+// with one of the program's results. A killed new install is finished by
+// the second run as one run without a kill leaves the machine; what each
+// second run ended with (result, packages, service) is printed as a table
+// row.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "faultrun.h"
+
+namespace {
+
+constexpr int kPoints = 32;
+constexpr int kShards = 4;
+
+struct KillCase {
+    bool upgrade;
+    int shard;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os)
+{
+    *os << (c.upgrade ? "upgrade" : "install") << " shard " << c.shard;
+}
+
+class KilledSetup : public FaultRun, public ::testing::WithParamInterface<KillCase> {
+protected:
+    // The state a clean run leaves, for the comparison: the target's log and
+    // the service's record of calls depend on the runs that made it, and so
+    // does its registration (a second run that finds every package in place
+    // stops and removes the service, and no package step registers it
+    // again), which the table shows.
+    static void ForgetRunRecords(std::map<std::string, std::string>& state)
+    {
+        state.erase("drive_c/Program Files/KV Quorvane/qvxinstall.log");
+        state.erase("kvquorvexd.log");
+        state.erase("registry/HKLM.reg");
+    }
+};
+
+TEST_P(KilledSetup, TheNextRunRecoversAndEnds)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers one shard, a quarter of the points; the normal
+    // build kills at every one.
+    if (GetParam().shard != 0)
+        GTEST_SKIP() << "one shard under the sanitizers";
+#endif
+    const bool upgrade = GetParam().upgrade;
+    if (upgrade) {
+        UseOldPackages();
+        ASSERT_TRUE(RunSetup({"-s"}).success);
+        UseNewPackages();
+    }
+    const std::string kept = Keep();
+    const unsigned long calls = CountCalls({"-s"});
+    ASSERT_GT(calls, static_cast<unsigned long>(kPoints));
+    ASSERT_TRUE(RunSetup({"-s"}).success);
+    auto clean = State();
+    ForgetRunRecords(clean);
+    std::ostringstream table;
+    for (int point = GetParam().shard; point < kPoints; point += kShards) {
+        Restore(kept);
+        const unsigned long call = 1 + static_cast<unsigned long>(point) * (calls - 1) / (kPoints - 1);
+        const std::string what = "killed at call " + std::to_string(call) + " of " + std::to_string(calls);
+        const Outcome killed = RunSetup({"-s"}, call, "KILL");
+        EXPECT_TRUE(killed.fired && !killed.exited) << what << "\n" << killed.output;
+        const Outcome again = RunSetup({"-s"});
+        ASSERT_TRUE(again.exited) << what << ": the second run\n" << again.output;
+        EXPECT_TRUE(EndsWithResult(again.log)) << what << ": the second run's log\n" << again.log;
+        ExpectRecovered(what);
+        if (!upgrade) {
+            EXPECT_TRUE(again.success) << what << "\n" << again.log;
+            auto after = State();
+            ForgetRunRecords(after);
+            EXPECT_EQ(Changed(clean, after), std::set<std::string>()) << what;
+            EXPECT_EQ(InstalledSorted(), kNewSample) << what;
+        }
+        const std::string last = again.log.substr(again.log.rfind('\n', again.log.size() - 2) + 1);
+        table << "| " << call << " | " << last.substr(0, last.size() - 1) << " | " << InstalledSorted() << " | "
+              << ServiceState() << " |\n";
+    }
+    RecordProperty("second runs", table.str());
+    std::cout << "killed " << (upgrade ? "upgrades" : "installs") << " (" << calls
+              << " calls): call | second run's result | packages | service\n"
+              << table.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KilledSetup,
+                         ::testing::Values(KillCase{false, 0}, KillCase{false, 1}, KillCase{false, 2},
+                                           KillCase{false, 3}, KillCase{true, 0}, KillCase{true, 1},
+                                           KillCase{true, 2}, KillCase{true, 3}),
+                         [](const auto& info) {
+                             return std::string(info.param.upgrade ? "upgrade" : "install")
+                                 + std::to_string(info.param.shard);
+                         });
+
+}  // namespace
