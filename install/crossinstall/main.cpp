@@ -145,8 +145,7 @@ int main(int argc, char** argv)
         // its last page and in the log.
         QApplication app(argc, argv);
         auto* wizard = new Setup_Impl(cmdLine, nullptr, "setup", false,
-                                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+                                      kWizardWindowFlags);
         INSTALL_ASSERT(wizard != nullptr, "G ISNT NULL");
         QObject::connect(wizard, &QDialog::finished, &app, &QCoreApplication::quit);
         wizard->Start(cmdLine);

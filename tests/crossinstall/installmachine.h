@@ -20,6 +20,7 @@
 #include "platfile.h"
 #include "platnetif.h"
 #include "tempmachine.h"
+#include "setupcmdline.h"
 
 // Reaches the members that only later steps of a run set.
 class TestInstallation : public Installation {
@@ -89,17 +90,7 @@ protected:
     // The installer object of a run with these arguments (without argv[0]).
     TestInstallation& Make(const std::vector<const char*>& args = {"-s"})
     {
-        CcDynStringList allowed;
-        CcDynStringList valueTaking;
-        allowed.Split("s;t;r;l;c;d;m;p;u;f;n;b;h;a;selfx", ";");
-        valueTaking.Split("l;d;m;p;u;a;selfx", ";");
-        std::vector<std::string> store{"setup.exe"};
-        store.insert(store.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& s : store)
-            argv.push_back(&s[0]);
-        argv.push_back(nullptr);
-        cmdLine_ = std::make_unique<CmdLine>(static_cast<int>(store.size()), argv.data(), allowed, valueTaking);
+        cmdLine_ = SetupCmdLine(args);
         installation_ = std::make_unique<TestInstallation>(cmdLine_.get());
         return *installation_;
     }

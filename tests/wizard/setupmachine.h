@@ -31,6 +31,8 @@
 #include "samplestrings.h"
 #include "setup_impl.h"
 #include "tempmachine.h"
+#include "wizardflags.h"
+#include "setupcmdline.h"
 
 // One message box as it was answered.
 struct SeenBox {
@@ -154,20 +156,9 @@ protected:
     // and shown.
     Setup_Impl& Start(const std::vector<const char*>& args = {})
     {
-        CcDynStringList allowed;
-        CcDynStringList valueTaking;
-        allowed.Split("s;t;r;l;c;d;m;p;u;f;n;b;h;a;selfx", ";");
-        valueTaking.Split("l;d;m;p;u;a;selfx", ";");
-        std::vector<std::string> store{"setup.exe"};
-        store.insert(store.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& s : store)
-            argv.push_back(&s[0]);
-        argv.push_back(nullptr);
-        cmdLine_ = std::make_unique<CmdLine>(static_cast<int>(store.size()), argv.data(), allowed, valueTaking);
+        cmdLine_ = SetupCmdLine(args);
         wizard_ = std::make_unique<Setup_Impl>(cmdLine_.get(), nullptr, "setup", false,
-                                               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+                                               kWizardWindowFlags);
         wizard_->Start(cmdLine_.get());
         wizard_->show();
         return *wizard_;

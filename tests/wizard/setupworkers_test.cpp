@@ -19,7 +19,7 @@
 #include "qvxmbox.h"
 #include "sampleinstall.h"
 #include "setupmachine.h"
-#include "wizardcmdline.h"
+#include "setupcmdline.h"
 #include "wizardrun.h"
 #include "workerthread.h"
 
@@ -70,7 +70,7 @@ protected:
     {
         UseOldPackages();
         {
-            std::unique_ptr<CmdLine> silent = WizardCmdLine({"-s"});
+            std::unique_ptr<CmdLine> silent = SetupCmdLine({"-s"});
             Installation installation(silent.get());
             installation.RunInstall(silent.get());
             if (installation.GetLogFile())
@@ -86,7 +86,7 @@ protected:
 
     Setup_Impl& Start()
     {
-        run_->cmdLine = WizardCmdLine({});
+        run_->cmdLine = SetupCmdLine({});
         run_->wizard = std::make_unique<Setup_Impl>(run_->cmdLine.get(), nullptr, "setup", false);
         run_->wizard->Start(run_->cmdLine.get());
         run_->wizard->show();

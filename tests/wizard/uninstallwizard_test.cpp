@@ -15,7 +15,7 @@
 #include "dialoganswers.h"
 #include "qvxmbox.h"
 #include "uninstaller_impl.h"
-#include "wizardcmdline.h"
+#include "setupcmdline.h"
 #include "wizardrun.h"
 #include "workerthread.h"
 
@@ -55,7 +55,7 @@ protected:
 
     Uninstaller_Impl& Make()
     {
-        run_->cmdLine = WizardCmdLine({"-r"});
+        run_->cmdLine = SetupCmdLine({"-r"});
         run_->wizard = std::make_unique<Uninstaller_Impl>(run_->cmdLine.get(), nullptr, "uninstall", false);
         run_->wizard->show();
         return *run_->wizard;

@@ -30,6 +30,7 @@
 #include "platfile.h"
 #include "platregistry.h"
 #include "setup_impl.h"
+#include "wizardflags.h"
 
 namespace {
 
@@ -79,8 +80,7 @@ public:
         cmdLines_.push_back(std::make_unique<CmdLine>(static_cast<int>(store.size()), argv.data(), allowed_,
                                                       valueTaking_));
         auto* wizard = new Setup_Impl(cmdLines_.back().get(), nullptr, "setup", false,
-                                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+                                      kWizardWindowFlags);
         wizards_.emplace_back(wizard);
         wizard->Start(cmdLines_.back().get());
         wizard->show();

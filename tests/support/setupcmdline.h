@@ -1,5 +1,5 @@
-// The command line of a wizard run in a test: setup.exe with the arguments,
-// parsed with the program's own options.
+// The command line of a run in a test: setup.exe with the arguments, parsed
+// with the program's own options.
 #pragma once
 
 #include <memory>
@@ -9,7 +9,7 @@
 #include "ccstringlist.h"
 #include "cmdline.h"
 
-inline std::unique_ptr<CmdLine> WizardCmdLine(const std::vector<const char*>& args)
+inline std::unique_ptr<CmdLine> SetupCmdLine(const std::vector<const char*>& args)
 {
     CcDynStringList allowed;
     CcDynStringList valueTaking;
