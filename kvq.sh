@@ -6,7 +6,7 @@
 #   bash kvq.sh bench  build, then the package manager against its anchors
 #   bash kvq.sh fuzz SECONDS [TARGET...]
 #                      build the fuzz preset, run each fuzz target (all by default) that long
-#   bash kvq.sh shots [dir]  pictures of the install wizard's pages (default docs/shots)
+#   bash kvq.sh shots [dir]  pictures of the wizards' pages (default docs/shots)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -107,8 +107,8 @@ main_job() {
   echo "== $success"
 }
 
-# The wizard under Xvfb on the built sample, in a fresh machine root for each
-# run: every page in English, the licence page in German and Japanese.
+# The wizards under Xvfb on the built sample, in a fresh machine root for each
+# run: every page of both in English, the licence page in German and Japanese.
 shots() {
   local out=${1:-docs/shots}
   mkdir -p "$out"
@@ -127,19 +127,33 @@ shots() {
   [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; return 1; }
   export DISPLAY=":$(head -n 1 "$work/display")"
   export QT_QPA_PLATFORM=xcb
-  local run=0
-  shoot() {
+  local run=0 dist=""
+  # A fresh machine root with the built sample staged in its C:\dist.
+  stage() {
     run=$((run + 1))
     export KVQ_MACHINE="$work/machine$run"
-    local dist="$KVQ_MACHINE/drive_c/dist"
+    dist="$KVQ_MACHINE/drive_c/dist"
     mkdir -p "$dist"
     cp -R "$sample/." "$dist/"
+  }
+  shoot() {
+    stage
     cp "$top/build/default/tools/wizshots/wizshots" "$dist/wizshots"
     (cd "$dist" && ./wizshots "$out" "$@")
   }
   shoot setup all
   shoot setup-de License -l de
   shoot setup-ja License -l ja
+  # The uninstall wizard runs from the target of the sample that the real
+  # setup.exe installed silently, as its uninstall entry would run it.
+  stage
+  cp "$top/build/default/install/crossinstall/setup" "$dist/setup.exe"
+  (cd "$dist" && ./setup.exe -s)
+  local target="$KVQ_MACHINE/drive_c/Program Files/KV Quorvane"
+  grep -q "installed successfully" "$target/qvxinstall.log" 2>/dev/null \
+    || { echo "the sample's silent install failed:" >&2; cat "$KVQ_MACHINE/drive_c/WINDOWS/TEMP/qvxinstall.log" >&2; return 1; }
+  cp "$top/build/default/tools/wizshots/wizshots" "$target/wizshots"
+  (cd "$target" && ./wizshots "$out" uninstall all -r)
 }
 
 case "${1:-}" in

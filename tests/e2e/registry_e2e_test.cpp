@@ -20,12 +20,8 @@ namespace {
 using V = std::vector<std::string>;
 using namespace machineregistry;
 
-const char* const kProductKey = "SOFTWARE\\Tallmerrow\\KV Quorvane";
-const char* const kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const char* const kShellFolders = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char* const kPrograms = "C:\\Documents and Settings\\All Users\\Start Menu\\Programs";
-const char* const kGroup = "C:\\Documents and Settings\\All Users\\Start Menu\\Programs\\KV Quorvane";
-const char* const kUrlFile = "C:\\WINDOWS\\system32\\KV Quorvane.url";
 const char* const kInfoDir = "C:\\Program Files\\InstallShield Installation Information";
 const char* const kIncomplete = "An earlier uninstall is not complete. Restart the computer, then run Setup again.\n";
 
@@ -103,15 +99,7 @@ TEST_F(RegistryRun, AStandardUninstallLeavesTheSetupFilesForTheRestart)
     EXPECT_FALSE(HasKey(kProductKey));
     EXPECT_FALSE(HasKey(std::string(kUninstall) + "\\KV Quorvane"));
     EXPECT_FALSE(Exists(kGroup));
-    const std::string prefix = std::string("\\??\\") + kTarget;
-    V expected;
-    for (const char* name : {"qvxinstall.log", "setup_en.loc", "setup_en.loc", "install.ini", "setup.exe", "VERSION"}) {
-        expected.push_back(prefix + "\\" + name);
-        expected.push_back("");
-    }
-    expected.push_back(prefix);
-    expected.push_back("");
-    EXPECT_EQ(Pending(), expected);
+    EXPECT_EQ(Pending(), PendingSetupFiles());
     EXPECT_EQ(RestartRequests(), 0u);
 
     // Until the restart a new install is refused.

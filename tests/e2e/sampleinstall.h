@@ -22,6 +22,26 @@ protected:
     static constexpr const char* kTarget = "C:\\Program Files\\KV Quorvane";
     static constexpr const char* kCommon = "C:\\Program Files\\KV Common Files";
     static constexpr const char* kSuccess = "KV Quorvane was installed successfully.\n";
+    // What the install leaves in the registry and the start menu.
+    static constexpr const char* kProductKey = "SOFTWARE\\Tallmerrow\\KV Quorvane";
+    static constexpr const char* kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    static constexpr const char* kGroup = "C:\\Documents and Settings\\All Users\\Start Menu\\Programs\\KV Quorvane";
+    static constexpr const char* kUrlFile = "C:\\WINDOWS\\system32\\KV Quorvane.url";
+
+    // What an uninstall from the target leaves for the restart: the setup
+    // files, then the target itself, each with an empty new name.
+    static std::vector<std::string> PendingSetupFiles()
+    {
+        const std::string prefix = std::string("\\??\\") + kTarget;
+        std::vector<std::string> items;
+        for (const char* name : {"qvxinstall.log", "setup_en.loc", "setup_en.loc", "install.ini", "setup.exe", "VERSION"}) {
+            items.push_back(prefix + "\\" + name);
+            items.push_back("");
+        }
+        items.push_back(prefix);
+        items.push_back("");
+        return items;
+    }
 
     void SetUp() override
     {

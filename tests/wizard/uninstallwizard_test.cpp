@@ -1,22 +1,15 @@
 // The uninstall wizard on an installed product: its buttons clicked as a
 // user would, its boxes answered, and the machine judged afterwards.
 #include <QCloseEvent>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "installedproduct.h"
-#include "dialoganswers.h"
-#include "qvxmbox.h"
-#include "uninstaller_impl.h"
-#include "setupcmdline.h"
-#include "wizardrun.h"
+#include "uninstallwizardrun.h"
 #include "workerthread.h"
 
 namespace {
@@ -29,19 +22,13 @@ const char* const kSuccess = "SID_UNINSTALL_SUCCESS\n\nSID_GUI_UNINSTALL_MARK_FI
 const char* const kDistUninstallFiles = "qvx/httpd.ini;qvx/upgrade/;qvx/install.ini;qvx/VERSION;"
                                         "system/system32/KV Quorvane.url";
 
-class UninstallWizard : public InstalledProduct {
+class UninstallWizard : public UninstallWizardOn<InstalledProduct> {
 protected:
     void SetUp() override
     {
-        InstalledProduct::SetUp();
+        UninstallWizardOn::SetUp();
         machine_.SetModuleDir(kDist);
         WriteDistIni("qvxcore");
-        run_ = std::make_unique<WizardRun<Uninstaller_Impl>>();
-    }
-
-    void TearDown() override
-    {
-        run_.reset();
     }
 
     // The distribution's install.ini, which names what the wizard removes.
@@ -52,59 +39,6 @@ protected:
             ini += std::string("uninstall_packages=") + uninstallPackages + "\n";
         ASSERT_TRUE(PutFile((std::string(kDist) + "install.ini").c_str(), ini));
     }
-
-    Uninstaller_Impl& Make()
-    {
-        run_->cmdLine = SetupCmdLine({"-r"});
-        run_->wizard = std::make_unique<Uninstaller_Impl>(run_->cmdLine.get(), nullptr, "uninstall", false);
-        run_->wizard->show();
-        return *run_->wizard;
-    }
-
-    void Click(QAbstractButton* button)
-    {
-        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    // Next on the Welcome page, then the wait for the result page.
-    void RunToResult(Uninstaller_Impl& wizard)
-    {
-        Click(wizard.nextButton());
-        ASSERT_TRUE(WaitUntil([&] { return wizard.currentPage() == wizard.UninstallComplete; }));
-    }
-
-    static std::string ResultText(Uninstaller_Impl& wizard)
-    {
-        return wizard.mleUninstallComplete->toPlainText().toStdString();
-    }
-
-    // The lines of reboot.log, the restarts the run asked for.
-    size_t Reboots()
-    {
-        const std::string log = GetFile((machine_.Root() + "/reboot.log").c_str());
-        return log == "<missing>" ? 0 : static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
-    }
-
-    // Finish with the answers given; the wizard has closed.
-    void Finish(Uninstaller_Impl& wizard, DialogAnswers& answers)
-    {
-        Click(wizard.finishButton());
-        EXPECT_TRUE(answers.AllGiven());
-        EXPECT_FALSE(wizard.isVisible());
-    }
-
-    std::string FpmLog() { return ReadFile("C:\\WINDOWS\\kvqfpm.log"); }
-    static bool WaitBoxShown(Uninstaller_Impl& wizard)
-    {
-        for (QVXMBox* box : wizard.findChildren<QVXMBox*>()) {
-            if (box->isVisible())
-                return true;
-        }
-        return false;
-    }
-
-    std::unique_ptr<WizardRun<Uninstaller_Impl>> run_;
 };
 
 TEST_F(UninstallWizard, StartsWithTheTextsOfTheCatalog)
@@ -156,9 +90,7 @@ TEST_P(UninstallWizardStart, FailureLeadsToTheResultAlone)
     EXPECT_EQ(ResultText(wizard), c.result);
     EXPECT_FALSE(wizard.backButton()->isVisible());
     EXPECT_FALSE(wizard.cancelButton()->isVisible());
-    DialogAnswers none({});
-    Finish(wizard, none);
-    EXPECT_TRUE(none.Seen().empty());
+    FinishWithoutOffer(wizard);
     EXPECT_EQ(ServiceCalls(), "<missing>");
     EXPECT_EQ(ServiceState(), "running");
     EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxcore", "qvxdocs"}));
@@ -214,19 +146,13 @@ TEST_F(UninstallWizard, CompleteRemovesPackagesPlugInsFilesAndTheDirectory)
     EXPECT_FALSE(Exists("C:\\WINDOWS\\system32\\KV Quorvane.url"));
     EXPECT_EQ(ServiceCalls(), kStopped);
 
-    // After a complete uninstall the offer says the restart completes it.
-    const size_t before = Reboots();
-    DialogAnswers answers({"SID_GUI_UNINSTALL_REBOOT_NOW", "SID_GUI_OK"});
-    Click(wizard.finishButton());
-    EXPECT_FALSE(wizard.isVisible());
-    ASSERT_GE(answers.Seen().size(), 1u);
-    EXPECT_EQ(answers.Seen()[0], "SID_GUI_UNINSTALL_REBOOT_REQUIRED|SID_REBOOT_NOW1");
-    // The restart is asked for: either it is recorded or its failure shown.
-    const bool unable = answers.Saw(QStringLiteral("SID_GUI_UNINSTALL_UNABLE_TO_REBOOT"));
-    EXPECT_EQ(Reboots(), before + (unable ? 0 : 1));
-    if (unable) {
-        EXPECT_EQ(answers.Seen()[1], "SID_GUI_UNINSTALL_UNABLE_TO_REBOOT|SID_UNINSTALL_UNABLE_TO_REBOOT_DETAIL");
-    }
+    // After a complete uninstall the offer says the restart completes it;
+    // "Reboot now" asks for exactly one restart, which is granted.
+    EXPECT_EQ(Reboots(), 0u);
+    DialogAnswers answers({"SID_GUI_UNINSTALL_REBOOT_NOW"});
+    Finish(wizard, answers);
+    EXPECT_EQ(answers.Seen(), std::vector<std::string>{"SID_GUI_UNINSTALL_REBOOT_REQUIRED|SID_REBOOT_NOW1"});
+    EXPECT_EQ(Reboots(), 1u);
 }
 
 TEST_F(UninstallWizard, ACancelledWarningKeepsWelcomeAndTheService)
@@ -272,9 +198,7 @@ TEST_F(UninstallWizard, CancelOnWelcomeEndsWithoutTheOffer)
     Click(wizard.cancelButton());
     EXPECT_EQ(wizard.currentPage(), wizard.UninstallComplete);
     EXPECT_EQ(ResultText(wizard), "SID_UNINSTALL_USER_CANCEL\n\n");
-    DialogAnswers none({});
-    Finish(wizard, none);
-    EXPECT_TRUE(none.Seen().empty());
+    FinishWithoutOffer(wizard);
     EXPECT_EQ(ServiceCalls(), "<missing>");
 }
 
@@ -290,9 +214,7 @@ TEST_F(UninstallWizard, PackagesLeftGive122WithoutTheOffer)
     // The files stay with the package that is left.
     EXPECT_TRUE(Exists("C:\\Program Files\\KV Quorvane\\httpd.ini"));
     EXPECT_TRUE(Exists(kCommon));
-    DialogAnswers none({});
-    Finish(wizard, none);
-    EXPECT_TRUE(none.Seen().empty());
+    FinishWithoutOffer(wizard);
 }
 
 class FlaggedTarget : public UninstallWizard, public ::testing::WithParamInterface<bool> {};
@@ -317,9 +239,15 @@ TEST_P(FlaggedTarget, AsksBeforeTheDirectoryGoes)
     // The packages and the service executable are gone: nothing to restart.
     EXPECT_EQ(ServiceCalls(), kStopped);
     // The offer follows a success only.
-    DialogAnswers offer(proceed ? std::vector<QString>{"SID_GUI_UNINSTALL_REBOOT_LATER"} : std::vector<QString>{});
-    Finish(wizard, offer);
-    EXPECT_EQ(offer.Seen().size(), proceed ? 1u : 0u);
+    if (proceed) {
+        DialogAnswers offer({"SID_GUI_UNINSTALL_REBOOT_LATER"});
+        Finish(wizard, offer);
+        EXPECT_EQ(offer.Seen().size(), 1u);
+        EXPECT_EQ(Reboots(), 0u);
+    } else {
+        EXPECT_EQ(wizard.GetStatus(), 120);
+        FinishWithoutOffer(wizard);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FlaggedTarget, ::testing::Values(true, false),
@@ -360,9 +288,7 @@ TEST_F(UninstallWizard, ADeclinedConflictRemovesNothing)
     // Nothing was removed: the service is registered and started again.
     EXPECT_EQ(ServiceCalls(), kRestarted);
     EXPECT_EQ(ServiceState(), "running");
-    DialogAnswers none({});
-    Finish(wizard, none);
-    EXPECT_TRUE(none.Seen().empty());
+    FinishWithoutOffer(wizard);
 }
 
 TEST_F(UninstallWizard, WithoutAListTheWorkerStillEndsTheRun)
@@ -391,6 +317,8 @@ TEST_F(UninstallWizard, AWorkerThatCannotStartEndsWith104)
     EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxcore", "qvxdocs"}));
     EXPECT_EQ(ServiceCalls(), kRestarted);
     EXPECT_EQ(ServiceState(), "running");
+    EXPECT_EQ(wizard.GetStatus(), 104);
+    FinishWithoutOffer(wizard);
 }
 
 TEST_F(UninstallWizard, CannotBeClosedWhileTheUninstallRuns)

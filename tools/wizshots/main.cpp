@@ -1,15 +1,17 @@
-// wizshots: pictures of the install wizard's pages for the README.
+// wizshots: pictures of the wizards' pages for the README.
 //
 //   wizshots <dir> <prefix> all|<page> [setup options...]
 //
-// Runs from a staged distribution (its own directory is the wizard's source
-// directory, as setup.exe's is) on a fresh machine root, walks the real
-// wizard through its pages and saves each one as <dir>/<prefix>-NN-<page>.png,
-// NN being the page's place in the wizard. "all" takes the ten pages: those
-// of a new install, then those of an upgrade of an older installation, which
-// it records on the machine; a page name takes that page of a new install.
-// The pages of work that runs in the wizard's workers are shown with their
-// bars part-way. Nothing is installed.
+// Runs where setup.exe would (its own directory is the wizard's source
+// directory), walks the real wizard through its pages and saves each one as
+// <dir>/<prefix>-NN-<page>.png, NN being the page's place in the wizard.
+// Without -r it runs from a staged distribution on a fresh machine root:
+// "all" takes the install wizard's ten pages, those of a new install, then
+// those of an upgrade of an older installation, which it records on the
+// machine; a page name takes that page of a new install. With -r it runs
+// from the target directory of an installed product and takes the uninstall
+// wizard's three pages. The pages of work that runs in the wizards' workers
+// are shown with their bars part-way. Nothing is installed or removed.
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -30,13 +32,15 @@
 #include "platfile.h"
 #include "platregistry.h"
 #include "setup_impl.h"
+#include "uninstaller_impl.h"
 #include "wizardflags.h"
 
 namespace {
 
-const char* const kPageOrder[] = {"Welcome",        "License",       "Previous",       "InstallSettings",
-                                  "InstallSummary", "Backup",        "BackupProgress", "RemoveSettings",
-                                  "InstallProgress", "InstallComplete"};
+const std::vector<const char*> kSetupPages = {"Welcome",        "License",       "Previous",       "InstallSettings",
+                                              "InstallSummary", "Backup",        "BackupProgress", "RemoveSettings",
+                                              "InstallProgress", "InstallComplete"};
+const std::vector<const char*> kUninstallPages = {"UninstallWelcome", "UninstallProgress", "UninstallComplete"};
 
 void Settle()
 {
@@ -69,7 +73,8 @@ public:
 
     int failures = 0;
 
-    Setup_Impl* Wizard()
+    // The wizard's command line: setup.exe and the options given.
+    CmdLine* Command()
     {
         std::vector<std::string> store{"setup.exe"};
         store.insert(store.end(), args_.begin(), args_.end());
@@ -79,25 +84,36 @@ public:
         argv.push_back(nullptr);
         cmdLines_.push_back(std::make_unique<CmdLine>(static_cast<int>(store.size()), argv.data(), allowed_,
                                                       valueTaking_));
-        auto* wizard = new Setup_Impl(cmdLines_.back().get(), nullptr, "setup", false,
-                                      kWizardWindowFlags);
-        wizards_.emplace_back(wizard);
-        wizard->Start(cmdLines_.back().get());
-        wizard->show();
-        Settle();
-        return wizard;
+        return cmdLines_.back().get();
     }
 
-    // The page shown now, if it is one to take.
-    void Take(Setup_Impl* wizard)
+    Setup_Impl* Wizard()
+    {
+        CmdLine* cmdLine = Command();
+        auto* wizard = new Setup_Impl(cmdLine, nullptr, "setup", false, kWizardWindowFlags);
+        wizards_.emplace_back(wizard);
+        wizard->Start(cmdLine);
+        return Shown(wizard);
+    }
+
+    Uninstaller_Impl* Uninstaller()
+    {
+        auto* wizard = new Uninstaller_Impl(Command(), nullptr, "uninstall", false, kWizardWindowFlags);
+        wizards_.emplace_back(wizard);
+        return Shown(wizard);
+    }
+
+    // The page shown now, if it is one to take; pages are numbered by their
+    // place in the full list, as some wizards leave pages out.
+    void Take(WizardBase* wizard, const std::vector<const char*>& pages = kSetupPages)
     {
         const QString page = wizard->currentPage()->objectName();
         if (only_ != "all" && page.toStdString() != only_)
             return;
         int number = 0;
-        for (int i = 0; i < 10; ++i) {
-            if (page == QString::fromLatin1(kPageOrder[i]))
-                number = i + 1;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (page == QString::fromLatin1(pages[i]))
+                number = static_cast<int>(i) + 1;
         }
         Settle();
         char name[64];
@@ -112,16 +128,26 @@ public:
     }
 
     // A page that the workers would reach, shown as they show it: its bar
-    // part-way, Back and Next off, and on the removal page no Cancel.
-    void Show(Setup_Impl* wizard, QWidget* page, QProgressBar* bar, int value)
+    // part-way, Back and Next off, and Cancel only where the work can stop.
+    void Show(WizardBase* wizard, QWidget* page, QProgressBar* bar, int value, bool cancel,
+              const std::vector<const char*>& pages = kSetupPages)
     {
         wizard->setBackEnabled(page, false);
         wizard->setNextEnabled(page, false);
         wizard->showPage(page);
-        wizard->cancelButton()->setVisible(page != wizard->RemoveSettings);
+        wizard->cancelButton()->setVisible(cancel);
         bar->setValue(value);
-        Take(wizard);
+        Take(wizard, pages);
         wizard->cancelButton()->show();
+    }
+
+    bool Uninstall() const
+    {
+        for (const std::string& arg : args_) {
+            if (arg == "-r")
+                return true;
+        }
+        return false;
     }
 
     bool All() const { return only_ == "all"; }
@@ -134,7 +160,15 @@ private:
     CcDynStringList allowed_;
     CcDynStringList valueTaking_;
     std::vector<std::unique_ptr<CmdLine>> cmdLines_;
-    std::vector<std::unique_ptr<Setup_Impl>> wizards_;
+    std::vector<std::unique_ptr<WizardBase>> wizards_;
+
+    template <class Wizard>
+    static Wizard* Shown(Wizard* wizard)
+    {
+        wizard->show();
+        Settle();
+        return wizard;
+    }
 };
 
 void NewInstall(Shots& shots)
@@ -155,7 +189,7 @@ void NewInstall(Shots& shots)
     shots.Take(wizard);
     if (!shots.All())
         return;
-    shots.Show(wizard, wizard->InstallProgress, wizard->pbarInstall, 42);
+    shots.Show(wizard, wizard->InstallProgress, wizard->pbarInstall, 42, true);
     // The result of a run that went through.
     wizard->ShowResults();
     wizard->backButton()->hide();
@@ -199,8 +233,27 @@ void Upgrade(Shots& shots)
     wizard->next();
     wizard->next();
     shots.Take(wizard);
-    shots.Show(wizard, wizard->BackupProgress, wizard->pbarBackup, 36);
-    shots.Show(wizard, wizard->RemoveSettings, wizard->pbarRemove, 64);
+    shots.Show(wizard, wizard->BackupProgress, wizard->pbarBackup, 36, true);
+    shots.Show(wizard, wizard->RemoveSettings, wizard->pbarRemove, 64, false);
+}
+
+// The uninstall wizard of the installed product: Welcome, the removal with
+// its bar part-way (no Cancel: it cannot be stopped), and a success.
+void Uninstall(Shots& shots)
+{
+    Uninstaller_Impl* wizard = shots.Uninstaller();
+    if (wizard->GetStatus() != 117) {
+        std::fprintf(stderr, "wizshots: the uninstall wizard found no product to remove (%d)\n", wizard->GetStatus());
+        ++shots.failures;
+        return;
+    }
+    shots.Take(wizard, kUninstallPages);
+    shots.Show(wizard, wizard->UninstallProgress, wizard->pbarUninstall, 58, false, kUninstallPages);
+    wizard->ShowResults();
+    wizard->backButton()->hide();
+    wizard->cancelButton()->hide();
+    wizard->showPage(wizard->UninstallComplete);
+    shots.Take(wizard, kUninstallPages);
 }
 
 }  // namespace
@@ -220,9 +273,13 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         AnswerBoxes(&app);
         Shots shots(argv[1], argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
-        NewInstall(shots);
-        if (shots.All())
-            Upgrade(shots);
+        if (shots.Uninstall()) {
+            Uninstall(shots);
+        } else {
+            NewInstall(shots);
+            if (shots.All())
+                Upgrade(shots);
+        }
         result = shots.failures == 0 ? 0 : 1;
     }
     NetShutdown();
