@@ -43,9 +43,25 @@ run_tests() {
   ctest --preset "$preset" -j "$jobs"
 }
 
-# Each target in turn: new inputs go to build/fuzz/corpus/<target>, findings
-# to build/fuzz/artifacts/<target>/, the whole output to build/fuzz/logs/;
-# the seeds, the checked-in corpus and every kept crash input are read too.
+# The targets side by side, one per core (each for the given time): new
+# inputs go to build/fuzz/corpus/<target>, findings to
+# build/fuzz/artifacts/<target>/, the whole output to build/fuzz/logs/; the
+# seeds, the checked-in corpus and every kept crash input are read too. The
+# results are printed in turn once all have ended.
+fuzz_one() {
+  local seconds=$1 t=$2
+  local bin="$top/build/fuzz/fuzz"
+  local corpus="$top/build/fuzz/corpus/$t" artifacts="$top/build/fuzz/artifacts/$t"
+  local log="$top/build/fuzz/logs/$t.log"
+  mkdir -p "$corpus" "$artifacts" "${log%/*}"
+  local dirs=("$corpus")
+  for d in "$bin/seeds/$t" "$top/fuzz/corpus/$t" "$top/fuzz/crashes/$t"; do [ -d "$d" ] && dirs+=("$d"); done
+  local rc=0
+  "$bin/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "${dirs[@]}" >"$log" 2>&1 || rc=$?
+  echo "$rc" >"$log.rc"
+}
+
 fuzz_run() {
   local seconds=$1
   shift
@@ -54,16 +70,23 @@ fuzz_run() {
   if [ ${#targets[@]} -eq 0 ]; then
     for p in "$bin"/fuzz_*; do targets+=("${p##*/fuzz_}"); done
   fi
+  echo "== ${#targets[@]} fuzz targets for ${seconds}s each, $jobs at a time"
+  local t running=0
+  for t in "${targets[@]}"; do
+    rm -f "$top/build/fuzz/logs/$t.log.rc"
+    fuzz_one "$seconds" "$t" &
+    running=$((running + 1))
+    if [ $running -ge "$jobs" ]; then
+      wait -n || true
+      running=$((running - 1))
+    fi
+  done
+  wait
   local failed=0
   for t in "${targets[@]}"; do
-    local corpus="$top/build/fuzz/corpus/$t" artifacts="$top/build/fuzz/artifacts/$t"
-    local log="$top/build/fuzz/logs/$t.log"
-    mkdir -p "$corpus" "$artifacts" "${log%/*}"
-    local dirs=("$corpus")
-    for d in "$bin/seeds/$t" "$top/fuzz/corpus/$t" "$top/fuzz/crashes/$t"; do [ -d "$d" ] && dirs+=("$d"); done
-    echo "== fuzz_$t for ${seconds}s"
-    if "$bin/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$artifacts/" "${dirs[@]}" >"$log" 2>&1; then
+    local log="$top/build/fuzz/logs/$t.log" artifacts="$top/build/fuzz/artifacts/$t"
+    echo "== fuzz_$t"
+    if [ "$(cat "$log.rc" 2>/dev/null)" = 0 ]; then
       grep -E '^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" || tail -n 3 "$log"
     else
       tail -n 60 "$log" >&2
