@@ -32,11 +32,6 @@ bool Has(const std::string& text, const std::string& part)
 
 class RegistryRun : public SampleInstall {
 protected:
-    size_t RestartRequests()
-    {
-        const std::string log = GetFile((machine_.Root() + "/" + plat::kRebootLogName).c_str());
-        return log == "<missing>" ? 0 : static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
-    }
     // The group's entries, sorted.
     V GroupEntries(const std::string& group = kGroup)
     {

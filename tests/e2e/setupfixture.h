@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "installlog.h"
 #include "machinefile.h"
 #include "platprocess.h"
+#include "platrestart.h"
 #include "tempmachine.h"
 
 class SetupRun : public ::testing::Test {
@@ -58,6 +60,13 @@ protected:
     bool Exists(const std::string& winPath) { return std::filesystem::exists(machine_.Host(winPath)); }
     std::string ReadFile(const std::string& winPath) { return GetFile(winPath.c_str()); }
     std::string LogBody() { return LogAfterDateLine(ReadFile(kLog)); }
+    // The restarts the runs asked for: the lines of reboot.log.
+    std::string RebootLog() { return GetFile((machine_.Root() + "/" + plat::kRebootLogName).c_str()); }
+    size_t RestartRequests()
+    {
+        const std::string log = RebootLog();
+        return log == "<missing>" ? 0 : static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+    }
 
     TempMachine machine_;
     int exitCode_ = -1;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,25 +39,6 @@ protected:
         ForgetServiceCalls();
     }
 
-    // The packages that the distribution's uninstall_packages lists.
-    V Listed()
-    {
-        const std::string ini = ReadFile(target_ + "\\install.ini");
-        const std::string key = "uninstall_packages=";
-        const size_t at = ini.find(key);
-        V names;
-        if (at == std::string::npos)
-            return names;
-        std::string list = ini.substr(at + key.size(), ini.find('\n', at) - at - key.size());
-        for (size_t from = 0; from <= list.size();) {
-            const size_t semi = std::min(list.find(';', from), list.size());
-            if (semi > from)
-                names.push_back(list.substr(from, semi - from));
-            from = semi + 1;
-        }
-        return names;
-    }
-
     static std::string UninstallKey() { return std::string(kUninstall) + "\\KV Quorvane"; }
 
     std::string target_;
@@ -66,8 +46,8 @@ protected:
 
 TEST_F(SampleUninstallWizard, StandardTakesTheEntriesAwayAndLeavesTheSetupFilesForTheRestart)
 {
-    const V listed = Listed();
-    ASSERT_FALSE(listed.empty());
+    // The sample's uninstall_packages.
+    const V listed{"qvxreports", "qvxplugin", "qvxsystem", "qvxruntime"};
     Uninstaller_Impl& wizard = Make();
     RunToResult(wizard);
     EXPECT_EQ(wizard.GetStatus(), 117);
@@ -94,7 +74,7 @@ TEST_F(SampleUninstallWizard, StandardTakesTheEntriesAwayAndLeavesTheSetupFilesF
     DialogAnswers later({"SID_GUI_UNINSTALL_REBOOT_LATER"});
     Finish(wizard, later);
     EXPECT_EQ(later.Seen(), V{"SID_GUI_UNINSTALL_REBOOT_REQUIRED|SID_GUI_UNINSTALL_COMPLETE_HEADER"});
-    EXPECT_EQ(Reboots(), 0u);
+    EXPECT_EQ(RestartRequests(), 0u);
 }
 
 TEST_F(SampleUninstallWizard, CompleteWithRebootNowAsksForOneRestartThatClearsTheTarget)
@@ -109,12 +89,12 @@ TEST_F(SampleUninstallWizard, CompleteWithRebootNowAsksForOneRestartThatClearsTh
     EXPECT_FALSE(HasKey(UninstallKey()));
     EXPECT_FALSE(Exists(kGroup));
     EXPECT_FALSE(Exists(kUrlFile));
-    EXPECT_EQ(Reboots(), 0u);
+    EXPECT_EQ(RestartRequests(), 0u);
 
     DialogAnswers now({"SID_GUI_UNINSTALL_REBOOT_NOW"});
     Finish(wizard, now);
     EXPECT_EQ(now.Seen(), V{"SID_GUI_UNINSTALL_REBOOT_REQUIRED|SID_REBOOT_NOW1"});
-    ASSERT_EQ(Reboots(), 1u);
+    ASSERT_EQ(RestartRequests(), 1u);
     EXPECT_NE(RebootLog().find(" restart requested: "), std::string::npos) << RebootLog();
 
     // The restart carries out what the wizard left for it.

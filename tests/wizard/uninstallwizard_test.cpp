@@ -123,7 +123,7 @@ TEST_F(UninstallWizard, StandardRemovesTheListedPackagesBySmartRemoval)
     Finish(wizard, answers);
     ASSERT_EQ(answers.Seen().size(), 1u);
     EXPECT_EQ(answers.Seen()[0], "SID_GUI_UNINSTALL_REBOOT_REQUIRED|SID_GUI_UNINSTALL_COMPLETE_HEADER");
-    EXPECT_EQ(Reboots(), 0u);
+    EXPECT_EQ(RestartRequests(), 0u);
 }
 
 TEST_F(UninstallWizard, CompleteRemovesPackagesPlugInsFilesAndTheDirectory)
@@ -148,11 +148,11 @@ TEST_F(UninstallWizard, CompleteRemovesPackagesPlugInsFilesAndTheDirectory)
 
     // After a complete uninstall the offer says the restart completes it;
     // "Reboot now" asks for exactly one restart, which is granted.
-    EXPECT_EQ(Reboots(), 0u);
+    EXPECT_EQ(RestartRequests(), 0u);
     DialogAnswers answers({"SID_GUI_UNINSTALL_REBOOT_NOW"});
     Finish(wizard, answers);
     EXPECT_EQ(answers.Seen(), std::vector<std::string>{"SID_GUI_UNINSTALL_REBOOT_REQUIRED|SID_REBOOT_NOW1"});
-    EXPECT_EQ(Reboots(), 1u);
+    EXPECT_EQ(RestartRequests(), 1u);
 }
 
 TEST_F(UninstallWizard, ACancelledWarningKeepsWelcomeAndTheService)
@@ -243,7 +243,7 @@ TEST_P(FlaggedTarget, AsksBeforeTheDirectoryGoes)
         DialogAnswers offer({"SID_GUI_UNINSTALL_REBOOT_LATER"});
         Finish(wizard, offer);
         EXPECT_EQ(offer.Seen().size(), 1u);
-        EXPECT_EQ(Reboots(), 0u);
+        EXPECT_EQ(RestartRequests(), 0u);
     } else {
         EXPECT_EQ(wizard.GetStatus(), 120);
         FinishWithoutOffer(wizard);

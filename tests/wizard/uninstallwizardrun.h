@@ -9,13 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "dialoganswers.h"
 #include "machinefile.h"
-#include "platrestart.h"
 #include "qvxmbox.h"
 #include "setupcmdline.h"
 #include "uninstaller_impl.h"
@@ -58,13 +56,6 @@ protected:
         return wizard.mleUninstallComplete->toPlainText().toStdString();
     }
 
-    // The lines of reboot.log: the restarts the runs asked for.
-    size_t Reboots()
-    {
-        const std::string log = RebootLog();
-        return log == "<missing>" ? 0 : static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
-    }
-    std::string RebootLog() { return GetFile((this->machine_.Root() + "/" + plat::kRebootLogName).c_str()); }
 
     // Finish with the answers given; the wizard has closed.
     static void Finish(Uninstaller_Impl& wizard, DialogAnswers& answers)
@@ -77,11 +68,11 @@ protected:
     // Finish where no restart may be offered: no box, no request.
     void FinishWithoutOffer(Uninstaller_Impl& wizard)
     {
-        const size_t before = Reboots();
+        const size_t before = this->RestartRequests();
         DialogAnswers none({});
         Finish(wizard, none);
         EXPECT_TRUE(none.Seen().empty()) << none.Seen()[0];
-        EXPECT_EQ(Reboots(), before);
+        EXPECT_EQ(this->RestartRequests(), before);
     }
 
     std::string FpmLog() { return GetFile("C:\\WINDOWS\\kvqfpm.log"); }

@@ -141,7 +141,7 @@ public:
         wizard->cancelButton()->show();
     }
 
-    bool Uninstall() const
+    bool RemovesProduct() const
     {
         for (const std::string& arg : args_) {
             if (arg == "-r")
@@ -273,7 +273,7 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         AnswerBoxes(&app);
         Shots shots(argv[1], argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
-        if (shots.Uninstall()) {
+        if (shots.RemovesProduct()) {
             Uninstall(shots);
         } else {
             NewInstall(shots);
