@@ -14,20 +14,46 @@ top=$(pwd)
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev zlib1g-dev locales tzdata
   clang libclang-rt-14-dev)
 
-install_missing() {
-  local missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+# Wanted, not needed: the build runs without them (ccache: the compiler cache).
+optional_packages=(ccache)
+
+missing_of() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
+}
+
+apt_install() {
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" </dev/null
+}
+
+install_missing() {
+  local missing=() optional=()
+  mapfile -t missing < <(missing_of "${packages[@]}")
+  mapfile -t optional < <(missing_of "${optional_packages[@]}")
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]} ${optional[*]}"
+    apt_install "${missing[@]}" "${optional[@]}"
+  elif [ ${#optional[@]} -gt 0 ]; then
+    echo "Installing: ${optional[*]}"
+    apt_install "${optional[@]}" || echo "(${optional[*]} could not be installed; building without)"
+  fi
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# The compiler cache's statistics count from the start of a test command.
+cache_zero() { if command -v ccache >/dev/null; then ccache -z >/dev/null; fi; }
+cache_stats() {
+  if command -v ccache >/dev/null; then
+    echo "== ccache"
+    ccache -s
+  fi
+}
 
 # Only the shots need a display server and the fonts of every language.
 shots_packages=(xvfb fonts-noto-cjk)
@@ -186,6 +212,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    cache_zero
     bash "$top/tools/check-file-calls.sh"
     build default
     run_tests default
@@ -193,6 +220,7 @@ case "${1:-}" in
     build sanitize
     run_tests sanitize
     build fuzz
+    cache_stats
     fuzz_run 20
     ;;
   fuzz)
