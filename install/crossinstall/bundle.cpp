@@ -83,25 +83,31 @@ int BundleInstallation::RunInstall(CmdLine* cmdLine)
         plat::SetCurrentDir(GetSourceDirectory());
         CcDynStringList files;
         SplitEntries(GetFilesList(), files);
-        while (m_lastFpmCode != FPM_ERR_OK && m_result != 126 && m_result != 127) {
+        while (m_lastFpmCode != FPM_ERR_OK && m_result == 100) {
             // Without files no call could succeed, and the loop would never end.
             if (!INSTALL_ASSERT(GetFilesList()->Count() != 0, "Installation::GetFilesList()->Length() != 0")) {
                 m_result = 102;
                 break;
             }
+            const int32_t firstRow = m_results.Count();
             m_lastFpmCode = InstallPackage(&files, 0, &m_results, nullptr, nullptr);
-            if (m_lastFpmCode != FPM_ERR_OK) {
+            if (m_lastFpmCode == FPM_ERR_DEPENDENCY) {
                 Log("Errors encoutered during install;Analyzing...\n");
                 // The packages offered are never removed to make way.
                 NoteOfferedPackages(&files);
                 m_result = ResolveConflicts(&m_results, cmdLine);
+            } else if (m_lastFpmCode != FPM_ERR_OK) {
+                Log("Errors encoutered during install;Analyzing...\n");
+                m_result = PackageManagerFailure(m_lastFpmCode, m_results, firstRow, nullptr);
             } else {
                 Log("Install Successful\n");
                 m_result = 100;
             }
         }
     }
-    SetFPMErrorMessage(m_lastFpmCode);
+    // A failure of the package manager has logged its message already.
+    if (m_result != 104)
+        SetFPMErrorMessage(m_lastFpmCode);
     SetResultMessage(m_result);
     return m_result;
 }

@@ -126,12 +126,17 @@ public:
     int Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine);
     int NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine);
     int InstallPackages(CmdLine* cmdLine, CcDynStringList* requiredEntries);
-    // The passes until every package's call succeeds or a conflict stays:
-    // 100, 126 or 127; code is the last call's.
+    // The passes until every package's call succeeds, a conflict stays or
+    // the package manager fails otherwise: 100, 126, 127 or 104; code is the
+    // last call's.
     int RunPackagePasses(CmdLine* cmdLine, CcDynStringList* requiredEntries, int perPackage, int& code);
     int InstallPass(CmdLine* cmdLine, CcDynStringList* requiredEntries, FPMResultList* results, int perPackage,
                     int& code);
     void NoteOfferedPackages(CcDynStringList* files);
+    // Logs what the failed call (its rows from firstRow on) could not
+    // install, after the package key when given, and the package manager's
+    // message; 104.
+    int PackageManagerFailure(int code, const FPMResultList& results, int32_t firstRow, const char* key);
     // 100, or 111 when the copy of the previous installation failed.
     int BackUpPreviousInstall();
     int SetTargetDirectory(CmdLine* cmdLine);

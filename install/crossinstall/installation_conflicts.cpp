@@ -25,7 +25,9 @@ void CollectConflicts(Installation& installation, const FPMResultList& rows, con
         const FPMResult* row = rows.GetAt(i);
         if (row == nullptr || row->code != FPM_ERR_DEPENDENCY)
             continue;
-        installation.Log("%s must be removed before the install can continue.\n", row->file.GetBuffer());
+        installation.Log(installation.IsUninstallRun() ? "%s must be removed before the uninstall can continue.\n"
+                                                       : "%s must be removed before the install can continue.\n",
+                         row->file.GetBuffer());
         CcDynStringList names;
         names.Split(row->file.GetBuffer(), ";");
         for (int32_t n = 0; n < names.Count(); ++n) {
@@ -46,13 +48,14 @@ int Installation::ResolveConflicts(FPMResultList* results, CmdLine* cmdLine)
     CcDynStringList removal;
     if (results != nullptr)
         CollectConflicts(*this, *results, removal, removal);
-    if (!ConfirmDependencyRemoval(&removal, cmdLine)) {
-        Print("SID_NOT_CONTINUE", 3);
-        return 127;
-    }
+    // Nothing that could be removed: there is nothing to ask about.
     if (removal.Count() == 0) {
         Log("Unable to remove files.\n");
         return 126;
+    }
+    if (!ConfirmDependencyRemoval(&removal, cmdLine)) {
+        Print("SID_NOT_CONTINUE", 3);
+        return 127;
     }
 
     // A package that others need goes with them: the package manager takes
@@ -71,7 +74,8 @@ int Installation::ResolveConflicts(FPMResultList* results, CmdLine* cmdLine)
         }
         if (code != FPM_ERR_DEPENDENCY) {
             SetFPMErrorMessage(code);
-            Log("Unable to resolve conflicts during upgrade.  Install aborting\n");
+            Log(IsUninstallRun() ? "Unable to resolve conflicts during uninstall.  Uninstall aborting\n"
+                                 : "Unable to resolve conflicts during upgrade.  Install aborting\n");
             break;
         }
         CcDynStringList dependents;

@@ -42,6 +42,12 @@ int Installation::EnterSettings(CmdLine* cmdLine)
     result = SetTargetDirectory(cmdLine);
     if (result != 100)
         return result;
+    // A directory on a drive that does not exist could never be made.
+    const CcString target(GetTargetDirectory());
+    if (CheckTargetDrive(target.GetBuffer()) != 100) {
+        Log("The drive of %s does not exist.\n", target.GetBuffer());
+        return 125;
+    }
     if (!m_targetDirectory.Exists()) {
         m_changed = 1;
         m_targetDirectory.MakeDirs();
@@ -80,6 +86,12 @@ int Installation::SetPortFromCmdLine(CmdLine* cmdLine)
         return 123;
     }
     if (!CheckPort(static_cast<int>(requested))) {
+        // A free well-known port is refused in a silent run: nobody is
+        // there to confirm it.
+        if (m_wellKnownPort && m_port >= 1 && m_port <= 1024) {
+            Log("Port %d is a well-known port.  Installation cannot proceed.\n", m_port);
+            return 114;
+        }
         Log("All ports are in use.  Installation cannot proceed.\n");
         return 115;
     }

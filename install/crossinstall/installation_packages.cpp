@@ -24,9 +24,33 @@ int Installation::InstallPackages(CmdLine* cmdLine, CcDynStringList* requiredEnt
 {
     int code = FPM_ERR_INTERNAL;
     const int result = RunPackagePasses(cmdLine, requiredEntries, 1, code);
+    // A failure of the package manager has its message in the log already.
     if (result == 126 || result == 127)
         SetFPMErrorMessage(code);
     return result;
+}
+
+int Installation::PackageManagerFailure(int code, const FPMResultList& results, int32_t firstRow, const char* key)
+{
+    // The call's own row of that code names the package, or what the
+    // package manager could not handle (a package file, a directory).
+    const char* what = "";
+    for (int32_t i = results.Count() - 1; i >= firstRow && i >= 0; --i) {
+        const FPMResult* row = results.GetAt(i);
+        if (row == nullptr || row->code != code)
+            continue;
+        what = row->name.Length() > 0 ? row->name.GetBuffer() : row->file.GetBuffer();
+        if (what == nullptr)
+            what = "";
+        break;
+    }
+    // The package manager's message ends the line.
+    if (key != nullptr)
+        Log("Install of %s failed;%s;", key, what);
+    else
+        Log("Install failed;%s;", what);
+    SetFPMErrorMessage(code);
+    return 104;
 }
 
 int Installation::NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine)
@@ -77,6 +101,7 @@ int Installation::InstallPass(CmdLine* cmdLine, CcDynStringList* requiredEntries
     CcDynStringList pass;
     for (int32_t i = 0; i < requiredEntries->Count() && result == 100; ++i) {
         AppendPieces(requiredEntries->GetAt(i), pass);
+        const int32_t firstRow = results->Count();
         code = InstallPackage(&pass, 0, results, m_progress, m_packageNames.GetAt(i));
         const char* key = m_packages.GetAt(i) != nullptr ? m_packages.GetAt(i) : "";
         if (code != FPM_ERR_OK) {
@@ -87,8 +112,14 @@ int Installation::InstallPass(CmdLine* cmdLine, CcDynStringList* requiredEntries
                 Log("Errors encoutered during install of %s;Analyzing...\n", key);
             else
                 Log("Errors encoutered during install;Analyzing...\n");
-            NoteOfferedPackages(&pass);
-            result = ResolveConflicts(results, cmdLine);
+            // Only packages in the way can be removed to make way; any other
+            // failure ends the install with the package manager's message.
+            if (code == FPM_ERR_DEPENDENCY) {
+                NoteOfferedPackages(&pass);
+                result = ResolveConflicts(results, cmdLine);
+            } else {
+                result = PackageManagerFailure(code, *results, firstRow, perPackage ? key : nullptr);
+            }
         } else {
             if (perPackage)
                 Log("Install of %s was successful\n", key);
@@ -104,7 +135,7 @@ int Installation::RunPackagePasses(CmdLine* cmdLine, CcDynStringList* requiredEn
     FPMResultList results;
     code = FPM_ERR_INTERNAL;
     int result = 100;
-    while (code != FPM_ERR_OK && result != 126 && result != 127) {
+    while (code != FPM_ERR_OK && result == 100) {
         // Without entries no call could succeed, and the passes would never end.
         if (!INSTALL_ASSERT(requiredEntries != nullptr && requiredEntries->Count() != 0, "ccdslList.Length() != 0"))
             return 102;

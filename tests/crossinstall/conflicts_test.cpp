@@ -82,11 +82,15 @@ TEST_P(ResolveConflicts, RemovesWhatStandsInTheWayOnce)
 INSTANTIATE_TEST_SUITE_P(
     Rows, ResolveConflicts,
     ::testing::Values(
-        ConflictCase{"noConflictRowDeclined", {{FPM_ERR_NOTFOUND, ""}}, {"-s"}, {}, {}, 127, {""}, {}, ""},
-        ConflictCase{"noConflictRowForced", {{FPM_ERR_NOTFOUND, ""}}, {"-s", "-f"}, {}, {}, 126, {""}, {},
+        // Nothing to remove is never asked about: the conflict stays.
+        ConflictCase{"noConflictRowIsNotAskedAbout", {{FPM_ERR_NOTFOUND, ""}}, {"-s"}, {}, {}, 126, {}, {},
+                     "Unable to remove files.\n"},
+        ConflictCase{"noConflictRowForced", {{FPM_ERR_NOTFOUND, ""}}, {"-s", "-f"}, {}, {}, 126, {}, {},
                      "Unable to remove files.\n"},
         ConflictCase{"declined", {{FPM_ERR_DEPENDENCY, "app"}}, {"-s"}, {}, {}, 127, {"app"}, {},
                      "app must be removed before the install can continue.\n"},
+        ConflictCase{"uninstallDeclined", {{FPM_ERR_DEPENDENCY, "app"}}, {"-s", "-r"}, {}, {}, 127, {"app"}, {},
+                     "app must be removed before the uninstall can continue.\n"},
         ConflictCase{"dependentGoesWithIt", {{FPM_ERR_DEPENDENCY, "app"}}, {"-s", "-f"}, {}, {}, 100,
                      {"app", "tool"}, {"app", "tool"},
                      "app must be removed before the install can continue.\n"
@@ -106,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "b must be removed before the install can continue.\n"
                      "Removing necessary files.\n"
                      "Files successfully removed.\n"},
-        ConflictCase{"offeredNameIsKept", {{FPM_ERR_DEPENDENCY, "tool"}}, {"-s", "-f"}, {}, {"tool"}, 126, {""}, {},
+        ConflictCase{"offeredNameIsKept", {{FPM_ERR_DEPENDENCY, "tool"}}, {"-s", "-f"}, {}, {"tool"}, 126, {}, {},
                      "tool must be removed before the install can continue.\n"
                      "Unable to remove files.\n"},
         ConflictCase{"offeredDependentEndsTheRounds", {{FPM_ERR_DEPENDENCY, "app"}}, {"-s", "-f"}, {}, {"tool"}, 126,

@@ -170,7 +170,7 @@ TEST_F(RemovePackagesTest, ADependentThatMayNotGoFailsTheRemoval)
     TestInstallation& installation = Make({"-s", "-r"});
     const size_t mark = Mark();
     EXPECT_EQ(installation.RemovePackages("lib;app", cmdLine_.get()), 118);
-    EXPECT_EQ(LogSince(mark), "app must be removed before the install can continue.\n;Failure\n");
+    EXPECT_EQ(LogSince(mark), "app must be removed before the uninstall can continue.\n;Failure\n");
     EXPECT_EQ(InstalledPackages(), (std::vector<std::string>{"app", "lib"}));
 }
 
@@ -180,7 +180,7 @@ TEST_F(RemovePackagesTest, ARemovedDependentIsFollowedByTheSamePackageAgain)
     const size_t mark = Mark();
     EXPECT_EQ(installation.RemovePackages("lib", cmdLine_.get()), 117);
     EXPECT_EQ(LogSince(mark),
-              "app must be removed before the install can continue.\n"
+              "app must be removed before the uninstall can continue.\n"
               "Removing necessary files.\n"
               "Files successfully removed.\n"
               ";Success\n");

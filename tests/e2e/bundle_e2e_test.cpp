@@ -72,7 +72,7 @@ TEST_F(BundleRun, WithoutTheRootsEndsAfterOneCall)
     EXPECT_EQ(Bundle(), "");
     const std::string log = ReadFile(kLog);
     EXPECT_EQ(Count(log, "Errors encoutered during install;Analyzing...\n"), 1u) << log;
-    EXPECT_TRUE(EndsWith(log, "\nSID_INSTALL_ERR_FPM_CONFLICT\n")) << log;
+    EXPECT_TRUE(EndsWith(log, "\nInstall failed;qvxreports;SID_FPM_ERR_NOTFOUND\nSID_INSTALL_ERR_FPM\n")) << log;
     EXPECT_EQ(Installed(), "");
 }
 

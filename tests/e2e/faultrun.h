@@ -220,7 +220,7 @@ protected:
     enum class Ending {
         Unchanged,
         RolledBack,
-        ConflictDeclined,
+        PackageFailed,
         StepFailed,
         ModeKept,
         ProbeKeyLeft,
@@ -233,7 +233,7 @@ protected:
         switch (ending) {
         case Ending::Unchanged: return "unchanged";
         case Ending::RolledBack: return "rolled back";
-        case Ending::ConflictDeclined: return "rolled back, conflict declined";
+        case Ending::PackageFailed: return "rolled back, the package manager's failure reported";
         case Ending::StepFailed: return "step failed, install stands";
         case Ending::ModeKept: return "tolerated, a file's mode not applied";
         case Ending::ProbeKeyLeft: return "tolerated, the rights probe's key left";
@@ -359,8 +359,8 @@ protected:
             EXPECT_EQ(ServiceState(), "running") << what;
             return Ending::RolledBack;
         }
-        if (installed != "" && EndsWith(out.log, ResultText("SID_INSTALL_ERR_FPM_CONFLICT_USER_CANCEL") + "\n"))
-            return Ending::ConflictDeclined;
+        if (installed != "" && EndsWith(out.log, ResultText("SID_INSTALL_ERR_FPM") + "\n"))
+            return Ending::PackageFailed;
         EXPECT_EQ(installed, "") << what;
         for (const std::string& path : changed)
             EXPECT_TRUE(rolledBack_.count(path)) << what << ": left " << path << "\n" << out.log;

@@ -240,21 +240,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"pending", {"-s"}, "Proceeding with Silent Install ...\n"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-struct SecondPackageCase {
-    const char* what;
-    std::vector<std::string> args;
-    const char* result;  // the last line of the log
-};
-
-class FailingSecondPackage : public SampleInstall, public ::testing::WithParamInterface<SecondPackageCase> {};
+// A damaged package is no conflict: forced or not, the run ends with the
+// package manager's failure, the package and its message in the log.
+class FailingSecondPackage : public SampleInstall, public ::testing::WithParamInterface<std::vector<std::string>> {};
 
 TEST_P(FailingSecondPackage, RollsTheNewInstallBack)
 {
     Put((std::string(kDist) + "packages\\qvxreports.fpm"), "not a package");
-    Run(GetParam().args);
+    Run(GetParam());
     const std::string log = RunLog();
-    EXPECT_TRUE(Has(log, "Install Successful\nErrors encoutered during install;Analyzing...\n")) << log;
-    EXPECT_TRUE(EndsWith(log, std::string(GetParam().result) + "\n")) << log;
+    EXPECT_TRUE(Has(log, "Install Successful\nErrors encoutered during install;Analyzing...\n"
+                         "Install failed;packages\\qvxreports.fpm;A package file or the package database is damaged.\n"))
+        << log;
+    EXPECT_TRUE(EndsWith(log, "The installation failed: the package manager reported an error.\n")) << log;
+    EXPECT_FALSE(Has(log, "must be removed")) << log;
     // The files no package owns go; the common files of the packages that
     // stay installed stay with them, so that every package verifies.
     EXPECT_TRUE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
@@ -265,12 +264,8 @@ TEST_P(FailingSecondPackage, RollsTheNewInstallBack)
     EXPECT_FALSE(Exists(std::string(kTarget) + "\\VERSION"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, FailingSecondPackage,
-    ::testing::Values(SecondPackageCase{"forced", {"-s", "-f"},
-                                        "The installation failed: conflicting packages could not be removed."},
-                      SecondPackageCase{"declined", {"-s"},
-                                        "The installation was cancelled: the conflicting packages were not removed."}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Answers, FailingSecondPackage,
+                         ::testing::Values(std::vector<std::string>{"-s"}, std::vector<std::string>{"-s", "-f"}),
+                         [](const auto& info) { return std::string(info.param.size() > 1 ? "forced" : "plain"); });
 
 }  // namespace

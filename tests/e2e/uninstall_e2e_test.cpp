@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         // nothing is removed and the service comes back.
         NothingRemoved("standardBlocked", {"-s", "-r"},
                        "Performing standard uninstall...\n"
-                       "qvxreports must be removed before the install can continue.\n"
+                       "qvxreports must be removed before the uninstall can continue.\n"
                        ";Failure\n"
                        "Registering and starting the service again.\n"
                        "SID_UNINSTALL_FAILURE\n"),
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       kProduct | kReports,
                       {"-s", "-r", "-f"},
                       std::string("Performing standard uninstall...\n"
-                                  "qvxreports must be removed before the install can continue.\n"
+                                  "qvxreports must be removed before the uninstall can continue.\n"
                                   "Removing necessary files.\n"
                                   "Files successfully removed.\n"
                                   ";Success\n")

@@ -1,0 +1,73 @@
+// What a failed silent run of the sample says, in the sample's own texts:
+// the result names the cause, and the log names what failed and why.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sampleinstall.h"
+
+namespace {
+
+struct ResultCase {
+    const char* what;
+    std::function<void(TempMachine&)> prepare;
+    std::vector<std::string> args;
+    std::vector<std::string> logged;  // lines of the log, in this order
+    const char* result;               // the log's last line
+};
+
+void PrintTo(const ResultCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class FailedRun : public SampleInstall, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(FailedRun, NamesItsCause)
+{
+    const ResultCase& c = GetParam();
+    if (c.prepare)
+        c.prepare(machine_);
+    EXPECT_EQ(Run(c.args), "");
+    const std::string log = RunLog();
+    size_t at = 0;
+    for (const std::string& line : c.logged) {
+        const size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << log;
+        at = found == std::string::npos ? at : found + line.size();
+    }
+    EXPECT_TRUE(EndsWith(log, std::string(c.result) + "\n")) << log;
+    // Nobody was asked about a conflict, and there was none.
+    EXPECT_EQ(log.find("conflicting packages"), std::string::npos) << log;
+    EXPECT_EQ(Installed(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Silent, FailedRun,
+    ::testing::Values(
+        ResultCase{"missingDrive", nullptr, {"-s", "-d", "Q:\\KVQ"}, {"The drive of Q:\\KVQ does not exist.\n"},
+                   "The drive of the installation directory does not exist."},
+        ResultCase{"fullDisk",
+                   [](TempMachine& m) {
+                       m.AddDrive('D');
+                       m.SetDriveSize('D', 20000);
+                   },
+                   {"-s", "-d", "D:\\KVQ"},
+                   {"Errors encoutered during install;Analyzing...\n", "Install failed;D:\\KVQ\\",
+                    ";There is not enough disk space.\n"},
+                   "The installation failed: the package manager reported an error."},
+        // Port 80 is free, but a silent run takes no well-known port.
+        ResultCase{"wellKnownPort", nullptr, {"-s", "-p", "80"},
+                   {"Port 80 is a well-known port.  Installation cannot proceed.\n"},
+                   "The port number is not valid."},
+        // Without the roots the package manager finds nowhere to put the
+        // packages: that is no conflict either.
+        ResultCase{"bundleWithoutRoots", nullptr, {"-b"},
+                   {"Errors encoutered during install;Analyzing...\n",
+                    "Install failed;qvxreports;A package or file was not found.\n"},
+                   "The installation failed: the package manager reported an error."}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+} // namespace
