@@ -177,7 +177,9 @@ void PutBigEndian16(unsigned char* out, uint16_t v)
 uint16_t InternetChecksum(const void* bytes, int32_t length)
 {
     const unsigned char* p = static_cast<const unsigned char*>(bytes);
-    uint32_t sum = 0;
+    // 64 bits hold the carries of any 32-bit length, so folding them once at
+    // the end loses none.
+    uint64_t sum = 0;
     for (; length > 1; length -= 2, p += 2) {
         uint16_t word;
         std::memcpy(&word, p, sizeof word);

@@ -48,6 +48,17 @@ TEST(InternetChecksum, KnownVectors)
     EXPECT_EQ(InternetChecksum(echo, sizeof echo), 0);
 }
 
+// From 131076 bytes on, a 32-bit sum of words overflows before the carries are
+// folded: every carry must still count.
+TEST(InternetChecksum, NoCarryLostOnLongBlocks)
+{
+    std::vector<unsigned char> block(131076, 0xFF);
+    block[65538] = 0x01;
+    EXPECT_EQ(WireSum(block), Bytes({0xFE, 0x00}));
+    std::vector<unsigned char> ones(1 << 20, 0xFF);
+    EXPECT_EQ(InternetChecksum(ones.data(), static_cast<int32_t>(ones.size())), 0);
+}
+
 TEST(ProbeRequests, EchoRequestBytes)
 {
     unsigned char echo[NET_ECHO_REQUEST_SIZE];
