@@ -22,24 +22,42 @@ public:
     PositionalArgs(const PositionalArgs&) = delete;
     PositionalArgs& operator=(const PositionalArgs&) = delete;
 
-    // Argument number n (1-based), or null when the caller passed fewer.
-    const char* Numbered(int n)
+    // Argument number n (1-based), or null when the caller passed fewer:
+    // nothing is read past the arguments passed.
+    const char* Numbered(long n)
     {
-        if (n > m_count)
+        if (n < 1 || n > m_count)
             return nullptr;
-        while (static_cast<int>(m_taken.size()) < n) {
+        while (static_cast<long>(m_taken.size()) < n) {
             const char* text = va_arg(m_args, const char*);
             m_taken.push_back(text != nullptr ? text : "");
         }
-        return m_taken[n - 1];
+        return m_taken[static_cast<size_t>(n - 1)];
     }
-    const char* Next() { return Numbered(static_cast<int>(m_taken.size()) + 1); }
+    const char* Next() { return Numbered(static_cast<long>(m_taken.size()) + 1); }
 
 private:
     int m_count;
     va_list m_args;
     std::vector<const char*> m_taken;
 };
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number that all the digits from p make, capped above the largest
+// reference so that a long run cannot overflow.
+long ReferenceNumber(const char* p)
+{
+    long n = 0;
+    for (; IsDigit(*p); ++p) {
+        if (n <= kMaxReference)
+            n = n * 10 + (*p - '0');
+    }
+    return n;
+}
 
 int Expand(CcString& out, const char* format, int count, va_list args)
 {
@@ -53,18 +71,18 @@ int Expand(CcString& out, const char* format, int count, va_list args)
         } else if (p[0] == '%') {
             const char next = p[1];
             const char* arg = nullptr;
-            if (next >= '1' && next <= '0' + kMaxReference)
-                arg = taken.Numbered(next - '0');
-            else if (next == 'c' || next == 'd' || next == 's')
+            if (next >= '1' && next <= '9') {
+                // The number is read from every digit that follows, so "%12"
+                // names argument 12, past the four a message may have.
+                const long n = ReferenceNumber(p + 1);
+                arg = n <= kMaxReference ? taken.Numbered(n) : nullptr;
+            } else if (next == 'c' || next == 'd' || next == 's') {
                 arg = taken.Next();
-            else
-                return -1;
-            if (arg != nullptr) {
-                piece = arg;
-                length = strlen(arg);
-            } else {
-                length = 2;  // no such argument: the reference stays as text
             }
+            if (arg == nullptr)
+                return -1;
+            piece = arg;
+            length = strlen(arg);
             ++p;
         }
         if (length > UINT32_MAX || out.AppendN(piece, static_cast<uint32_t>(length)) != 0)

@@ -30,7 +30,6 @@ INSTANTIATE_TEST_SUITE_P(
         PositionalCase{"%2-%1", 2, {"a", "b"}, 0, "b-a"},
         PositionalCase{"%s and %1", 1, {"a"}, 0, "a and a"},
         PositionalCase{"%1 then %s", 2, {"a", "b"}, 0, "a then b"},
-        PositionalCase{"%3%s", 3, {"a", "b", "c"}, 0, "c%s"},
         PositionalCase{"%c/%d/%s", 3, {"x", "7", "y"}, 0, "x/7/y"},
         PositionalCase{"100\\%", 0, {}, 0, "100%"},
         PositionalCase{"a\\b", 0, {}, 0, "a\\b"},
@@ -39,12 +38,16 @@ INSTANTIATE_TEST_SUITE_P(
         PositionalCase{"%0", 1, {"a"}, -1, ""},
         PositionalCase{"ends in %", 0, {}, -1, ""},
         PositionalCase{"%x", 1, {"a"}, -1, ""},
-        // Only one digit is a reference.
-        PositionalCase{"%12", 2, {"a", "b"}, 0, "a2"},
-        // References past the count stay as written.
-        PositionalCase{"%3 %1", 2, {"a", "b"}, 0, "%3 a"},
-        PositionalCase{"%s %s", 1, {"a"}, 0, "a %s"},
-        PositionalCase{"%1", 0, {}, 0, "%1"},
+        // The number is read from all the digits: 12 is past 4.
+        PositionalCase{"%12", 2, {"a", "b"}, -1, ""},
+        PositionalCase{"%1", 1, {"a"}, 0, "a"},
+        PositionalCase{"%10", 3, {"a", "b", "c"}, -1, ""},
+        // A reference past the arguments passed is never read.
+        PositionalCase{"%1", 0, {}, -1, ""},
+        PositionalCase{"%3 %1", 2, {"a", "b"}, -1, ""},
+        PositionalCase{"%s %s", 1, {"a"}, -1, ""},
+        PositionalCase{"%3%s", 3, {"a", "b", "c"}, -1, ""},
+        PositionalCase{"%3%1", 3, {"a", "b", "c"}, 0, "ca"},
         PositionalCase{"", 0, {}, 0, ""}));
 
 TEST(FormatPositional, NullFormatFailsAndEmpties)
