@@ -68,13 +68,12 @@ void CcCollection::Assign(const CcCollection& other)
 {
     if (&other == this)
         return;
-    // A failed list stays failed; a failed source passes its code on.
-    if (!other.m_status.IsOk()) {
+    // Unless both are sound, only the other's status is taken over: a failed
+    // source passes its code on, a failed target takes the source's.
+    if (!other.m_status.IsOk() || !m_status.IsOk()) {
         m_status.Set(other.m_status.Get());
         return;
     }
-    if (!m_status.IsOk())
-        return;
     std::free(m_iterators);
     m_iterators = nullptr;
     if (AllocateSlots(other.m_iteratorSlots) != CC_OK)

@@ -153,7 +153,7 @@ TEST(CcCollection, AssignMakesADeepCopyWithTheOthersTable)
     EXPECT_EQ(Values(withTable), (std::vector<int>{4}));
 }
 
-TEST(CcCollection, AssignPassesAFailedStatusOnAndKeepsItsOwn)
+TEST(CcCollection, AssignBetweenFailedAndSoundTakesOnlyTheOthersStatus)
 {
     TrackingCollection failed;
     AppendAll(failed, {1});
@@ -169,8 +169,8 @@ TEST(CcCollection, AssignPassesAFailedStatusOnAndKeepsItsOwn)
     TrackingCollection source;
     AppendAll(source, {9});
     failed.Assign(source);
-    EXPECT_EQ(failed.GetStatus(), CC_ERR_MEMORY);
-    EXPECT_EQ(failed.Count(), 1);
+    EXPECT_EQ(failed.GetStatus(), CC_OK);
+    EXPECT_EQ(Values(failed), (std::vector<int>{1}));
 }
 
 } // namespace
