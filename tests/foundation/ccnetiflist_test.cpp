@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ccnetenum.h"
+#include "ccnetgateway.h"
 #include "ccnetiflist.h"
 #include "ccnetsock.h"
 #include "netlayer.h"
@@ -142,3 +143,18 @@ TEST_F(NetInterfaces, ThePlaceholderMakesNothingLocal)
 }
 
 } // namespace
+
+// The route table is read through the MIB-II agent, which this platform does
+// not have: with interfaces up, and before the layer starts, there is no
+// gateway.
+TEST_F(NetInterfaces, NoDefaultGatewayWithoutTheAgent)
+{
+    MakeList({Iface("192.168.5.20", "255.255.255.0")});
+    ASSERT_FALSE(NetSnmpAgentLoaded());
+    EXPECT_EQ(NetDefaultGateway(), 0u);
+    NetDeleteInterfaceList();
+    NetUnloadLibraries();
+    while (NetIsStarted())
+        NetCleanup();
+    EXPECT_EQ(NetDefaultGateway(), 0u);
+}
