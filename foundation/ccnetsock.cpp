@@ -1,6 +1,5 @@
 #include "ccnetsock.h"
 
-#include <arpa/inet.h>
 #include <cstring>
 
 #include "ccbounded.h"
@@ -124,24 +123,38 @@ void NetSetLastError(int code)
     plat::NetSetLastErrorCode(code);
 }
 
+// Network order is the bytes from the most significant down, whatever the
+// host's own order is.
 uint16_t NetHtons(uint16_t v)
 {
-    return htons(v);
+    const unsigned char bytes[2] = {static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    uint16_t out;
+    std::memcpy(&out, bytes, sizeof out);
+    return out;
 }
 
 uint32_t NetHtonl(uint32_t v)
 {
-    return htonl(v);
+    const unsigned char bytes[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                                    static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    uint32_t out;
+    std::memcpy(&out, bytes, sizeof out);
+    return out;
 }
 
 uint16_t NetNtohs(uint16_t v)
 {
-    return ntohs(v);
+    unsigned char bytes[2];
+    std::memcpy(bytes, &v, sizeof bytes);
+    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
 uint32_t NetNtohl(uint32_t v)
 {
-    return ntohl(v);
+    unsigned char bytes[4];
+    std::memcpy(bytes, &v, sizeof bytes);
+    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+           static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
 int NetIoctlSocket(int s, uint32_t cmd, uint32_t* arg)

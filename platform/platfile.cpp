@@ -177,6 +177,12 @@ int Close(int fd)
     return ::close(fd);
 }
 
+int64_t Seek(int fd, int64_t offset, SeekFrom from)
+{
+    const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
+    return static_cast<int64_t>(::lseek(fd, static_cast<off_t>(offset), whence));
+}
+
 int SetFileSize(int fd, uint64_t size)
 {
     if (MutatingCallFails())

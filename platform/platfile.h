@@ -74,6 +74,10 @@ int FileNo(FILE* stream);
 ssize_t Write(int fd, const void* data, size_t n);
 ssize_t Read(int fd, void* data, size_t n);
 int Close(int fd);
+enum class SeekFrom { Start, Current, End };
+// Moves the descriptor's position: the new position from the file's start,
+// or -1 with errno.
+int64_t Seek(int fd, int64_t offset, SeekFrom from);
 // Cuts or extends the file to size bytes (zeros added); growth fails with
 // ENOSPC as a write would. The position stays. 0, or -1 with errno.
 int SetFileSize(int fd, uint64_t size);

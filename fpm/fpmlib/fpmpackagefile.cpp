@@ -2,7 +2,7 @@
 #include "fpmpackagefile.h"
 
 #include <climits>
-#include <unistd.h>
+#include <cstdint>
 
 #include "fpmcodes.h"
 #include "platfile.h"
@@ -22,7 +22,7 @@ FPMPackageFile::FPMPackageFile(const char* path) : m_payloadOffset(0), m_open(0)
     }
     if (LoadHeader(fd) == 0) {
         // ReadHeader left the descriptor at the payload.
-        const off_t offset = lseek(fd, 0, SEEK_CUR);
+        const int64_t offset = plat::Seek(fd, 0, plat::SeekFrom::Current);
         if (offset < 0 || offset > INT_MAX || m_path.Assign(path) != 0)
             Set(FPM_ERR_IO);
         else
@@ -43,7 +43,7 @@ int FPMPackageFile::OpenPayload()
     if (fd < 0)
         return Set(FPM_ERR_IO);
     gzFile stream = nullptr;
-    if (lseek(fd, m_payloadOffset, SEEK_SET) == m_payloadOffset)
+    if (plat::Seek(fd, m_payloadOffset, plat::SeekFrom::Start) == m_payloadOffset)
         stream = gzdopen(fd, "rb");  // kvq-allow-file-call: a descriptor the layer opened
     if (stream == nullptr) {
         plat::Close(fd);

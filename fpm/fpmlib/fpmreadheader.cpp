@@ -1,9 +1,9 @@
 #include "fpmreadheader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "ccstring.h"
 #include "fpmheadercache.h"
@@ -130,7 +130,7 @@ public:
         return static_cast<long>(n);
     }
 
-    off_t Consumed() const { return static_cast<off_t>(m_consumed); }
+    int64_t Consumed() const { return static_cast<int64_t>(m_consumed); }
 
 private:
     int m_fd;
@@ -146,7 +146,7 @@ namespace {
 
 // The header text from fd's position on: false on a read failure or a text
 // beyond the limit; consumed is what was taken, up to the payload.
-bool CollectText(int fd, HeaderText& text, off_t& consumed)
+bool CollectText(int fd, HeaderText& text, int64_t& consumed)
 {
     PieceReader reader(fd);
     char piece[kPieceSize];
@@ -170,18 +170,18 @@ bool CollectText(int fd, HeaderText& text, off_t& consumed)
 
 MarkupNode* ReadHeader(int fd, size_t limit)
 {
-    const off_t start = lseek(fd, 0, SEEK_CUR);
+    const int64_t start = plat::Seek(fd, 0, plat::SeekFrom::Current);
     if (start < 0)
         return nullptr;
     HeaderText text(limit);
-    off_t consumed = 0;
+    int64_t consumed = 0;
     if (!CollectText(fd, text, consumed))
         return nullptr;
     MarkupNode* root = text.ParseOrCopy();
     if (root == nullptr)
         return nullptr;
-    const off_t payload = start + consumed;
-    if (lseek(fd, payload, SEEK_SET) != payload) {
+    const int64_t payload = start + consumed;
+    if (plat::Seek(fd, payload, plat::SeekFrom::Start) != payload) {
         delete root;
         return nullptr;
     }
@@ -191,7 +191,7 @@ MarkupNode* ReadHeader(int fd, size_t limit)
 std::string ReadHeaderRootName(int fd, size_t limit)
 {
     HeaderText text(limit);
-    off_t consumed = 0;
+    int64_t consumed = 0;
     if (!CollectText(fd, text, consumed))
         return std::string();
     return text.RootName();

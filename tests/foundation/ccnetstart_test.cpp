@@ -1,5 +1,6 @@
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "ccnetaddress.h"
 #include "ccnetfdset.h"
@@ -121,6 +122,21 @@ TEST(NetBits, CountLowOneBits)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CountLowOneBits(c.v), c.n) << std::hex << c.v;
+}
+
+// Network order puts the most significant byte first, and back again.
+TEST(NetBits, ByteOrder)
+{
+    const auto bytes = [](const void* p, size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        return std::vector<unsigned char>(b, b + n);
+    };
+    const uint16_t s = NetHtons(0x1234);
+    const uint32_t l = NetHtonl(0x0A0B0C0Du);
+    EXPECT_EQ(bytes(&s, 2), (std::vector<unsigned char>{0x12, 0x34}));
+    EXPECT_EQ(bytes(&l, 4), (std::vector<unsigned char>{0x0A, 0x0B, 0x0C, 0x0D}));
+    EXPECT_EQ(NetNtohs(s), 0x1234);
+    EXPECT_EQ(NetNtohl(l), 0x0A0B0C0Du);
 }
 
 } // namespace
