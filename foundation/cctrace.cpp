@@ -1,5 +1,7 @@
 #include "cctrace.h"
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "ccstring.h"
 #include "ccstringlist.h"
 #include "cctracesettings.h"
+#include "platconsole.h"
 #include "platfile.h"
 
 namespace {
@@ -44,13 +47,66 @@ enum : unsigned {
     kMbTopmost = 0x40000,
     kMbServiceNotification = 0x200000,
 };
-enum { kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+enum { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+constexpr unsigned kMbButtons = 0xF;
+constexpr unsigned kMbDefaultButton = 0xF00;
 
-int MessageBox(const char* text, const char* title, unsigned)
+std::atomic<int> g_unattended{0};
+
+struct Choice {
+    const char* word;
+    int answer;
+};
+
+const Choice kChoices[] = {
+    {"yes", kIdYes}, {"y", kIdYes}, {"no", kIdNo}, {"n", kIdNo}, {"cancel", kIdCancel}, {"c", kIdCancel},
+};
+
+bool SameWord(const char* a, const char* b)
+{
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != *b)
+            return false;
+    return *a == *b;
+}
+
+// The answer a line gives, the default button for an empty one, 0 for any
+// other text or a choice the box does not offer.
+int AnswerOf(const char* line, unsigned buttons, int defaultAnswer)
+{
+    if (*line == '\0')
+        return defaultAnswer;
+    for (const Choice& c : kChoices)
+        if (SameWord(line, c.word))
+            return c.answer == kIdCancel && buttons != kMbYesNoCancel ? 0 : c.answer;
+    return 0;
+}
+
+// No window system here: the box's title and text go to standard error. A
+// box with a choice asks on the console when a person is at it; where nobody
+// can answer (a silent or bundle run, no terminal, input at its end) the
+// answer is Yes.
+int MessageBox(const char* text, const char* title, unsigned flags)
 {
     std::fprintf(stderr, "[%s] %s\n", title, text);
     std::fflush(stderr);
-    return kIdYes;
+    const unsigned buttons = flags & kMbButtons;
+    if (buttons != kMbYesNoCancel && buttons != kMbYesNo)
+        return kIdOk;
+    if (g_unattended.load() != 0 || !plat::ConsoleCanAnswer())
+        return kIdYes;
+    const int defaultAnswer =
+        buttons == kMbYesNoCancel && (flags & kMbDefaultButton) == kMbDefButton3 ? kIdCancel : kIdYes;
+    for (;;) {
+        std::fputs(buttons == kMbYesNoCancel ? "[Yes/No/Cancel] " : "[Yes/No] ", stderr);
+        std::fflush(stderr);
+        char line[64];
+        if (std::fgets(line, sizeof line, stdin) == nullptr)
+            return kIdYes;
+        line[std::strcspn(line, "\r\n")] = '\0';
+        if (const int answer = AnswerOf(line, buttons, defaultAnswer))
+            return answer;
+    }
 }
 
 void IniPath(CcString& out)
@@ -231,4 +287,9 @@ void TraceAssertDialog(const char* line, int* ignore)
         std::exit(1);
     }
     // Cancel: there is no debugger to break into; the program goes on.
+}
+
+void TraceSetUnattended(int on)
+{
+    g_unattended.store(on != 0 ? 1 : 0);
 }

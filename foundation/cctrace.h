@@ -42,8 +42,14 @@ void TraceAssert(const char* expression, const char* file, int line, int* ignore
 void TraceEmit(const char* line, uint32_t flags, int* ignore);
 
 // The boxes. No window system here: each writes its title and text to
-// standard error and is answered Yes.
+// standard error. A box with a choice is answered on the console when
+// standard input and standard error are a terminal (yes, no, cancel or their
+// first letters, any case; an empty line takes the default button); it is
+// answered Yes where nobody can answer: in an unattended run, without a
+// terminal, or when input ends.
 void TraceMessageBox(const char* line);
 // Yes asks whether to ignore the assertion from now on (Yes sets *ignore),
 // No ends the process with exit(1), Cancel goes on.
 void TraceAssertDialog(const char* line, int* ignore);
+// A silent or bundle run: nobody is there to answer a box.
+void TraceSetUnattended(int on);

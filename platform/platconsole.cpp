@@ -18,6 +18,11 @@ void DiscardTypedAhead()
         tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
+bool ConsoleCanAnswer()
+{
+    return isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
+}
+
 void SetConsoleTitle(const std::string& utf8)
 {
     if (!isatty(STDOUT_FILENO))

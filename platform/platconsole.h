@@ -16,4 +16,8 @@ void DiscardTypedAhead();
 // characters are kept.
 void SetConsoleTitle(const std::string& utf8);
 
+// True when standard input and standard error are both a terminal: a person
+// at it can answer a question asked there.
+bool ConsoleCanAnswer();
+
 } // namespace plat

@@ -10,6 +10,7 @@
 #include "cclib.h"
 #include "ccnetinit.h"
 #include "ccstringlist.h"
+#include "cctrace.h"
 #include "cmdline.h"
 #include "installassert.h"
 #include "platconsole.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
         operation = GetOperation(cmdLine);
         mode = GetInterfaceMode(cmdLine);
     }
+    // Nobody is there to answer the library's message boxes in these runs.
+    TraceSetUnattended(mode == IF_SILENT || mode == IF_BUNDLE ? 1 : 0);
     // The console of the help and text runs is the terminal or the pipes we
     // were started with; unbuffered, so that every prompt shows before its
     // read and no read takes more than it uses.

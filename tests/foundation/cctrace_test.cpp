@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <regex>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cctrace.h"
 #include "cctracesettings.h"
@@ -126,9 +132,29 @@ TEST_F(TraceTest, AssertionReportsCarryTheTimeStamp)
     EXPECT_TRUE(std::regex_match(Get(kLog), line)) << Get(kLog);
 }
 
-TEST_F(TraceTest, PopupsGoToStandardErrorAndAnswerYes)
+// Standard input from /dev/null while the object lives: no terminal.
+class NoTerminalInput {
+public:
+    NoTerminalInput() : saved_(dup(STDIN_FILENO))
+    {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        close(null);
+    }
+    ~NoTerminalInput()
+    {
+        dup2(saved_, STDIN_FILENO);
+        close(saved_);
+    }
+
+private:
+    int saved_;
+};
+
+TEST_F(TraceTest, PopupsGoToStandardErrorAndAnswerYesWithoutATerminal)
 {
     Categories("assert=popup\nnet=popup;debugger\n");
+    NoTerminalInput noTerminal;
     int ignore = 0;
     ::testing::internal::CaptureStderr();
     TraceAssert("ok()", "a.cpp", 5, &ignore, nullptr);
@@ -141,7 +167,7 @@ TEST_F(TraceTest, PopupsGoToStandardErrorAndAnswerYes)
               std::string::npos);
     EXPECT_NE(err.find("[Assertion Failed] Ignore this assertion the next timeit occurs"),
               std::string::npos);
-    // Both boxes answered Yes: the site is ignored from now on.
+    // Nobody could answer: both boxes took Yes, the site is ignored from now on.
     EXPECT_EQ(ignore, 1);
 
     ::testing::internal::CaptureStderr();
@@ -150,5 +176,85 @@ TEST_F(TraceTest, PopupsGoToStandardErrorAndAnswerYes)
               "(       a.cpp:6   )[net     ] shown\n"
               "[Trace Message] (       a.cpp:6   )[net     ] shown\n\n");
 }
+
+struct TerminalRun {
+    int exitCode = -1;  // 10 + the ignore flag when the program went on
+    std::string screen;
+};
+
+// An assertion reported by a child whose standard input and error are a
+// terminal on which typed has been entered.
+TerminalRun AssertOnTerminal(const std::string& typed, bool unattended)
+{
+    TerminalRun run;
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(master);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDERR_FILENO);
+        close(slave);
+        TraceSetUnattended(unattended ? 1 : 0);
+        int ignore = 0;
+        TraceAssert("ok()", "a.cpp", 5, &ignore, nullptr);
+        _exit(10 + ignore);
+    }
+    close(slave);
+    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
+        ADD_FAILURE() << "typing failed";
+    char buffer[4096];
+    pollfd p = {master, POLLIN, 0};
+    // The child closes the terminal when it ends; a child that still reads
+    // after 30 s waits for an answer it was never given.
+    while (poll(&p, 1, 30000) > 0) {
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        run.screen.append(buffer, static_cast<size_t>(n));
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+struct AnswerCase {
+    const char* typed;
+    bool unattended;
+    int exitCode;
+    int prompts;  // how often the boxes asked
+};
+
+class TraceAnswers : public TraceTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(TraceAnswers, ThePersonAtTheTerminalAnswers)
+{
+    const AnswerCase& c = GetParam();
+    Categories("assert=popup\n");
+    const TerminalRun run = AssertOnTerminal(c.typed, c.unattended);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.screen;
+    size_t prompts = 0;
+    for (size_t at = run.screen.find("[Yes/No"); at != std::string::npos; at = run.screen.find("[Yes/No", at + 1))
+        ++prompts;
+    EXPECT_EQ(prompts, static_cast<size_t>(c.prompts)) << run.screen;
+    EXPECT_NE(run.screen.find("[Assertion Failed]"), std::string::npos) << run.screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TraceAnswers,
+    ::testing::Values(
+        AnswerCase{"n\n", false, 1, 1},           // No ends the process
+        AnswerCase{"YES\ny\n", false, 11, 2},    // continue, ignore from now on
+        AnswerCase{"y\nno\n", false, 10, 2},     // continue, ask again next time
+        AnswerCase{"maybe\nc\n", false, 10, 2},  // asked again; Cancel goes on
+        AnswerCase{"\n", false, 10, 1},           // Enter: the default button, Cancel
+        AnswerCase{"y\nc\nn\n", false, 10, 3},  // the second box has no Cancel
+        AnswerCase{"\x04", false, 11, 2},         // input ended: nobody answers, Yes
+        AnswerCase{"n\n", true, 11, 0}));         // an unattended run never asks
 
 } // namespace
