@@ -152,11 +152,14 @@ int FPMInstallRun::Run(const CcDynStringList& files, const CcDynStringList* rein
 
 // The plan rows that replace an installed package, in plan order, each
 // with its progress step and the installed package looked up; visit answers
-// false to leave the pass.
+// false to leave the pass. Nothing runs once the install has failed; a
+// failure during the pass gives its row and the pass goes on to the next.
 template <typename Visit>
 void FPMInstallRun::ForEachReplaced(Visit visit)
 {
-    for (int32_t i = 0; i < m_plan.Count() && !Failed(); ++i) {
+    if (Failed())
+        return;
+    for (int32_t i = 0; i < m_plan.Count(); ++i) {
         const FPMResult& row = *m_plan.GetAt(i);
         if (!Replaces(row))
             continue;
@@ -212,10 +215,13 @@ void FPMInstallRun::RemovalPass(Transfs& transfs)
 }
 
 // One slot per plan row that opens a file (not per file offered): a bundle's
-// packages can never take more slots than there are.
+// packages can never take more slots than there are. Every file that cannot
+// be opened has its row.
 void FPMInstallRun::OpenPass()
 {
-    for (int32_t i = 0; i < m_plan.Count() && !Failed(); ++i) {
+    if (Failed())
+        return;
+    for (int32_t i = 0; i < m_plan.Count(); ++i) {
         const FPMResult& row = *m_plan.GetAt(i);
         if (!Opens(row))
             continue;

@@ -82,6 +82,22 @@ TEST_F(ManagerTest, AFailingPayloadRollsBackEveryPackage)
     EXPECT_FALSE(Exists("C:\\WINDOWS\\kvqfpm.db"));
 }
 
+// Every package file that cannot be opened has its row, not only the first;
+// nothing is installed.
+TEST_F(ManagerTest, EveryPackageThatCannotBeOpenedHasItsRow)
+{
+    const std::string keyWithoutValue = "<RegistryKeys><Key><Name>K</Name></Key></RegistryKeys>";
+    const std::string a = Package("a.fpm", {"a", "1.0", {{"a.txt", "alpha"}}});
+    const std::string p = Package("p.fpm", {"p", "1.0", {{"p.txt", "p"}}, keyWithoutValue});
+    const std::string q = Package("q.fpm", {"q", "1.0", {{"q.txt", "q"}}, keyWithoutValue});
+    const int rc = Install({a, p, q});
+    EXPECT_NE(rc, FPM_ERR_OK);
+    const std::string code = std::to_string(rc);
+    EXPECT_EQ(Rows(results, true), (std::vector<std::string>{code + "   " + p, code + "   " + q}));
+    EXPECT_FALSE(Exists(App("a.txt")));
+    EXPECT_TRUE(Installed().empty());
+}
+
 // A damaged database is never written over: the install stops with 31.
 TEST_F(ManagerTest, ADamagedDatabaseStopsEveryOperation)
 {

@@ -102,6 +102,29 @@ TEST_F(ManagerSteps, ARolledBackUpgradeRestartsTheOldPackage)
     EXPECT_NE(FpmLogText(machine).find("Rolling back files and database\n"), std::string::npos);
 }
 
+// Each failing PreRemove of an upgrade leaves its rows: the pass goes on to
+// the next package, and the rollback restarts both.
+TEST_F(ManagerSteps, EveryFailingPreRemoveOfAnUpgradeLeavesItsRow)
+{
+    const std::string steps = "<PreRemove>%NO_SUCH_VALUE%\\x.exe</PreRemove>" + Step("PostInstall", 0, "start");
+    ASSERT_EQ(Install({Package("a1.fpm", {"a", "1.0", {{"a.txt", "one"}}, steps}),
+                       Package("b1.fpm", {"b", "1.0", {{"b.txt", "one"}}, steps})}),
+              0);
+    EXPECT_EQ(Install({Package("a2.fpm", {"a", "2.0", {{"a.txt", "two"}}}),
+                       Package("b2.fpm", {"b", "2.0", {{"b.txt", "two"}}})}),
+              FPM_ERR_NOTFOUND);
+    EXPECT_EQ(Rows(results, true),
+              (std::vector<std::string>{"7 a 1.0 %NO_SUCH_VALUE%\\x.exe", "7 a 1.0 ", "7 b 1.0 %NO_SUCH_VALUE%\\x.exe",
+                                        "7 b 1.0 "}));
+    EXPECT_EQ(ReadHost(App("a.txt")), "one");
+    EXPECT_EQ(ReadHost(App("b.txt")), "one");
+    std::vector<std::string> installed = Installed();
+    std::sort(installed.begin(), installed.end());
+    EXPECT_EQ(installed, (std::vector<std::string>{"a 1.0", "b 1.0"}));
+    const std::string bin = machine.Host(std::string(kTarget) + "\\bin");
+    EXPECT_EQ(Marker(), bin + "|start\n" + bin + "|start\n" + bin + "|start\n" + bin + "|start\n");
+}
+
 // An upgrade, so the PreRemove and removal stages have work as well.
 TEST_F(ManagerSteps, ACancelBeforeTheCommitRollsBackAndAfterItIsIgnored)
 {
