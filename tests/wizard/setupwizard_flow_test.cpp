@@ -1,6 +1,7 @@
 // The install wizard walked as a user walks it, by its real buttons: a new
-// install and both kinds of upgrade up to the summary and the first step that
-// is not built yet, the start-up failures, Back, Cancel and the wait box.
+// install and both kinds of upgrade through the summary to the package
+// manager's refusal of the fixture's package, the start-up failures, Back,
+// Cancel and the wait box.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,14 +28,17 @@ protected:
             .arg(QString::fromLatin1(target));
     }
     // The result page after the install of the fixture's package, which is
-    // no package file: the package manager refuses it.
-    void ExpectNotAvailable(const char* step)
+    // no package file: the package manager was called and refused it.
+    void ExpectThePackageManagersRefusal()
     {
         for (int waited = 0; Current() != QStringLiteral("InstallComplete") && waited < 30000; waited += 20)
             QTest::qWait(20);
         EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));
         EXPECT_EQ(wizard_->GetStatus(), 104);
-        EXPECT_EQ(Log().find(std::string(step) + " is not available yet"), std::string::npos) << Log();
+        const std::string log = Log();
+        const std::string refusal = "\nSID_FPM_ERR_CORRUPT\nSID_INSTALL_ERR_FPM\n";
+        EXPECT_TRUE(log.size() > refusal.size() && log.compare(log.size() - refusal.size(), refusal.size(), refusal) == 0)
+            << log;
         EXPECT_TRUE(wizard_->mleInstallComplete->toPlainText().startsWith(QStringLiteral("SID_INSTALL_ERR_FPM\n\n")))
             << wizard_->mleInstallComplete->toPlainText().toStdString();
         EXPECT_FALSE(wizard_->cancelButton()->isVisible());
@@ -134,7 +138,7 @@ TEST_F(SetupWizardFlow, NewInstallWalksToTheSummaryWithEveryText)
     EXPECT_EQ(wizard.pbarInstall->alignment(), Qt::AlignCenter);
 
     Next();
-    ExpectNotAvailable("StartInstall");
+    ExpectThePackageManagersRefusal();
     EXPECT_EQ(Title(), QStringLiteral("SID_NEW_STEP_5_5"));
 }
 
@@ -203,7 +207,7 @@ TEST_F(SetupWizardFlow, OlderInstallKeepingSettingsShowsTheUpgradePages)
     Back();
     EXPECT_EQ(Current(), QStringLiteral("Backup"));
     Next();
-    ExpectNotAvailable("StartInstall");
+    ExpectThePackageManagersRefusal();
 }
 
 TEST_F(SetupWizardFlow, OlderInstallBackupIsTheNextStep)
@@ -216,7 +220,10 @@ TEST_F(SetupWizardFlow, OlderInstallBackupIsTheNextStep)
     Next();
     ASSERT_EQ(Current(), QStringLiteral("Backup"));
     Next();
-    ExpectNotAvailable("BackupWithProgress");
+    ExpectThePackageManagersRefusal();
+    // The backup was made before the install was tried.
+    plat::FileInfo safety;
+    EXPECT_EQ(plat::Stat("C:\\Old\\safety", safety), 0);
 }
 
 TEST_F(SetupWizardFlow, OlderInstallWithNewSettingsGetsTheSevenStepTitles)
@@ -261,9 +268,8 @@ TEST_F(SetupWizardFlow, OlderInstallWithNewSettingsGetsTheSevenStepTitles)
     Click(wizard.rbBackupNo);
     Next();
     // New settings on an older installation: the previous one goes first.
-    ExpectNotAvailable("RemovePreviousInstall");
+    ExpectThePackageManagersRefusal();
     EXPECT_FALSE(wizard.GetWaitBox()->isVisible());
-    EXPECT_EQ(Log().find("StartInstall is not available"), std::string::npos);
 }
 
 TEST_F(SetupWizardFlow, PackageManagerUpgradeKeepingSettingsGoesStraightToTheSummary)
@@ -287,7 +293,7 @@ TEST_F(SetupWizardFlow, PackageManagerUpgradeKeepingSettingsGoesStraightToTheSum
     EXPECT_EQ(Current(), QStringLiteral("Previous"));
     Next();
     Next();
-    ExpectNotAvailable("StartInstall");
+    ExpectThePackageManagersRefusal();
 }
 
 TEST_F(SetupWizardFlow, PackageManagerUpgradeWithNewSettingsRemovesThePreviousVersionFirst)
@@ -305,7 +311,9 @@ TEST_F(SetupWizardFlow, PackageManagerUpgradeWithNewSettingsRemovesThePreviousVe
     EXPECT_EQ(Current(), QStringLiteral("Backup"));
     Click(wizard.rbBackupNo);
     Next();
-    ExpectNotAvailable("RemovePreviousInstall");
+    ExpectThePackageManagersRefusal();
+    // The previous version went before the install was tried.
+    EXPECT_TRUE(InstalledPackages().empty());
     EXPECT_EQ(wizard.indexOf(wizard.RemoveSettings) >= 0, true);
     EXPECT_FALSE(wizard.GetWaitBox()->isVisible());
 }
