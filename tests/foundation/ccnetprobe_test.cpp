@@ -210,11 +210,15 @@ TEST_F(Probes, ASilentTargetGivesUpAfterTheTimeoutDespiteForeignDatagrams)
     // Another host of the target's /16 answering from port 161 is not the
     // target either (where the port can be bound).
     int neighbour = Keep(BoundUdp("127.0.0.3", 161));
+    // Nor is the target's own address on a port other than the agent's.
+    int otherPort = Keep(BoundUdp("127.0.0.2", 0));
+    ASSERT_GE(otherPort, 0);
     // A datagram every 200 ms from sources that are not the target.
     std::atomic<bool> stop{false};
     std::thread chatter([&] {
         for (int i = 0; i < 15 && !stop; ++i) {
             SendTo(foreign, "127.0.0.1", port, "noise");
+            SendTo(otherPort, "127.0.0.1", port, "noise");
             if (neighbour >= 0)
                 SendTo(neighbour, "127.0.0.1", port, "noise");
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
