@@ -450,6 +450,7 @@ struct EndCase {
     std::vector<std::string> answers;  // before the end of input
     const char* result;                // the run's last log line
     bool unchanged;                    // the packages stay as they were
+    const char* notAsked = nullptr;    // a text the run must not show
 };
 
 void PrintTo(const EndCase& c, std::ostream* os)
@@ -476,6 +477,9 @@ TEST_P(ConsoleEndOfInput, EndsTheRun)
     if (c.unchanged) {
         EXPECT_EQ(Installed(), installed);
     }
+    if (c.notAsked != nullptr) {
+        EXPECT_EQ(Count(run.output, c.notAsked), 0u) << c.notAsked << "\n" << run.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -486,8 +490,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"atTheSettings", {"-t"}, false, {"", "SID_YES"}, "SID_INSTALL_FAIL_TARGETDIR", true},
                       EndCase{"atTheSummary", {"-t"}, false, {"", "SID_YES", "", "", "", "SID_YES"},
                               "SID_INSTALL_USER_CANCEL", true},
-                      // The settings are kept; the summary is not confirmed.
-                      EndCase{"atTheUpgrade", {"-t"}, true, {"", "SID_YES"}, "SID_INSTALL_USER_CANCEL", true},
+                      // The settings are kept (no warning that they go); the
+                      // summary is not confirmed.
+                      EndCase{"atTheUpgrade", {"-t"}, true, {"", "SID_YES"}, "SID_INSTALL_USER_CANCEL", true,
+                              "SID_SETTINGS_WARNING"},
                       // The backup is made; the settings shown are taken, the
                       // summary is not confirmed (the old packages are gone by then).
                       EndCase{"atTheBackup", {"-t"}, true, {"", "SID_YES", "SID_NO", "SID_YES"},
