@@ -23,6 +23,11 @@ bool ConsoleCanAnswer()
     return isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
 }
 
+bool InputIsTerminal()
+{
+    return isatty(STDIN_FILENO) != 0;
+}
+
 void SetConsoleTitle(const std::string& utf8)
 {
     if (!isatty(STDOUT_FILENO))

@@ -10,6 +10,9 @@ namespace plat {
 // left alone: it holds answers given in advance, not stray keys.
 void DiscardTypedAhead();
 
+// Whether standard input is a terminal, which echoes what is typed.
+bool InputIsTerminal();
+
 // Sets the terminal's title when standard output is a terminal; piped or
 // redirected output gets nothing. Control characters are left out (they
 // would end the title sequence), and at most 4095 bytes of whole UTF-8

@@ -32,11 +32,15 @@ void WriteUtf8(const char* text)
     std::fflush(stdout);
 }
 
-// The console title of a text run: the text of the key.
+// The console title of a text run: the text of the key, which the name of
+// what it works on follows, and the product's name.
 void SetTitle(Installation* installer, const char* sid)
 {
     CcString title;
+    CcString product;
     installer->GetString(&title, sid, installer->GetLocFilePath());
+    installer->GetString(&product, "SID_PRODUCT_NAME", installer->GetLocFilePath());
+    title.Append(product.GetBuffer());
     plat::SetConsoleTitle(title.GetBuffer() != nullptr ? title.GetBuffer() : "");
 }
 
@@ -113,7 +117,8 @@ int main(int argc, char** argv)
             result = installer->RunInstall(cmdLine);
         }
     } else if (mode == IF_TEXT) {
-        installer = new TextInstallation(cmdLine);
+        auto* text = new TextInstallation(cmdLine);
+        installer = text;
         if (operation == OP_UNINSTALL) {
             installer->Log("Proceeding with Text Uninstall ...\n");
             SetTitle(installer, "SID_UNINSTALLING");
@@ -124,6 +129,7 @@ int main(int argc, char** argv)
             result = installer->RunInstall(cmdLine);
         }
         if (result != 100 && result != 117) {
+            text->EndLine();
             for (const char* message : {installer->GetResultMessage(), installer->GetFPMErrorMessage()}) {
                 if (message != nullptr) {
                     WriteUtf8(message);

@@ -49,7 +49,9 @@ TextInstallation::TextInstallation(CmdLine* cmdLine)
     : Installation(cmdLine),
       m_out(new QTextStream(stdout, QIODeviceBase::WriteOnly)),
       m_textProgress(nullptr),
-      m_inputEnded(false)
+      m_inputEnded(false),
+      m_lineOpen(false),
+      m_lineEnded(true)
 {
     m_out->setEncoding(QStringConverter::System);
 }
@@ -66,7 +68,16 @@ TextInstallation::~TextInstallation()
 
 void TextInstallation::Write(const QString& text)
 {
+    // A line left open by an answer read from a pipe (which is not echoed)
+    // or by a progress bar is ended before other text goes on it.
+    if (m_lineOpen && !text.isEmpty()) {
+        m_lineOpen = false;
+        if (!text.startsWith(QLatin1Char('\n')))
+            *m_out << QLatin1Char('\n');
+    }
     *m_out << text;
+    if (!text.isEmpty())
+        m_lineEnded = text.endsWith(QLatin1Char('\n'));
     m_out->flush();
     std::fflush(stdout);
 }
@@ -77,6 +88,18 @@ QString TextInstallation::Text(const char* sid)
     GetString(&value, sid, GetLocFilePath());
     INSTALL_ASSERT(qstricmp(value.GetBuffer(), kUnknownStringId) != 0, "!EQI(ccsValue.GetPointer(), INVALID_SID)");
     return QString::fromUtf8(value.GetBuffer());
+}
+
+void TextInstallation::NoteAnswerRead()
+{
+    // A terminal echoes the answer with its newline.
+    m_lineOpen = !m_lineEnded && !plat::InputIsTerminal();
+}
+
+void TextInstallation::EndLine()
+{
+    if (m_lineOpen)
+        Write(QStringLiteral("\n"));
 }
 
 void TextInstallation::WriteText(const char* sid)
@@ -108,6 +131,8 @@ bool TextInstallation::ReadAnswer(QString& answer)
             line[length++] = static_cast<char>(c);
     }
     plat::DiscardTypedAhead();
+    if (length > 0 || c == '\n')
+        NoteAnswerRead();
     if (c == EOF) {
         m_inputEnded = true;
         // A last line without its newline is still an answer.
@@ -131,8 +156,11 @@ void TextInstallation::ReadOneCharacter()
     if (m_inputEnded)
         return;
     plat::DiscardTypedAhead();
-    if (std::getchar() == EOF)
+    const int c = std::getchar();
+    if (c == EOF)
         m_inputEnded = true;
+    else
+        NoteAnswerRead();
 }
 
 void TextInstallation::WaitForKey()
@@ -298,6 +326,8 @@ CcTextProgress* TextInstallation::NewProgress()
     Write(QString());
     m_textProgress = new CcTextProgress(stdout);
     m_bars.push_back(m_textProgress);
+    // The bar ends its line only when it is done.
+    m_lineOpen = true;
     return m_textProgress;
 }
 

@@ -59,6 +59,9 @@ public:
 
     // True once standard input has ended.
     bool InputEnded() const { return m_inputEnded; }
+    // Ends a line that a question answered from a pipe or a progress bar
+    // left open, for text that others write to standard output.
+    void EndLine();
 
     // A yes/no question's answer when input has ended.
     static constexpr int kNoAnswer = -1;
@@ -78,6 +81,8 @@ protected:
     bool ReadAnswer(QString& answer);
     // Waits for one character, or the end of input.
     void ReadOneCharacter();
+    // After an answer was read: whether its question's line is left open.
+    void NoteAnswerRead();
     // Shows the question through ask and reads answers until one is the
     // text of oneWord (1) or of zeroWord (0); kNoAnswer at the end of input.
     int ReadChoice(const char* oneWord, const char* zeroWord, const std::function<void()>& ask);
@@ -96,4 +101,9 @@ private:
     CcTextProgress* m_textProgress;  // the bar made last
     std::vector<CcTextProgress*> m_bars;
     bool m_inputEnded;
+    bool m_lineOpen;        // a piped answer or a progress bar left the line open
+    bool m_lineEnded;       // the last text written ended its line
+    // The -p value, offered at the port prompt and tested as if typed.
+    bool m_hasCmdLinePort = false;
+    int m_cmdLinePort = 0;
 };

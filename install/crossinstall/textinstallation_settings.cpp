@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cmdline.h"
 #include "driveroot.h"
 
 namespace {
 
 constexpr int kDefaultPort = 8000;
+constexpr int kLastWellKnownPort = 1024;
 
 // The leading decimal integer of text as atoi reads it, 0 without one;
 // values beyond int stay beyond the port range.
@@ -60,6 +62,12 @@ int TextInstallation::EnterSettings(CmdLine* cmdLine)
     // not kept.
     if (!IsUpgrade() || !KeepSettings()) {
         SetMachineNameFromCmdLine(cmdLine);
+        // The command line's port is offered first.
+        const int port = FindInCmdLine(cmdLine, "p");
+        if (port >= 0) {
+            m_hasCmdLinePort = true;
+            m_cmdLinePort = LeadingInteger(QByteArray(cmdLine->GetArg(port)));
+        }
         PromptMachineName();
         do
             result = PromptPortNumber();
@@ -77,8 +85,8 @@ void TextInstallation::PromptMachineName()
     Write(QStringLiteral("\n") + Text("SID_COMPUTER_NAME") + QStringLiteral("(")
           + QString::fromLocal8Bit(GetMachineName()) + QStringLiteral(")"));
     QString answer;
-    // Without an answer the name shown stays.
-    if (!ReadAnswer(answer))
+    // Without an answer, or with an empty one, the name shown stays.
+    if (!ReadAnswer(answer) || answer.isEmpty())
         return;
     if (SetMachineName(answer.toLocal8Bit().constData()))
         return;
@@ -90,12 +98,17 @@ void TextInstallation::PromptMachineName()
 int TextInstallation::PromptPortNumber()
 {
     const int expected = IsUpgrade() ? GetPreviousPort() : GetPort();
-    Write(QStringLiteral("\n") + Text("SID_PORT_NUMBER") + QStringLiteral("(")
-          + QString::number(expected == -1 ? kDefaultPort : expected) + QStringLiteral(")"));
+    // The command line's port is shown once; taken, it is tested as if it
+    // had been typed.
+    const bool fromCmdLine = m_hasCmdLinePort;
+    m_hasCmdLinePort = false;
+    const int shown = fromCmdLine ? m_cmdLinePort : expected == -1 ? kDefaultPort : expected;
+    Write(QStringLiteral("\n") + Text("SID_PORT_NUMBER") + QStringLiteral("(") + QString::number(shown)
+          + QStringLiteral(")"));
     const QString answer = ReadLine();
-    if (answer.isEmpty())
+    if (answer.isEmpty() && !fromCmdLine)
         return 100;
-    const int number = LeadingInteger(answer.toLocal8Bit());
+    const int number = answer.isEmpty() ? shown : LeadingInteger(answer.toLocal8Bit());
     if (number < 1 || number > 65535) {
         Print("SID_PORT_OUT_OF_RANGE", 7);
         return 123;
@@ -116,7 +129,8 @@ int TextInstallation::PromptPortNumber()
         CheckPort(kDefaultPort);
         return 124;
     }
-    if (IsWellKnownPort()) {
+    // Only a well-known port is asked about, whatever was asked before.
+    if (IsWellKnownPort() && number <= kLastWellKnownPort) {
         Write(QStringLiteral("\n") + Text("SID_PORT_WELL_KNOWN_TITLE") + QStringLiteral("\n")
               + Text("SID_PORT_WELL_KNOWN"));
         WriteYesNoChoice();
@@ -137,7 +151,9 @@ int TextInstallation::ApplyPortDefaults(CmdLine* cmdLine)
 int TextInstallation::PromptInstallDirectory()
 {
     for (;;) {
-        const char* shown = IsUpgrade() ? GetPreviousTargetDirectory() : GetTargetDirectory();
+        // The target already is the previous directory on an upgrade, unless
+        // the command line named another.
+        const char* shown = GetTargetDirectory();
         Write(QStringLiteral("\n") + Text("SID_INSTALL_DIR") + QStringLiteral("(") + QString::fromLocal8Bit(shown)
               + QStringLiteral(")"));
         const QString answer = ReadLine();

@@ -323,6 +323,40 @@ INSTANTIATE_TEST_SUITE_P(Languages, SampleLanguage, ::testing::ValuesIn(sample::
                              return sample::TestName(info.param);
                          });
 
+// The console writes a package's name right after the heading's text and a
+// value right after its label; the reader cuts trailing blanks, so the room
+// for them is a no-break space, or is in a full-width colon. A heading
+// never names the product: the name that follows does.
+class SampleLayout : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SampleLayout, HeadingsAndLabelsLeaveRoomForWhatFollows)
+{
+    static const std::string kNoBreakSpace = "\xC2\xA0";
+    static const std::string kFullWidthColon = "\xEF\xBC\x9A";
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    const std::string path = SamplePath("setup_" + GetParam() + ".loc");
+    const std::vector<sample::Entry> entries = sample::Entries(path);
+    ASSERT_FALSE(entries.empty()) << path;
+    for (const char* key : {"SID_INSTALLING", "SID_UNINSTALLING"}) {
+        const std::string text = sample::Text(entries, key);
+        EXPECT_EQ(text.find("KV Quorvane"), std::string::npos) << key << ": " << text;
+        EXPECT_TRUE(endsWith(text, kNoBreakSpace) || endsWith(text, kFullWidthColon)) << key << ": " << text;
+    }
+    for (const char* key : {"SID_COMPUTER_NAME", "SID_PORT_NUMBER", "SID_INSTALL_DIR"}) {
+        const std::string text = sample::Text(entries, key);
+        EXPECT_TRUE(endsWith(text, ":" + kNoBreakSpace) || endsWith(text, kFullWidthColon)) << key << ": " << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLanguages, SampleLayout,
+                         ::testing::Values("cs", "da", "de", "en", "es", "fi", "fr", "hu", "it", "ja", "ko", "nl", "no",
+                                           "pl", "pt", "ru", "sv", "tr", "zh-cn", "zh-tw"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return sample::TestName(info.param);
+                         });
+
 // The table of letters covers exactly the translated languages.
 TEST(SampleLanguages, EveryLanguageHasItsLetters)
 {

@@ -70,6 +70,13 @@ int FreeWellKnownPort()
     return 0;
 }
 
+// A port above 1024 that nothing holds now.
+int FreeHighPort()
+{
+    const HeldPort held;
+    return held.Port();
+}
+
 TEST_F(ConsoleInstall, ANewInstallShowsEachStepInItsLayout)
 {
     UseShortLicense();
@@ -96,7 +103,7 @@ TEST_F(ConsoleInstall, ADeclinedLicenceEndsWithItsMessage)
 {
     UseShortLicense();
     const ConsoleResult run = Console({"-t"}, {"", "SID_NO"});
-    EXPECT_EQ(run.output, Welcome(kLicense) + YesNo("SID_ACCEPT_LICENSE", 2) + P("SID_NOT_CONTINUE", 8)
+    EXPECT_EQ(run.output, Welcome(kLicense) + YesNo("SID_ACCEPT_LICENSE", 2) + kAnswerEnd + P("SID_NOT_CONTINUE", 8)
                               + Failed("SID_INSTALL_FAIL_AGREEMENT"));
     EXPECT_TRUE(EndsWith(ReadFile(kLog), "\nSID_INSTALL_FAIL_AGREEMENT\n")) << ReadFile(kLog);
     EXPECT_EQ(Installed(), "");
@@ -118,7 +125,7 @@ TEST_F(ConsoleInstall, ACancelAtTheSummaryLeavesNothing)
     std::vector<std::string> answers = ToSummary();
     answers.push_back("SID_NO");
     const ConsoleResult run = Console({"-t"}, answers);
-    EXPECT_TRUE(EndsWith(run.output, Summary(kHost, 8000, std::string(kTarget) + "\\")
+    EXPECT_TRUE(EndsWith(run.output, Summary(kHost, 8000, std::string(kTarget) + "\\") + kAnswerEnd
                                          + Failed("SID_INSTALL_USER_CANCEL")))
         << run.output;
     EXPECT_EQ(Installed(), "");
@@ -143,19 +150,20 @@ TEST_F(ConsoleInstall, TheLicenceIsPagedByPieces)
     }
     Put(std::string(kDist) + "license_en.txt", license);
     const ConsoleResult run = Console({"-t"}, {"", "", "", "SID_NO"});
-    EXPECT_EQ(run.output, Welcome(shown) + YesNo("SID_ACCEPT_LICENSE", 2) + P("SID_NOT_CONTINUE", 8)
+    EXPECT_EQ(run.output, Welcome(shown) + YesNo("SID_ACCEPT_LICENSE", 2) + kAnswerEnd + P("SID_NOT_CONTINUE", 8)
                               + Failed("SID_INSTALL_FAIL_AGREEMENT"));
 }
 
 // The answers at the port prompt and what the summary then shows.
 struct PortCase {
     const char* name;
-    // At the port prompts; "<held>" is a taken port, "<known>" a free one up to 1024.
+    // At the port prompts; "<held>" is a taken port, "<known>" a free one up
+    // to 1024, "<free>" a free one above.
     std::vector<std::string> answers;
     // The output from the first port prompt to the directory prompt;
     // "<final>" is the port of the summary.
     std::string shown;
-    int port;  // in the summary; 0: the free one from 8000 on, -1: the well-known one
+    int port;  // in the summary; 0: the free one from 8000 on, -1: the well-known one, -2: "<free>"
 };
 
 void PrintTo(const PortCase& c, std::ostream* os)
@@ -178,15 +186,19 @@ TEST_P(ConsolePort, AsksAgainUntilThePortIsGood)
     ASSERT_NE(held.Port(), 0);
     const int known = FreeWellKnownPort();
     ASSERT_NE(known, 0);
+    const int free = FreeHighPort();
+    ASSERT_NE(free, 0);
     std::vector<std::string> answers{"", "SID_YES", ""};
     std::string shown = c.shown;
-    for (const auto& [mark, value] : {std::pair<std::string, int>{"<held>", held.Port()}, {"<known>", known}}) {
+    for (const auto& [mark, value] :
+         {std::pair<std::string, int>{"<held>", held.Port()}, {"<known>", known}, {"<free>", free}}) {
         for (size_t at = shown.find(mark); at != std::string::npos; at = shown.find(mark))
             shown.replace(at, mark.size(), std::to_string(value));
     }
     for (const std::string& answer : c.answers)
-        answers.push_back(answer == "<held>" ? std::to_string(held.Port())
+        answers.push_back(answer == "<held>"    ? std::to_string(held.Port())
                           : answer == "<known>" ? std::to_string(known)
+                          : answer == "<free>"  ? std::to_string(free)
                                                 : answer);
     for (const char* rest : {"", "SID_YES", "SID_NO"})
         answers.push_back(rest);
@@ -196,7 +208,7 @@ TEST_P(ConsolePort, AsksAgainUntilThePortIsGood)
     ASSERT_NE(portLine, std::string::npos) << out;
     const int summaryPort = std::atoi(out.c_str() + portLine + 17);
     if (c.port != 0) {
-        EXPECT_EQ(summaryPort, c.port == -1 ? known : c.port);
+        EXPECT_EQ(summaryPort, c.port == -1 ? known : c.port == -2 ? free : c.port);
     } else {
         // The free port from 8000 on.
         EXPECT_NE(summaryPort, held.Port());
@@ -212,7 +224,7 @@ TEST_P(ConsolePort, AsksAgainUntilThePortIsGood)
     EXPECT_TRUE(EndsWith(out, Failed("SID_INSTALL_USER_CANCEL"))) << out;
 }
 
-const std::string kOutOfRange = P("SID_PORT_OUT_OF_RANGE", 7);
+const std::string kOutOfRange = kAnswerEnd + P("SID_PORT_OUT_OF_RANGE", 7);
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConsolePort,
@@ -222,18 +234,55 @@ INSTANTIATE_TEST_SUITE_P(
         PortCase{"tooHigh", {"65536", ""}, PortPrompt(8000) + kOutOfRange + PortPrompt(8000), 8000},
         PortCase{"noNumber", {"abc", ""}, PortPrompt(8000) + kOutOfRange + PortPrompt(8000), 8000},
         // The port shown is taken as it is, without a test.
-        PortCase{"theDefault", {"8000"}, PortPrompt(8000) + P("SID_VALID_PORT_NUMBER", 8), 8000},
+        PortCase{"theDefault", {"8000"}, PortPrompt(8000) + kAnswerEnd + P("SID_VALID_PORT_NUMBER", 8), 8000},
         // A taken port: the free one from 8000 is set and the prompt comes again.
         PortCase{"taken", {"<held>", ""}, PortPrompt(8000) + "\nSID_PORT_IN_USE\n\nSID_PORT_NUMBER(<final>)", 0},
         PortCase{"wellKnownRefused", {"<known>", "SID_NO", ""},
                  PortPrompt(8000) + "\nSID_PORT_WELL_KNOWN_TITLE\nSID_PORT_WELL_KNOWN"
                      + " SID_OPARENSID_YESSID_DIVIDERSID_NOSID_CPAREN \nSID_PORT_NUMBER(<final>)",
                  0},
+        // Once a well-known port was refused, a port above 1024 is taken
+        // without the question.
+        PortCase{"highAfterWellKnownRefused", {"<known>", "SID_NO", "<free>"},
+                 PortPrompt(8000) + "\nSID_PORT_WELL_KNOWN_TITLE\nSID_PORT_WELL_KNOWN"
+                     + " SID_OPARENSID_YESSID_DIVIDERSID_NOSID_CPAREN " + PortPrompt(8000),
+                 -2},
         PortCase{"wellKnownAccepted", {"<known>", "SID_YES"},
                  PortPrompt(8000) + "\nSID_PORT_WELL_KNOWN_TITLE\nSID_PORT_WELL_KNOWN"
                      + " SID_OPARENSID_YESSID_DIVIDERSID_NOSID_CPAREN ",
                  -1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The command line's settings are the ones offered; Enter takes them, and
+// the port is tested as if it had been typed.
+TEST_F(ConsoleInstall, OffersTheCommandLinesSettings)
+{
+    UseShortLicense();
+    const int free = FreeHighPort();
+    ASSERT_NE(free, 0);
+    const std::string port = std::to_string(free);
+    const ConsoleResult run = Console({"-t", "-m", "localhost", "-p", port, "-d", "C:\\Elsewhere"},
+                                      {"", "SID_YES", "", "", "", "SID_YES", "SID_NO"});
+    EXPECT_TRUE(Has(run.output, Prompt("SID_COMPUTER_NAME", "localhost") + Prompt("SID_PORT_NUMBER", port)
+                                    + Prompt("SID_INSTALL_DIR", "C:\\Elsewhere")))
+        << run.output;
+    EXPECT_TRUE(Has(run.output, Summary("localhost", free, "C:\\Elsewhere\\"))) << run.output;
+}
+
+// A package that the package manager cannot install is no conflict: nothing
+// is offered for removal, and the failure is shown with its message.
+TEST_F(ConsoleInstall, APackageFailureAsksNothingAndSaysWhatFailed)
+{
+    UseShortLicense();
+    Put(std::string(kDist) + "packages\\qvxreports.fpm", "not a package");
+    std::vector<std::string> answers = ToSummary();
+    answers.push_back("SID_YES");
+    const ConsoleResult run = Console({"-t"}, answers);
+    EXPECT_FALSE(Has(run.output, "SID_THE_FOLLOWING_MUST_BE_REMOVED")) << run.output;
+    EXPECT_FALSE(Has(run.output, "SID_VERIFY_REMOVE")) << run.output;
+    EXPECT_TRUE(Has(run.output, "   >\nSID_INSTALL_ERR_FPM\nSID_FPM_ERR_CORRUPT\n\n\nSID_PRESS_ENTER_TO_FINISH\n")) << run.output;
+    EXPECT_TRUE(Has(RunLog(), "Install failed;packages\\qvxreports.fpm;SID_FPM_ERR_CORRUPT\n")) << RunLog();
+}
 
 TEST_F(ConsoleInstall, ANonEmptyDirectoryIsFlaggedWhenTakenAndAskedAgainWhenNot)
 {
@@ -267,7 +316,7 @@ TEST_F(ConsoleInstall, ADriveThatDoesNotExistIsAskedForAgain)
 {
     UseShortLicense();
     const ConsoleResult run = Console({"-t"}, {"", "SID_YES", "", "", "Q:\\KVQ", "", "SID_YES", "SID_NO"});
-    EXPECT_TRUE(Has(run.output, Prompt("SID_INSTALL_DIR", kTarget) + P("SID_INVALID_TARGET_DRIVE", 7)
+    EXPECT_TRUE(Has(run.output, Prompt("SID_INSTALL_DIR", kTarget) + kAnswerEnd + P("SID_INVALID_TARGET_DRIVE", 7)
                                     + Prompt("SID_INSTALL_DIR", kTarget) + YesNo("SID_NEW_DIRECTORY", 1)))
         << run.output;
 }
@@ -382,7 +431,7 @@ TEST_F(ConsoleInstall, AnUnconfirmedUninstallChangesNothing)
     Run({"-s"});
     const ConsoleResult run = Console({"-t", "-r"}, {"SID_NO"});
     EXPECT_EQ(run.output, P("SID_UNINSTALL_WELCOME", 7) + P("SID_COPYRIGHT", 8) + YesNo("SID_VERIFY_UNINSTALL", 0)
-                              + Failed("SID_UNINSTALL_USER_CANCEL"));
+                              + kAnswerEnd + Failed("SID_UNINSTALL_USER_CANCEL"));
     EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
 }
 
@@ -405,7 +454,7 @@ TEST_F(ConsoleInstall, AMachineNameThatDoesNotResolveGivesWayToTheHostName)
 {
     UseShortLicense();
     const ConsoleResult run = Console({"-t"}, {"", "SID_YES", "kvq-nohost.invalid", "", "", "SID_YES", "SID_NO"});
-    EXPECT_TRUE(Has(run.output, Prompt("SID_COMPUTER_NAME", kHost)
+    EXPECT_TRUE(Has(run.output, Prompt("SID_COMPUTER_NAME", kHost) + kAnswerEnd
                                     + "SID_INVALID_COMP_NAME SID_USING_DEFAULT_COMP_NAME\n"
                                     + Prompt("SID_PORT_NUMBER", "8000")))
         << run.output;
@@ -439,7 +488,7 @@ TEST_F(ConsoleInstall, AnOverlongAnswerIsOneWrongAnswer)
     UseShortLicense();
     const ConsoleResult run = Console({"-t"}, {"", std::string(5000, 'y') + "SID_YES", "SID_NO"});
     EXPECT_EQ(run.output, Welcome(kLicense) + YesNo("SID_ACCEPT_LICENSE", 2) + YesNo("SID_ACCEPT_LICENSE", 2)
-                              + P("SID_NOT_CONTINUE", 8) + Failed("SID_INSTALL_FAIL_AGREEMENT"));
+                              + kAnswerEnd + P("SID_NOT_CONTINUE", 8) + Failed("SID_INSTALL_FAIL_AGREEMENT"));
 }
 
 // Where the input ends, the run ends with the answer that changes least.

@@ -29,7 +29,7 @@ TEST_F(ConsoleTerminal, DropsTypedAheadKeysAndSetsTheTitle)
     const ConsoleResult run = driver.Finish(kLimit);
     EXPECT_FALSE(run.timedOut) << run.output;
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(Has(run.output, "\033]0;SID_UNINSTALLING\007")) << run.output;
+    EXPECT_TRUE(Has(run.output, "\033]0;SID_UNINSTALLINGSID_PRODUCT_NAME\007")) << run.output;
     EXPECT_TRUE(Has(run.output, "SID_UNINSTALL_USER_CANCEL\r\n")) << run.output;
     EXPECT_FALSE(Has(run.output, "SID_GUI_UNINSTALL_PREPARING_FOR_UNINSTALL_DETAIL")) << run.output;
     EXPECT_EQ(Installed(), installed);
@@ -51,7 +51,7 @@ TEST_F(ConsoleTerminal, AnInstallTakesItsAnswersAsTheyAreTyped)
         ASSERT_TRUE(driver.Answer(prompt, answer, kLimit)) << prompt << "\n" << driver.Output();
     const ConsoleResult run = driver.Finish(kLimit);
     EXPECT_FALSE(run.timedOut) << run.output;
-    EXPECT_TRUE(Has(run.output, "\033]0;SID_INSTALLING\007")) << run.output;
+    EXPECT_TRUE(Has(run.output, "\033]0;SID_INSTALLINGSID_PRODUCT_NAME\007")) << run.output;
     EXPECT_TRUE(EndsWith(RunLog(), "SID_INSTALL_SUCCESS\n")) << RunLog();
     EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
 }

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleUninstallCase{"completeNotConfirmed",
                              false,
                              {"SID_YES", "SID_COMPLETE", "SID_NO"},
-                             kWarning + Failed("SID_UNINSTALL_USER_CANCEL"),
+                             kWarning + kAnswerEnd + Failed("SID_UNINSTALL_USER_CANCEL"),
                              {"qvxlib", "qvxreports", "qvxcore", "qvxdocs"},
                              "SID_UNINSTALL_USER_CANCEL"},
         // A target that held items before is kept, after a question.

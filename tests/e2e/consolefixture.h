@@ -44,6 +44,9 @@ inline std::string Bars(const std::string& output)
 {
     return std::regex_replace(output, std::regex("(\b=)+"), "\b=");
 }
+// An answer from a pipe is not echoed: the console ends its question's line
+// before text that does not start a line of its own.
+const std::string kAnswerEnd = "\n";
 // The result shown after a run that did not succeed, and the wait.
 inline std::string Failed(const std::string& message)
 {
