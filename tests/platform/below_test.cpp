@@ -72,8 +72,11 @@ TEST_F(PlatBelow, EveryOperationStopsAtADirectoryLinkBelowTheRoot)
         // Without a root only the drive is exempt.
         {"no root", [&] { return plat::LStatBelow(nullptr, x, info); }},
         {"dot dot", [&] { return plat::LStatBelow(kRoot, "C:\\Target\\app\\sub2\\..\\f", info); }},
+        // Beside the root, under a name as long as the root's own.
+        {"beside the root", [&] { return plat::LStatBelow(kRoot, "C:\\Target\\lnk\\x", info); }},
     };
     ASSERT_EQ(plat::MakeDir("C:\\Target\\app\\sub2"), 0);
+    ASSERT_EQ(plat::Symlink(outside.c_str(), "C:\\Target\\lnk"), 0);
     for (const Refused& c : cases) {
         errno = 0;
         EXPECT_EQ(c.call(), -1) << c.label;
