@@ -154,6 +154,26 @@ INSTANTIATE_TEST_SUITE_P(
                        "upgrade/"},
                       false}));
 
+// The first listed package goes, the plug-in holds the second: a failed
+// uninstall that removed a package does not bring the service back.
+TEST_F(InstalledProduct, AFailureAfterAPackageWentLeavesTheServiceUnregistered)
+{
+    Install(kProduct | kOther | kReports);
+    ASSERT_TRUE(PutFile((std::string(kTarget) + "\\install.ini").c_str(),
+                        std::string("[qvx]\nuninstall_files=") + kLeftovers
+                            + "\nuninstall_packages=othertool;qvxcore\nversion=6.5\n"));
+    Run({"-s", "-r"});
+    EXPECT_EQ(LogBody(), std::string(kStart)
+                             + "Performing standard uninstall...\n"
+                               ";Success\n"
+                               "qvxreports must be removed before the uninstall can continue.\n"
+                               ";Failure\n"
+                               "SID_UNINSTALL_FAILURE\n");
+    EXPECT_EQ(ServiceCalls(), kStopped);
+    EXPECT_EQ(ServiceState(), "unregistered");
+    EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxreports", "qvxcore", "qvxdocs"}));
+}
+
 class NotDetected : public InstalledProduct, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(NotDetected, WithoutTheTargetNothingRuns)
