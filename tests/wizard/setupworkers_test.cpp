@@ -124,8 +124,9 @@ protected:
         Next();
         ASSERT_EQ(Current(), QStringLiteral("InstallSummary"));
     }
-    // On an upgrade: new settings, confirmed, then the settings as they are.
-    void WalkNewSettingsToBackup()
+    // On an upgrade: new settings, confirmed, then the settings as they are
+    // (or with another target directory).
+    void WalkNewSettingsToBackup(const char* target = nullptr)
     {
         Next();
         Click(run_->wizard->rbLicenseYes);
@@ -135,6 +136,8 @@ protected:
         ModalAnswers warning({QStringLiteral("SID_GUI_CONTINUE")});
         Next();
         ASSERT_EQ(Current(), QStringLiteral("InstallSettings"));
+        if (target != nullptr)
+            run_->wizard->leTargetDir->setText(QString::fromUtf8(target));
         NextOnSettings();
         Next();
         ASSERT_EQ(Current(), QStringLiteral("Backup"));
@@ -248,6 +251,25 @@ TEST_F(SampleWizard, UpgradeWithNewSettingsBacksUpThenRemovesThePreviousVersion)
     EXPECT_LT(plugin, yrk);
     EXPECT_LT(yrk, reports);
     EXPECT_TRUE(Has(fpm, "FPM::ForcedSmartRemove(qvxplugin) Done 0\n")) << fpm;
+}
+
+// New settings may name another directory: the new version goes there, and
+// the package manager's root with it.
+TEST_F(SampleWizard, UpgradeWithNewSettingsIntoAnotherDirectoryMovesTheRoot)
+{
+    InstallOldSample("6.0");
+    Setup_Impl& wizard = Start();
+    const std::string elsewhere = "C:\\Elsewhere";
+    WalkNewSettingsToBackup(elsewhere.c_str());
+    Click(wizard.rbBackupNo);
+    Next();
+    ASSERT_TRUE(WaitForResult());
+    EXPECT_EQ(wizard.GetStatus(), 100) << InstallLog();
+    EXPECT_EQ(Installed(), kSample);
+    EXPECT_EQ(Value("QVXROOT"), elsewhere);
+    EXPECT_TRUE(Exists(elsewhere + "\\VERSION"));
+    EXPECT_TRUE(Exists(elsewhere + "\\kvquorvexd.exe"));
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\kvquorvexd.exe"));
 }
 
 struct RemovalOrder {
