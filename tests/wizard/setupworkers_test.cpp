@@ -373,6 +373,33 @@ TEST_F(SlowReplacedRuntime, AConfirmedCancelLeavesTheMachineAsItWas)
     ExpectSame(before, after);
 }
 
+// The last install call's package takes a while in its PostInstall step,
+// after the package manager's last look at the cancel: a cancel confirmed
+// then still ends the run as cancelled.
+TEST_F(SampleWizard, ACancelConfirmedDuringTheLastCallIsNotLost)
+{
+    std::string bytes, error;
+    ASSERT_EQ(BuildPackage(PackageDef("qvxreports", "6.5", {{"reports.txt", "reports"}},
+                                      "<Selectable/><Dependencies><Dependency><Name>qvxplugin</Name>"
+                                      "<Version>6.5+</Version></Dependency></Dependencies>"
+                                      "<PostInstall><Command>sleep 3</Command></PostInstall>",
+                                      "%QVXROOT%"),
+                           bytes, error),
+              0)
+        << error;
+    Put(std::string(kDist) + "packages\\qvxreports.fpm", bytes);
+    Setup_Impl& wizard = Start();
+    WalkToSummary();
+    Next();
+    ASSERT_TRUE(WaitUntil([&] { return Has(FpmLog(), "Execute Command: qvxreports,6.5,PostInstall)"); }));
+    ModalAnswers confirm({QStringLiteral("SID_GUI_YES")});
+    Click(wizard.cancelButton());
+    ASSERT_TRUE(WaitForResult());
+    ASSERT_EQ(confirm.seen.size(), 1u);
+    EXPECT_EQ(wizard.GetStatus(), 113) << InstallLog();
+    EXPECT_TRUE(Has(ResultText(), "SID_INSTALL_USER_CANCEL")) << ResultText();
+}
+
 TEST_F(SampleWizard, AWorkerThatCannotStartEndsWith104)
 {
     const auto before = Snapshot();
