@@ -10,6 +10,7 @@ enum class FPMTestPoint {
     DatabaseRenamed,   // kvqfpm.db.tmp has become kvqfpm.db
     KeptCopyDeleted,   // one finishing entry of the commit replayed
     RecoveryEntry,     // one entry of a found journal replayed, the journal not yet shortened
+    RollbackEntry,     // one entry of a rollback in the process replayed, the journal shortened
 };
 
 using FPMTestHook = void (*)(FPMTestPoint point);

@@ -68,9 +68,10 @@ int Transfs::Replay(TransfsJournal& journal, bool rollingBack)
         // A rollback resumes after a crash where it stopped. A commit's
         // record must stay whole until its end: the next call finishes it
         // from the start, deleting what is still there.
-        if (rollingBack && m_file != nullptr)
+        if (rollingBack && m_file != nullptr) {
             m_file->Cut(record);
-        else if (!rollingBack && acts)
+            FPMTestPointReached(FPMTestPoint::RollbackEntry);
+        } else if (!rollingBack && acts)
             FPMTestPointReached(FPMTestPoint::KeptCopyDeleted);
         if (code != TRANSFS_OK) {
             if (result == TRANSFS_OK)

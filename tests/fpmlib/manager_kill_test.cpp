@@ -3,8 +3,8 @@
 // the sanitizers), each killed (SIGKILL) right after its Nth journal record,
 // before that record's change, for N spread over the whole run; after
 // kvqfpm.db.tmp is synced, after the commit record, right after the rename,
-// half-way through the deletion of the kept copies; and with the recovering
-// call killed in turn.
+// half-way through the deletion of the kept copies; with the recovering
+// call killed in turn; and half-way through a rollback in the process.
 // After the next call the tree under the target and kvqfpm.db are those from
 // before the killed call or those from after it, nothing of the transaction
 // is left behind, and every installed package verifies.
@@ -296,6 +296,29 @@ TEST_P(ManagerKill, AKilledCallLeavesTheStateFromBeforeOrAfter)
         if (p.committed)
             Restore();
     }
+}
+
+// The database cannot be written, so the call rolls back in the process,
+// shortening the journal as it goes; killed half-way through that, the next
+// call undoes the rest from the journal.
+TEST_P(ManagerKill, ARollbackKilledHalfWayIsFinishedByTheNextCall)
+{
+    const Op op = GetParam();
+    Prepare(op);
+    const State before = Snapshot();
+    const std::string blocked = machine.Host("C:\\WINDOWS\\kvqfpm.db.tmp");
+    std::filesystem::create_directory(blocked);
+    std::fill(std::begin(g_arrivals), std::end(g_arrivals), 0);
+    FPMSetTestHook(CountArrival);
+    ASSERT_EQ(Run(op), FPM_ERR_COMMITFAIL);
+    FPMSetTestHook(nullptr);
+    const int undone = Arrivals(FPMTestPoint::RollbackEntry);
+    ASSERT_GE(undone, 4);
+    ASSERT_TRUE(Snapshot() == before);
+    ForgetLog();
+    ASSERT_TRUE(KilledAt(FPMTestPoint::RollbackEntry, undone / 2, [&] { Run(op); }));
+    std::filesystem::remove(blocked);
+    ExpectRecovered(before, std::string(OpName(op)) + " rollback killed half-way");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChangingCall, ManagerKill,
