@@ -29,6 +29,7 @@ struct Armed {
     bool read = false;
     unsigned long failCall = 0;   // 0: not armed
     int error = ENOSPC;
+    bool syncsOnly = false;
     std::atomic<unsigned long> calls{0};
 };
 
@@ -56,6 +57,7 @@ void ReadLocked(Armed& a)
     a.read = true;
     a.failCall = 0;
     a.error = ENOSPC;
+    a.syncsOnly = false;
     a.calls = 0;
     std::string root;
     IniFile f;
@@ -68,6 +70,7 @@ void ReadLocked(Armed& a)
         a.error = EIO;
     else if (::strcasecmp(error.c_str(), "KILL") == 0)
         a.error = kKill;
+    a.syncsOnly = ::strcasecmp(f.Get(kSection, "Calls").c_str(), "sync") == 0;
     a.failCall = std::strtoul(f.Get(kSection, "FailCall").c_str(), nullptr, 10);
 }
 
@@ -79,7 +82,7 @@ void Say(const std::string& line)
 
 } // namespace
 
-bool MutatingCallFails()
+bool MutatingCallFails(CallKind kind)
 {
     Armed& a = TheArmed();
     {
@@ -87,7 +90,7 @@ bool MutatingCallFails()
         if (!a.read)
             ReadLocked(a);
     }
-    if (a.failCall == 0)
+    if (a.failCall == 0 || (a.syncsOnly && kind != CallKind::Sync))
         return false;
     const unsigned long call = ++a.calls;
     if (call != a.failCall)

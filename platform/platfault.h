@@ -5,6 +5,7 @@
 //                       process kill itself with SIGKILL in place of the call
 //   Program  = NAME     only a process whose executable has this file name
 //                       (without case); absent: every process
+//   Calls    = sync     only the syncs are counted: FailCall=N is the Nth sync
 // Mutating calls are the creating, writing or truncating opens, writes and
 // size changes, directory creation and removal, removals, renames, mode and
 // time changes, link creation, syncs and registry writes. The settings are
@@ -14,9 +15,11 @@
 
 namespace plat {
 
+enum class CallKind { Change, Sync };
+
 // Called first by every mutating call: true when this call is to fail
 // (errno is then set and the call must return its failure).
-bool MutatingCallFails();
+bool MutatingCallFails(CallKind kind = CallKind::Change);
 
 // Reads the settings again and restarts the count (tests of the seam).
 void RearmFaults();

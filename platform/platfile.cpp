@@ -334,14 +334,14 @@ int Symlink(const char* target, const char* linkPath)
 
 int Sync(int fd)
 {
-    if (MutatingCallFails())
+    if (MutatingCallFails(CallKind::Sync))
         return -1;
     return ::fsync(fd);
 }
 
 int SyncDir(const char* path)
 {
-    if (MutatingCallFails())
+    if (MutatingCallFails(CallKind::Sync))
         return -1;
     return OnHost(path, [](const char* h) {
         int fd = ::open(h, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

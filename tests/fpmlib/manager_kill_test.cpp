@@ -20,6 +20,8 @@
 #include "fpmcodes.h"
 #include "fpmtestpoint.h"
 #include "platdir.h"
+#include "platfault.h"
+#include "platmachine.h"
 
 namespace {
 
@@ -296,6 +298,45 @@ TEST_P(ManagerKill, AKilledCallLeavesTheStateFromBeforeOrAfter)
         if (p.committed)
             Restore();
     }
+}
+
+// Each sync of the call killed in turn (the kill in place of the sync): at
+// one of them the whole new database is in kvqfpm.db.tmp while the old one
+// is still in place, so the new one reaches the disk before it replaces the
+// old. After each kill the next call leaves the state from before or after.
+TEST_P(ManagerKill, TheNewDatabaseReachesTheDiskBeforeItReplacesTheOld)
+{
+    const Op op = GetParam();
+    Prepare(op);
+    const State before = Snapshot();
+    Keep();
+    ASSERT_EQ(Run(op), 0) << ::testing::PrintToString(Rows(results, true));
+    const State after = Snapshot();
+    Restore();
+    const char* const temp = "C:\\WINDOWS\\kvqfpm.db.tmp";
+    bool syncedAhead = false;
+    for (int sync = 1; sync < 20; ++sync) {
+        ASSERT_EQ(plat::SetMachineValue(machine.Root(), "Faults", "FailCall", std::to_string(sync).c_str()), 0);
+        ASSERT_EQ(plat::SetMachineValue(machine.Root(), "Faults", "Error", "KILL"), 0);
+        ASSERT_EQ(plat::SetMachineValue(machine.Root(), "Faults", "Calls", "sync"), 0);
+        const bool killed = KilledAt(FPMTestPoint::JournalRecord, 0, [&] {
+            plat::RearmFaults();
+            Run(op);
+        });
+        ASSERT_EQ(plat::SetMachineValue(machine.Root(), "Faults", "FailCall", nullptr), 0);
+        if (!killed)
+            break;
+        const std::string database = Exists(kDatabase) ? ReadHost(kDatabase) : "<none>";
+        if (Exists(temp) && ReadHost(temp) == after.database && database == before.database)
+            syncedAhead = true;
+        FPMResultList rows;
+        EXPECT_EQ(FPM::Verify(nullptr, &rows, nullptr), 0) << ::testing::PrintToString(Rows(rows, true));
+        const State now = Snapshot();
+        EXPECT_TRUE(now == before || now == after) << "killed at sync " << sync;
+        if (now == after)
+            Restore();
+    }
+    EXPECT_TRUE(syncedAhead);
 }
 
 // The database cannot be written, so the call rolls back in the process,

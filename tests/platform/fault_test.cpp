@@ -1,6 +1,6 @@
-// The fault seam of machine.ini: the Nth mutating call of the process fails
-// with the configured error, reads are not counted, and a seam armed for
-// another program leaves this one alone.
+// The fault seam of machine.ini: the Nth mutating call (or sync) of the
+// process fails with the configured error, reads are not counted, and a seam
+// armed for another program leaves this one alone.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -62,6 +62,24 @@ TEST_F(FaultSeam, FailsWritesAndRegistryChangesWithNoSpace)
     plat::RegKey key;
     EXPECT_NE(plat::RegKey(plat::RegRoot::LocalMachine).Create("SOFTWARE\\Fault", key), plat::RegStatus::Ok);
     EXPECT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create("SOFTWARE\\Fault", key), plat::RegStatus::Ok);
+}
+
+TEST_F(FaultSeam, CanCountTheSyncsAlone)
+{
+    Arm("2", "EIO", Self().c_str());
+    ASSERT_EQ(plat::SetMachineValue(machine.Root(), "Faults", "Calls", "sync"), 0);
+    plat::RearmFaults();
+    const int fd = plat::Open("C:\\s.txt", plat::kOpenWrite | plat::kOpenCreate);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(plat::Write(fd, "x", 1), 1);
+    EXPECT_EQ(plat::Sync(fd), 0);        // sync 1
+    EXPECT_EQ(plat::Write(fd, "y", 1), 1);
+    errno = 0;
+    EXPECT_EQ(plat::SyncDir("C:\\"), -1);  // sync 2
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(plat::Sync(fd), 0);
+    plat::Close(fd);
+    ASSERT_EQ(plat::SetMachineValue(machine.Root(), "Faults", "Calls", nullptr), 0);
 }
 
 TEST_F(FaultSeam, LeavesOtherProgramsAlone)
