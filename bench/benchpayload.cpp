@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <cctype>
 #include <sys/stat.h>
 #include <vector>
 
@@ -17,33 +19,59 @@ namespace bench {
 
 namespace {
 
-struct Candidate {
-    std::string path;
-    uint64_t size;
-    size_t order;
+struct Source {
+    const char* top;
+    bool recursive;
 };
 
-// Regular files of the system's program, library and text directories,
-// between 1 KiB and 4 MiB, in an order that mixes them.
-std::vector<Candidate> Candidates()
+// The trees a program's install is made of: headers, documentation, script
+// libraries, editor support files and shared libraries.
+const Source kSources[] = {{"/usr/include", true},
+                           {"/usr/share/doc", true},
+                           {"/usr/share/perl", true},
+                           {"/usr/share/vim", true},
+                           {"/usr/lib/x86_64-linux-gnu", false}};
+
+struct Candidate {
+    std::string path;
+    std::string relative;   // below the source's top
+    uint64_t size;
+};
+
+// A name the package's Windows-form paths can carry.
+bool PortableName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("<>:\"\\|?*") == std::string::npos;
+}
+
+// Every readable regular file of a source in path order, so that whole
+// directories come together.
+std::vector<Candidate> Candidates(const Source& source)
 {
     std::vector<Candidate> out;
-    for (const char* top : {"/usr/bin", "/usr/sbin", "/usr/lib", "/usr/include", "/usr/share"}) {
-        std::error_code ec;
-        fs::recursive_directory_iterator it(top, fs::directory_options::skip_permission_denied, ec);
-        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            struct stat st;
-            const std::string p = it->path().string();
-            if (lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0444) != 0444)
-                continue;
-            if (st.st_size < 1024 || st.st_size > 4 * 1024 * 1024)
-                continue;
-            out.push_back({p, static_cast<uint64_t>(st.st_size), std::hash<std::string>()(p)});
-        }
+    std::error_code ec;
+    const auto add = [&](const fs::path& p) {
+        struct stat st;
+        const std::string s = p.string();
+        const std::string relative = s.substr(std::string(source.top).size() + 1);
+        if (lstat(s.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0444) != 0444 ||
+            relative.size() > 150)
+            return;
+        for (const auto& part : fs::path(relative))
+            if (!PortableName(part.string()))
+                return;
+        out.push_back({s, relative, static_cast<uint64_t>(st.st_size)});
+    };
+    if (source.recursive) {
+        fs::recursive_directory_iterator it(source.top, fs::directory_options::skip_permission_denied, ec);
+        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            add(it->path());
+    } else {
+        fs::directory_iterator it(source.top, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec))
+            add(it->path());
     }
-    std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
-        return a.order != b.order ? a.order < b.order : a.path < b.path;
-    });
+    std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.path < b.path; });
     return out;
 }
 
@@ -61,34 +89,63 @@ int Fail(const std::string& message)
     return -1;
 }
 
-// Picks files so that the count and the total come out near the targets.
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// A program-like tree: each source gives an equal share of the files and
+// bytes, taken in path order (every file of a directory, small ones
+// included; only a file that would take the source past its byte share is
+// left out). A second pass fills the count from the sources in turn
+// (the total then ends above the bytes asked for).
 int CopyPayload(const std::string& tree, int files, uint64_t bytes, Payload& out)
 {
-    const std::vector<Candidate> all = Candidates();
-    std::string bigData;
+    std::vector<std::vector<Candidate>> sources;
+    for (const Source& s : kSources) {
+        std::vector<Candidate> c = Candidates(s);
+        if (!c.empty())
+            sources.push_back(std::move(c));
+    }
+    if (sources.empty())
+        return Fail("no system files for the payload");
+    std::set<std::string> names;   // Windows names are case-insensitive
+    std::vector<size_t> next(sources.size(), 0);
     int taken = 0;
     uint64_t total = 0;
-    for (const Candidate& c : all) {
-        if (taken == files)
-            break;
-        const uint64_t left = bytes > total ? bytes - total : 0;
-        const uint64_t share = left / static_cast<uint64_t>(files - taken);
-        if (c.size > 4 * share + 1024 || 4 * c.size < share)
-            continue;
-        const std::string dir = tree + "/d" + std::to_string(taken % 20);
-        fs::create_directories(dir);
-        const std::string target = dir + "/" + std::to_string(taken) + "-" + fs::path(c.path).filename().string();
+    std::vector<uint64_t> sizes;
+    const auto copy = [&](size_t s, const Candidate& c) {
+        const std::string target = tree + "/s" + std::to_string(s) + "/" + c.relative;
+        if (!names.insert(Lower(target)).second)
+            return;
         std::error_code ec;
-        if (!fs::copy_file(c.path, target, ec))
-            continue;
-        fs::permissions(target, (c.order & 1) ? fs::perms(0755) : fs::perms(0644), ec);
+        fs::create_directories(fs::path(target).parent_path(), ec);
+        if (ec || !fs::copy_file(c.path, target, ec))
+            return;
+        fs::permissions(target, (c.size & 1) ? fs::perms(0755) : fs::perms(0644), ec);
         ++taken;
         total += c.size;
+        sizes.push_back(c.size);
+    };
+    for (int pass = 0; pass < 2 && taken < files; ++pass) {
+        const size_t share = pass == 0 ? sources.size() : 1;
+        for (size_t s = 0; s < sources.size() && taken < files; ++s) {
+            const int fileGoal = pass == 0 ? static_cast<int>(files * (s + 1) / share) : files;
+            const uint64_t byteGoal = pass == 0 ? bytes * (s + 1) / share : UINT64_MAX;
+            for (; next[s] < sources[s].size() && taken < fileGoal; ++next[s]) {
+                const Candidate& c = sources[s][next[s]];
+                if (total + c.size <= byteGoal)
+                    copy(s, c);
+            }
+        }
     }
     if (taken < files)
         return Fail("not enough system files for the payload");
     out.files = taken;
     out.bytes = total;
+    std::sort(sizes.begin(), sizes.end());
+    out.medianBytes = static_cast<double>(sizes[sizes.size() / 2]);
     return 0;
 }
 

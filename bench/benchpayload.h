@@ -1,8 +1,9 @@
 // benchpayload.h - what the bench works on, made at run time from the
-// host's own files: copies of system binaries and texts in a tree, the
-// package of that tree in two versions (same payload), the payload's gzip
-// stream alone, a .deb of the same content, a large file for the digest,
-// and databases of many small packages.
+// host's own files: a program-like tree of its headers, documentation,
+// scripts and shared libraries, the package of that tree in two versions
+// (same payload), the payload's gzip stream alone, a .deb of the same
+// content, a large file for the digest, and databases of many small
+// packages.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 namespace bench {
 
 struct Payload {
-    std::string tree;       // the files, in 20 directories
+    std::string tree;       // the files, a program-like tree of the host's own
     std::string package1;   // "bench" 1.0
     std::string package2;   // "bench" 2.0, the same payload: an upgrade replaces every file
     std::string archive;    // the payload's gzip stream (tar) alone
@@ -20,6 +21,7 @@ struct Payload {
     std::string extra;      // a small package "extra" of 5 files
     int files = 0;
     uint64_t bytes = 0;
+    double medianBytes = 0; // the median file's size
 };
 
 // The name and install root of the bench package.

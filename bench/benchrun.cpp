@@ -13,7 +13,7 @@ namespace bench {
 
 namespace {
 
-RunResult Spawn(const std::vector<std::string>& argv, bool quiet)
+RunResult Spawn(const std::vector<std::string>& argv, bool quiet, const std::string& cwd = std::string())
 {
     RunResult result;
     int pipefd[2];
@@ -26,6 +26,8 @@ RunResult Spawn(const std::vector<std::string>& argv, bool quiet)
     posix_spawn_file_actions_addclose(&actions, pipefd[1]);
     if (quiet)
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 01, 0);
+    if (!cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -53,9 +55,9 @@ RunResult Spawn(const std::vector<std::string>& argv, bool quiet)
 
 } // namespace
 
-RunResult RunTool(const std::vector<std::string>& argv, bool quiet)
+RunResult RunTool(const std::vector<std::string>& argv, bool quiet, const std::string& cwd)
 {
-    return Spawn(argv, quiet);
+    return Spawn(argv, quiet, cwd);
 }
 
 RunResult RunOp(const std::vector<std::string>& args)

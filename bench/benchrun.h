@@ -17,8 +17,8 @@ struct RunResult {
 };
 
 // Runs argv (argv[0] searched in PATH), standard output captured, standard
-// error passed through unless quiet.
-RunResult RunTool(const std::vector<std::string>& argv, bool quiet = false);
+// error passed through unless quiet; in cwd when one is given.
+RunResult RunTool(const std::vector<std::string>& argv, bool quiet = false, const std::string& cwd = std::string());
 // Runs this program with "op" and the arguments; the seconds are the first
 // line the op prints.
 RunResult RunOp(const std::vector<std::string>& args);

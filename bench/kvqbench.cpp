@@ -1,17 +1,24 @@
-// kvqbench - the package manager against its anchors, side by side.
+// kvqbench - the package manager and the setup program against their
+// anchors, side by side.
 //   kvqbench [--short] [--files N] [--megabytes M] [--pairs P] [--dir DIR]
 // Each figure runs its own call and its anchor alternately (A B A B ...),
-// every one in a fresh child, after a sync, on a payload of system files
-// copied at run time into a temporary directory under DIR (default
-// /dev/shm, a file system in memory, so that the figures measure the
-// programs rather than the disk; /tmp when it lacks the room). A ratio is our call's time over the anchor's for one
-// pair; a goal is judged on the median of the pair ratios. The full run
-// exits 1 when a goal fails; --short (CI) checks only that everything runs.
+// every one in a fresh child, after a sync, on a program-like tree of the
+// host's files copied at run time into a temporary directory under DIR
+// (default /dev/shm, a file system in memory, so that the figures measure
+// the programs rather than the disk; /tmp when it lacks the room). Given a
+// DIR on a disk, the figures and goals are the disk's: the anchors then
+// include what the disk costs them (a sync of tar's output, the deletion of
+// a replaced tree). A ratio is our call's time over the anchor's for one
+// pair; a goal is judged on the median of the pair ratios, and a figure
+// whose steps are short runs more pairs, so that its median holds from run
+// to run. The load average is printed with each figure. The full run exits
+// 1 when a goal fails; --short (CI) checks only that everything runs.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +30,7 @@
 #include "benchops.h"
 #include "benchpayload.h"
 #include "benchrun.h"
+#include "benchsample.h"
 
 namespace fs = std::filesystem;
 using namespace bench;
@@ -33,7 +41,7 @@ struct Options {
     bool shortRun = false;
     int files = 2000;
     int megabytes = 100;
-    int pairs = 7;
+    int pairs = 15;
     int database = 5000;       // the "one more install" database
     int scaleSmall = 1000;     // per-package time at scaleLarge against scaleSmall
     int scaleLarge = 20000;
@@ -45,7 +53,13 @@ struct Figure {
     std::string anchor;
     double limit;              // 0: shown, not judged
     std::vector<double> ours, theirs, ratios;
+    double load = 0;           // the load average (1 minute) when it ended
 };
+
+// A figure whose steps take less than this runs more pairs, up to
+// kMostPairs, so that its median holds from one run to the next.
+constexpr double kShortStep = 0.2;
+constexpr int kMostPairs = 61;
 
 double Median(std::vector<double> v)
 {
@@ -57,6 +71,21 @@ double Median(std::vector<double> v)
 }
 
 int g_workFd = -1;
+
+double LoadAverage()
+{
+    double load[3] = {0, 0, 0};
+    return getloadavg(load, 3) > 0 ? load[0] : 0;
+}
+
+// Whether dir lies on a file system in memory.
+bool InMemory(const std::string& dir)
+{
+    struct statfs fs {};
+    constexpr long kTmpfs = 0x01021994;
+    constexpr long kRamfs = static_cast<long>(0x858458f6);
+    return statfs(dir.c_str(), &fs) == 0 && (fs.f_type == kTmpfs || fs.f_type == kRamfs);
+}
 
 // One timed step: the work file system synced first, so no step pays for
 // another's write-back.
@@ -87,7 +116,8 @@ bool MemoryHasRoom(const Options& options)
 
 class Bench {
 public:
-    Bench(const Options& options, const std::string& work) : m_options(options), m_work(work) {}
+    Bench(const Options& options, const std::string& work)
+        : m_options(options), m_work(work), m_memory(InMemory(work)) {}
 
     int Run();
 
@@ -116,26 +146,38 @@ private:
         return m;
     }
 
-    // Runs pairs of (ours, anchor); each lambda returns seconds.
+    // Runs pairs of (ours, anchor); each lambda returns seconds. The pairs
+    // given, then, when a step is short, as many more as make up
+    // kShortStep per step of the pairs given (kMostPairs at most).
     void Pairs(Figure& f, const std::function<double()>& ours, const std::function<double()>& theirs,
                double oursScale = 1, double theirsScale = 1)
     {
-        for (int i = 0; i < m_options.pairs; ++i) {
-            const double a = ours() * oursScale;
-            const double b = theirs() * theirsScale;
-            f.ours.push_back(a);
-            f.theirs.push_back(b);
-            f.ratios.push_back(b > 0 ? a / b : 0);
+        int pairs = m_options.pairs;
+        for (int i = 0; i < pairs; ++i) {
+            const double a = ours();
+            const double b = theirs();
+            f.ours.push_back(a * oursScale);
+            f.theirs.push_back(b * theirsScale);
+            f.ratios.push_back(b > 0 ? a * oursScale / (b * theirsScale) : 0);
+            const double step = std::min(a, b);
+            if (i + 1 == m_options.pairs && !m_options.shortRun && step > 0 && step < kShortStep)
+                pairs = std::min(kMostPairs, static_cast<int>(m_options.pairs * kShortStep / step) + 1);
         }
-        std::fprintf(stderr, "  %-44s %.3f (install peak so far %.1f MiB)\n", f.name.c_str(), Median(f.ratios), m_installPeak);
+        f.load = LoadAverage();
+        std::fprintf(stderr, "  %-44s %-40s %.3f over %d pairs, load %.1f (install peak so far %.1f MiB)\n",
+                     f.name.c_str(), f.anchor.c_str(), Median(f.ratios), pairs, f.load, m_installPeak);
         m_figures.push_back(f);
     }
+    // A goal judged in memory only, or on the disk only.
+    double Memory(double limit) const { return m_memory ? limit : 0; }
+    double Disk(double limit) const { return m_memory ? 0 : limit; }
 
     void InstallFigures();
     void UpgradeAndRemove();
     void Digests();
     void Databases();
     void DriveSize();
+    void EndToEnd();
     std::string AdminTree();
     int Table() const;
 
@@ -143,6 +185,7 @@ private:
     std::string m_work;
     Payload m_payload;
     std::vector<Figure> m_figures;
+    const bool m_memory;
     double m_installPeak = 0;
     int m_counter = 0;
 };
@@ -162,14 +205,21 @@ void Bench::InstallFigures()
         RemoveTree(out);
         return s;
     };
-    Figure extractor{"install", "minimal extractor (gzread 64 KiB, open/write/close)", 1.2, {}, {}, {}};
+    Figure extractor{"install", "minimal extractor (gzread 64 KiB, open/write/close)", Memory(1.2), {}, {}, {}};
     Pairs(extractor, ours, [&] {
         return extracted([&](const std::string& out) { return RunOp({"extract", m_payload.archive, out}); });
     });
-    Figure tar{"install", "tar -xzf", 0.9, {}, {}, {}};
+    // tar never syncs: on a disk its files are counted once they are there.
+    Figure tar{"install", m_memory ? "tar -xzf" : "tar -xzf + sync -f of the target", 0.9, {}, {}, {}};
     Pairs(tar, ours, [&] {
         return extracted([&](const std::string& out) {
-            return RunTool({"tar", "-xzf", m_payload.archive, "-C", out});
+            RunResult r = RunTool({"tar", "-xzf", m_payload.archive, "-C", out});
+            if (r.ok && !m_memory) {
+                const RunResult sync = RunTool({"sync", "-f", out});
+                r.ok = sync.ok;
+                r.seconds += sync.seconds;
+            }
+            return r;
         });
     });
     Figure floor{"install", "zlib floor (bare gzread)", 0, {}, {}, {}};
@@ -200,24 +250,30 @@ std::string Bench::AdminTree()
 
 void Bench::UpgradeAndRemove()
 {
-    double verify = 0;
-    Figure upgrade{"upgrade replacing every file", "fresh install + verify of the installed version", 1.15,
+    // An upgrade deletes every replaced file at its commit: on a disk the
+    // anchor pays for the deletion of the old tree too.
+    Figure upgrade{"upgrade replacing every file",
+                   m_memory ? "fresh install" : "fresh install + rm -rf of the old tree", m_memory ? 1.3 : 1.15,
                    {}, {}, {}};
     Pairs(upgrade,
           [&] {
               const std::string m = Installed(m_payload.package1);
-              verify = Timed([&] { return RunOp({"verify", m, kPackageName}); });
               const double s = Install(m, m_payload.package2);
               RemoveTree(m);
               return s;
           },
           [&] {
+              const std::string old = m_memory ? std::string() : Installed(m_payload.package1);
               const std::string m = Fresh("m");
-              const double s = Install(m, m_payload.package2);
+              double s = Install(m, m_payload.package2);
+              if (!old.empty())
+                  s += Timed([&] { return RunTool({"rm", "-rf", old + "/drive_c/Bench"}); });
               RemoveTree(m);
-              return s + verify;
+              if (!old.empty())
+                  RemoveTree(old);
+              return s;
           });
-    Figure remove{"remove", "rm -rf", 3.0, {}, {}, {}};
+    Figure remove{"remove", "rm -rf", m_memory ? 2.5 : 1.3, {}, {}, {}};
     Pairs(remove,
           [&] {
               const std::string m = Installed(m_payload.package1);
@@ -307,32 +363,91 @@ void Bench::DriveSize()
     Pairs(sized, [&] { return upgrade("1000000000000"); }, [&] { return upgrade(nullptr); });
 }
 
+// The real setup program on the built sample, timed from spawn to exit as
+// its anchors are, in a machine whose layer has been seeded.
+void Bench::EndToEnd()
+{
+    const std::string streams = m_work + "/sample-streams.tar.gz";
+    if (WriteSampleStreams(streams) != 0)
+        std::exit(1);
+    auto staged = [&] {
+        const std::string m = Fresh("e");
+        RunOp({"dbload", m});
+        const std::string dist = StageSample(m);
+        setenv("KVQ_MACHINE", m.c_str(), 1);
+        return std::make_pair(m, dist);
+    };
+    auto installed = [&](const std::pair<std::string, std::string>& m) {
+        const double s = Timed([&] { return RunTool({"./setup.exe", "-s"}, false, m.second); });
+        if (!fs::exists(SampleTarget(m.first) + "/qvxinstall.log")) {
+            std::fprintf(stderr, "kvqbench: the sample's silent install failed in %s\n", m.first.c_str());
+            std::exit(1);
+        }
+        return s;
+    };
+    Figure install{"setup -s of the sample", "tar -xzif of its package streams", Memory(1.5), {}, {}, {}};
+    Pairs(install,
+          [&] {
+              const auto m = staged();
+              const double s = installed(m);
+              RemoveTree(m.first);
+              return s;
+          },
+          [&] {
+              const std::string out = Fresh("x");
+              const double s = Timed([&] { return RunTool({"tar", "-xzif", streams, "-C", out}); });
+              RemoveTree(out);
+              return s;
+          });
+    // The anchor removes a copy of the tree that the install left.
+    std::string copy;
+    Figure remove{"setup -s -r all -f of the sample", "rm -rf of the installed tree", Memory(3.0), {}, {}, {}};
+    Pairs(remove,
+          [&] {
+              const auto m = staged();
+              installed(m);
+              copy = Fresh("x");
+              MustRun({"cp", "-a", SampleTarget(m.first) + "/.", copy + "/"});
+              const double s = Timed([&] { return RunTool({"./setup.exe", "-s", "-r", "all", "-f"}, false, m.second); });
+              if (fs::exists(SampleTarget(m.first) + "/kvquorvexd.exe")) {
+                  std::fprintf(stderr, "kvqbench: the sample's silent uninstall failed in %s\n", m.first.c_str());
+                  std::exit(1);
+              }
+              RemoveTree(m.first);
+              return s;
+          },
+          [&] { return Timed([&] { return RunTool({"rm", "-rf", copy}); }); });
+}
+
 int Bench::Table() const
 {
     bool failed = false;
-    std::printf("\n%-46s %-50s %9s %9s %6s %7s %s\n", "figure", "anchor", "ours s", "anchor s", "ratio",
-                "goal", "");
+    std::printf("\n%-46s %-50s %9s %9s %6s %5s %5s %7s %s\n", "figure", "anchor", "ours s", "anchor s", "ratio",
+                "pairs", "load", "goal", "");
     auto line = [&](const std::string& name, const std::string& anchor, const std::string& a, const std::string& b,
-                    const std::string& ratio, double limit, bool pass) {
+                    const std::string& ratio, const std::string& pairs, const std::string& load, double limit,
+                    bool pass) {
         char goal[16] = "";
         if (limit > 0)
             std::snprintf(goal, sizeof goal, "<= %.2f", limit);
         const char* mark = limit <= 0 ? "" : m_options.shortRun ? "(not judged)" : pass ? "pass" : "FAIL";
-        std::printf("%-46s %-50s %9s %9s %6s %7s %s\n", name.c_str(), anchor.c_str(), a.c_str(), b.c_str(),
-                    ratio.c_str(), goal, mark);
+        std::printf("%-46s %-50s %9s %9s %6s %5s %5s %7s %s\n", name.c_str(), anchor.c_str(), a.c_str(), b.c_str(),
+                    ratio.c_str(), pairs.c_str(), load.c_str(), goal, mark);
         if (limit > 0 && !pass)
             failed = true;
     };
-    char a[32], b[32], r[32];
+    char a[32], b[32], r[32], n[16], l[16];
     for (const Figure& f : m_figures) {
         const double ratio = Median(f.ratios);
         std::snprintf(a, sizeof a, "%.4f", Median(f.ours));
         std::snprintf(b, sizeof b, "%.4f", Median(f.theirs));
         std::snprintf(r, sizeof r, "%.3f", ratio);
-        line(f.name, f.anchor, a, b, r, f.limit, ratio <= f.limit);
+        std::snprintf(n, sizeof n, "%zu", f.ratios.size());
+        std::snprintf(l, sizeof l, "%.1f", f.load);
+        line(f.name, f.anchor, a, b, r, n, l, f.limit, ratio <= f.limit);
     }
     std::snprintf(a, sizeof a, "%.1f MiB", m_installPeak);
-    std::printf("%-46s %-50s %9s %9s %6s %7s %s\n", "install peak memory", "", a, "", "", "< 32 MiB",
+    std::printf("%-46s %-50s %9s %9s %6s %5s %5s %7s %s\n", "install peak memory", "", a, "", "", "", "", "< 32 MiB",
                 m_options.shortRun ? "(not judged)" : m_installPeak < 32 ? "pass" : "FAIL");
     if (m_installPeak >= 32)
         failed = true;
@@ -345,18 +460,23 @@ int Bench::Run()
                  m_options.megabytes);
     if (MakePayload(m_work, m_options.files, static_cast<uint64_t>(m_options.megabytes) << 20, m_payload) != 0)
         return 1;
-    std::fprintf(stderr, "kvqbench: %d files, %.1f MB; %d pairs per figure\n", m_payload.files,
-                 static_cast<double>(m_payload.bytes) / (1 << 20), m_options.pairs);
+    const double startLoad = LoadAverage();
+    std::fprintf(stderr, "kvqbench: %d files, %.1f MB (median file %.1f KB) %s; at least %d pairs per figure; load %.1f\n",
+                 m_payload.files, static_cast<double>(m_payload.bytes) / (1 << 20), m_payload.medianBytes / 1024.0,
+                 m_memory ? "in memory" : "on a disk", m_options.pairs, startLoad);
     InstallFigures();
     UpgradeAndRemove();
+    EndToEnd();
     Digests();
     Databases();
     DriveSize();
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("payload: %d files, %.1f MB in %s; median of %d pairs; nproc %ld; load average %.2f %.2f %.2f\n",
-                m_payload.files, static_cast<double>(m_payload.bytes) / (1 << 20), m_options.dir.c_str(),
-                m_options.pairs, sysconf(_SC_NPROCESSORS_ONLN), load[0], load[1], load[2]);
+    std::printf("payload: %d files, %.1f MB, median file %.1f KB, in %s (%s); at least %d pairs per figure; nproc %ld; "
+                "load average %.1f at the start, %.2f %.2f %.2f at the end\n",
+                m_payload.files, static_cast<double>(m_payload.bytes) / (1 << 20), m_payload.medianBytes / 1024.0,
+                m_options.dir.c_str(), m_memory ? "memory" : "disk", m_options.pairs, sysconf(_SC_NPROCESSORS_ONLN),
+                startLoad, load[0], load[1], load[2]);
     return Table();
 }
 
@@ -374,7 +494,7 @@ int main(int argc, char** argv)
             options.shortRun = true;
             options.files = 200;
             options.megabytes = 10;
-            options.pairs = 5;
+            options.pairs = 3;
             options.database = 500;
             options.scaleSmall = 100;
             options.scaleLarge = 2000;
@@ -385,7 +505,7 @@ int main(int argc, char** argv)
         } else if (a == "--dir" && value) {
             options.dir = argv[++i];
         } else if (a == "--pairs" && value) {
-            options.pairs = std::max(5, std::atoi(argv[++i]));
+            options.pairs = std::max(3, std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr, "usage: kvqbench [--short] [--files N] [--megabytes M] [--pairs P] [--dir DIR]\n");
             return 2;

@@ -1,0 +1,48 @@
+#include "benchsample.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "benchrun.h"
+
+namespace fs = std::filesystem;
+
+namespace bench {
+
+std::string StageSample(const std::string& machine)
+{
+    const std::string dist = machine + "/drive_c/dist";
+    fs::create_directories(dist);
+    MustRun({"cp", "-R", std::string(KVQ_BENCH_SAMPLE) + "/.", dist + "/"});
+    CopyFile(KVQ_BENCH_SETUP, dist + "/setup.exe");
+    return dist;
+}
+
+int WriteSampleStreams(const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    int packages = 0;
+    for (const auto& e : fs::directory_iterator(std::string(KVQ_BENCH_SAMPLE) + "/packages")) {
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t header = bytes.find("</FPMHeader>");
+        const size_t gzip = header == std::string::npos ? header : bytes.find("\x1f\x8b\x08", header);
+        if (gzip == std::string::npos) {
+            std::fprintf(stderr, "kvqbench: no package stream in %s\n", e.path().c_str());
+            return -1;
+        }
+        out.write(bytes.data() + gzip, static_cast<std::streamsize>(bytes.size() - gzip));
+        ++packages;
+    }
+    out.close();
+    return out && packages > 0 ? 0 : -1;
+}
+
+std::string SampleTarget(const std::string& machine)
+{
+    return machine + "/drive_c/Program Files/KV Quorvane";
+}
+
+} // namespace bench
