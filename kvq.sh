@@ -134,6 +134,7 @@ main_job() {
   mkdir -p "$dist"
   cp -R "$sample/." "$dist/"
   cp "$top/build/default/install/crossinstall/setup" "$dist/setup.exe"
+  cp "$top/build/default/install/crossinstall/qvxwizard.dll" "$dist/"
   echo "== setup.exe -s (from C:\dist)"
   set +e
   (cd "$dist" && ./setup.exe -s)

@@ -17,6 +17,7 @@ std::string StageSample(const std::string& machine)
     fs::create_directories(dist);
     MustRun({"cp", "-R", std::string(KVQ_BENCH_SAMPLE) + "/.", dist + "/"});
     CopyFile(KVQ_BENCH_SETUP, dist + "/setup.exe");
+    CopyFile(KVQ_BENCH_WIZARD, dist + "/qvxwizard.dll");
     return dist;
 }
 

@@ -7,8 +7,8 @@
 
 namespace bench {
 
-// Copies the sample and the setup program (as setup.exe) into
-// machine/drive_c/dist; returns that directory.
+// Copies the sample, the setup program (as setup.exe) and its wizard
+// library into machine/drive_c/dist; returns that directory.
 std::string StageSample(const std::string& machine);
 
 // The package streams of the sample's packages, one after another, in one

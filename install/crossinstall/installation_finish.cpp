@@ -13,6 +13,7 @@
 #include "finishcopy.h"
 #include "installini.h"
 #include "platfile.h"
+#include "runmode.h"
 #include "treepath.h"
 
 using namespace installini;
@@ -121,6 +122,11 @@ void Installation::FinishInstall()
     }
     CopyInto(*this, InDirectory(m_sourceDirectory, kSetupProgram).FullPath(),
              InDirectory(m_targetDirectory, kSetupProgram).FullPath());
+    // The uninstall entry's wizard needs its library beside that setup.exe.
+    // A distribution for the other interfaces alone may come without one.
+    const CcPath wizard = InDirectory(m_sourceDirectory, kWizardLibrary);
+    if (wizard.Exists())
+        CopyInto(*this, wizard.FullPath(), InDirectory(m_targetDirectory, kWizardLibrary).FullPath());
 }
 
 void Installation::MoveLogInto(const CcPath& dir)

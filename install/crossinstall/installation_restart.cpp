@@ -5,6 +5,7 @@
 
 #include "platfile.h"
 #include "platrestart.h"
+#include "runmode.h"
 #include "treepath.h"
 
 void Installation::ScheduleRemovalAtReboot()
@@ -28,6 +29,11 @@ void Installation::ScheduleRemovalAtReboot()
     for (const CcPath& file : files)
         if (file.Length() > 0)
             plat::MoveFileAtRestart(file.FullPath());
+    // The wizard library is in use while the uninstall wizard runs.
+    const CcPath wizard = JoinEntry(m_targetDirectory.FullPath(), kWizardLibrary);
+    plat::FileInfo info;
+    if (LStatEntry(wizard, info) == 0)
+        plat::MoveFileAtRestart(wizard.FullPath());
     plat::MoveFileAtRestart(JoinEntry(m_targetDirectory.FullPath(), "").FullPath());
 }
 

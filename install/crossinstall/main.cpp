@@ -1,6 +1,5 @@
 // Entry of the setup program: parse the command line, choose the operation
 // and the interface, run it, tear down.
-#include <QApplication>
 #include <QtCore/QString>
 #include <QtCore/QTextStream>
 
@@ -14,11 +13,11 @@
 #include "cmdline.h"
 #include "installassert.h"
 #include "platconsole.h"
+#include "platlibrary.h"
+#include "platsysdirs.h"
 #include "runmode.h"
-#include "setup_impl.h"
 #include "textinstallation.h"
-#include "uninstaller_impl.h"
-#include "wizardflags.h"
+#include "wizardentry.h"
 
 namespace {
 
@@ -44,20 +43,25 @@ void SetTitle(Installation* installer, const char* sid)
     plat::SetConsoleTitle(title.GetBuffer() != nullptr ? title.GetBuffer() : "");
 }
 
-// The uninstall wizard does all of its start-up in its constructor; the
-// loop ends when the wizard closes.
-void RunUninstallWizard(int& argc, char** argv, CmdLine* cmdLine)
+// The wizards live in a library beside the program, loaded only to show
+// one, so that the other interfaces never load the GUI libraries. Without
+// it the wizard cannot be shown: said on stderr, result 1.
+int RunWizard(int& argc, char** argv, CmdLine* cmdLine, bool uninstall)
 {
-    QApplication app(argc, argv);
-    auto* wizard = new Uninstaller_Impl(cmdLine, nullptr, "uninstall", false, kWizardWindowFlags);
-    INSTALL_ASSERT(wizard != nullptr, "G ISNT NULL");
-    QObject::connect(wizard, &QDialog::finished, &app, &QCoreApplication::quit);
-    wizard->show();
-    app.exec();
-    FILE* log = wizard->GetLogFile();
-    delete wizard;
-    if (log)
-        std::fclose(log);
+    std::string path;
+    if (plat::ModuleDir(path) != 0)
+        path.clear();
+    path += kWizardLibrary;
+    std::string error;
+    void* library = plat::LoadLibraryFile(path.c_str(), error);
+    void* entry = library != nullptr ? plat::LibraryFunction(library, QVX_WIZARD_ENTRY, error) : nullptr;
+    if (entry == nullptr) {
+        std::fprintf(stderr, "Setup cannot show its wizard: %s cannot be loaded (%s). Run setup -t or setup -s.\n",
+                     path.c_str(), error.c_str());
+        return 1;
+    }
+    reinterpret_cast<QvxRunWizardFunction>(entry)(&argc, argv, cmdLine, uninstall ? 1 : 0);
+    return 0;
 }
 
 }  // namespace
@@ -84,6 +88,7 @@ int main(int argc, char** argv)
     int operation = OP_HELP;
     int mode = IF_WIZARD;
     int result = 0;
+    int exitCode = 0;
     if (cmdLine->HasError()) {
         result = 101;
     } else {
@@ -148,24 +153,8 @@ int main(int argc, char** argv)
             installer->Log("Proceeding with Bundle Install ...\n");
             result = installer->RunInstall(cmdLine);
         }
-    } else if (operation == OP_INSTALL && mode == IF_WIZARD) {
-        // Widgets need an application object, made for the wizard alone. The
-        // loop ends when the wizard is finished or closed; the result is on
-        // its last page and in the log.
-        QApplication app(argc, argv);
-        auto* wizard = new Setup_Impl(cmdLine, nullptr, "setup", false,
-                                      kWizardWindowFlags);
-        INSTALL_ASSERT(wizard != nullptr, "G ISNT NULL");
-        QObject::connect(wizard, &QDialog::finished, &app, &QCoreApplication::quit);
-        wizard->Start(cmdLine);
-        wizard->show();
-        app.exec();
-        FILE* wizardLog = wizard->GetLogFile();
-        delete wizard;
-        if (wizardLog)
-            std::fclose(wizardLog);
-    } else if (operation == OP_UNINSTALL && mode == IF_WIZARD) {
-        RunUninstallWizard(argc, argv, cmdLine);
+    } else if (mode == IF_WIZARD && (operation == OP_INSTALL || operation == OP_UNINSTALL)) {
+        exitCode = RunWizard(argc, argv, cmdLine, operation == OP_UNINSTALL);
     }
 
     // The installer leaves its log open for the whole run; it ends here.
@@ -176,5 +165,5 @@ int main(int argc, char** argv)
         std::fclose(log);
     NetShutdown();
     CcLibTerm();
-    return 0;
+    return exitCode;
 }
