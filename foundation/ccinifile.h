@@ -19,7 +19,10 @@ class CcIniSection;
 // the load again, so a save never replaces a file's content with a part of it.
 class CcIniFile : public CcHashTable {
 public:
-    enum : int32_t { kFrozen = 1 };  // no reload, no save unless forced
+    enum : int32_t {
+        kFrozen = 1,   // no reload, no save unless forced
+        kScratch = 2,  // saved without a flush to disk: nothing durable depends on it
+    };
 
     CcIniFile();
     // Saves (not forced), then removes every section.

@@ -40,7 +40,7 @@ int32_t CcIniFile::Save(bool force)
     if (!m_loaded)
         return CC_ERR_ARGUMENT;
     CcFileStamp written;
-    int32_t rc = CcReplaceFile(m_path.FullPath(), WriteSections, this, &written);
+    int32_t rc = CcReplaceFile(m_path.FullPath(), WriteSections, this, &written, (m_flags & kScratch) == 0);
     if (rc != CC_OK)
         return rc;
     m_dirty = 0;

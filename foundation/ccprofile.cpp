@@ -149,7 +149,12 @@ bool CcIniFlush(const char* file)
     return ini != nullptr && ini->Save(false) == CC_OK;
 }
 
-bool CcIniSetAutoReload(const char* file, bool on)
+namespace {
+
+// Calls change with the cached file under the cache's lock; false when
+// there is no cache, no name or no file.
+template <typename Change>
+bool WithIni(const char* file, Change change)
 {
     if (g_cache == nullptr || IsEmptyName(file))
         return false;
@@ -157,14 +162,28 @@ bool CcIniSetAutoReload(const char* file, bool on)
     CcIniFile* ini = g_cache->Open(file);
     if (ini == nullptr)
         return false;
-    if (on) {
-        ini->SetFlags(0);
-        CcIniFlush(file);
-        ini->ReloadIfChanged();
-    } else {
-        ini->SetFlags(ini->GetFlags() | CcIniFile::kFrozen);
-    }
+    change(*ini);
     return true;
+}
+
+} // namespace
+
+bool CcIniSetAutoReload(const char* file, bool on)
+{
+    return WithIni(file, [&](CcIniFile& ini) {
+        if (on) {
+            ini.SetFlags(ini.GetFlags() & ~CcIniFile::kFrozen);
+            CcIniFlush(file);
+            ini.ReloadIfChanged();
+        } else {
+            ini.SetFlags(ini.GetFlags() | CcIniFile::kFrozen);
+        }
+    });
+}
+
+bool CcIniSetScratch(const char* file)
+{
+    return WithIni(file, [](CcIniFile& ini) { ini.SetFlags(ini.GetFlags() | CcIniFile::kScratch); });
 }
 
 void CcIniClearAll()

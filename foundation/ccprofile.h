@@ -56,6 +56,9 @@ bool CcIniFlush(const char* file);
 // freezes it (no reload, changes kept in memory). True when the file could
 // be opened.
 bool CcIniSetAutoReload(const char* file, bool on);
+// Marks the file as one that nothing durable depends on (trace settings):
+// its saves are not flushed to disk. True when the file could be opened.
+bool CcIniSetScratch(const char* file);
 // Drops every cached file; dirty ones that are not frozen save themselves.
 void CcIniClearAll();
 

@@ -46,9 +46,9 @@ int CreateTemp(const char* target, CcString& name)
     return -1;
 }
 
-// Writes, flushes to disk and closes the stream over fd; the stamp is taken
-// before the close. 0, or the writer's code, or kFailed.
-int32_t WriteAndClose(int fd, CcStreamWriter write, void* context, plat::FileInfo& info)
+// Writes, flushes (to disk when durable) and closes the stream over fd; the
+// stamp is taken before the close. 0, or the writer's code, or kFailed.
+int32_t WriteAndClose(int fd, CcStreamWriter write, void* context, plat::FileInfo& info, bool durable)
 {
     FILE* stream = plat::StreamFromFd(fd, "w");
     if (stream == nullptr) {
@@ -56,7 +56,7 @@ int32_t WriteAndClose(int fd, CcStreamWriter write, void* context, plat::FileInf
         return kFailed;
     }
     int32_t rc = write(stream, context);
-    if (rc == CC_OK && (ferror(stream) || plat::SyncStream(stream) != 0 ||
+    if (rc == CC_OK && (ferror(stream) || (durable ? plat::SyncStream(stream) : fflush(stream)) != 0 ||
                         plat::FStat(fd, info) != 0))
         rc = kFailed;
     if (fclose(stream) != 0 && rc == CC_OK)
@@ -96,7 +96,7 @@ int32_t CcResolveLinks(const char* path, CcString& target)
     return kFailed;
 }
 
-int32_t CcReplaceFile(const char* path, CcStreamWriter write, void* context, CcFileStamp* written)
+int32_t CcReplaceFile(const char* path, CcStreamWriter write, void* context, CcFileStamp* written, bool durable)
 {
     if (path == nullptr || *path == '\0' || write == nullptr)
         return CC_ERR_ARGUMENT;
@@ -112,7 +112,7 @@ int32_t CcReplaceFile(const char* path, CcStreamWriter write, void* context, CcF
     if (fd < 0)
         return kFailed;
     plat::FileInfo info;
-    rc = WriteAndClose(fd, write, context, info);
+    rc = WriteAndClose(fd, write, context, info, durable);
     if (rc == CC_OK && hadOld)
         rc = KeepPermissions(temp.GetBuffer(), old, info);
     if (rc == CC_OK && plat::Rename(temp.GetBuffer(), target.GetBuffer(), true) != 0)

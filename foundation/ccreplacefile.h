@@ -19,8 +19,10 @@ int32_t CcResolveLinks(const char* path, CcString& target);
 
 // Replaces the file at path (behind its links) with what write produces: a
 // new file beside it, created exclusively, gets the content and the old
-// file's write and execute permission; every write, the flush to disk and
-// the close are checked; then it is renamed over the old one. 0, with
-// *written (when given) the stamp of the new file. On failure the new file is
-// removed and the old one is left as it was: the writer's code, or 2.
-int32_t CcReplaceFile(const char* path, CcStreamWriter write, void* context, CcFileStamp* written);
+// file's write and execute permission; every write, the flush to disk
+// (unless durable is false: a file nothing durable depends on) and the close
+// are checked; then it is renamed over the old one. 0, with *written (when
+// given) the stamp of the new file. On failure the new file is removed and
+// the old one is left as it was: the writer's code, or 2.
+int32_t CcReplaceFile(const char* path, CcStreamWriter write, void* context, CcFileStamp* written,
+                      bool durable = true);

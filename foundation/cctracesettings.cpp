@@ -54,10 +54,13 @@ int ReadSwitch(const char* key)
     return IsOnText(value) ? 1 : 0;
 }
 
+// The settings only steer tracing: a crash that loses a write loses
+// nothing that matters, so no save waits for the disk.
 void WriteSetting(const char* key, const char* value)
 {
     CcPath ini;
     TraceIniPath(ini);
+    CcIniSetScratch(ini.FullPath());
     CcIniWriteString(CC_TRACE_SETTINGS_SECTION, key, value, ini.FullPath());
 }
 

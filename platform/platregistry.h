@@ -124,6 +124,31 @@ private:
     bool open_ = false;
 };
 
+// One rewrite for many changes: while a batch of a root is open, the changes
+// this thread makes to that hive are applied to one copy of it, read by this
+// thread's reads too, and written in one rewrite by Commit (or the
+// destructor). The hive's lock is held from the first change to the commit,
+// so other processes see the hive before or after the whole batch; a batch
+// must therefore not wait for another process that changes the hive (no
+// child process runs inside one). A change that fails leaves the batch as it
+// was; a batch opened inside another of the same root joins it.
+class RegBatch {
+public:
+    explicit RegBatch(RegRoot root);
+    ~RegBatch();
+    RegBatch(const RegBatch&) = delete;
+    RegBatch& operator=(const RegBatch&) = delete;
+
+    // Writes the changes (when there are any) and ends the batch; Ok, or the
+    // status of the failed read or write (then no change of the batch is in
+    // the hive). A joined batch commits with the outer one.
+    RegStatus Commit();
+
+private:
+    RegRoot root_;
+    bool open_ = false;
+};
+
 // "HKEY_LOCAL_MACHINE" or "HKEY_CURRENT_USER".
 const char* RegRootName(RegRoot root);
 

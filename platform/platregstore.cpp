@@ -53,6 +53,22 @@ private:
     int fd_ = -1;
 };
 
+// The open batch of each root on this thread (see RegBatch).
+struct BatchState {
+    bool loaded = false;   // the lock is held and tree read
+    bool dirty = false;
+    std::string hostRoot;
+    HiveLock lock;
+    RegNode tree;
+};
+
+thread_local BatchState* t_batches[2] = {nullptr, nullptr};
+
+BatchState*& BatchOf(RegRoot root)
+{
+    return t_batches[root == RegRoot::LocalMachine ? 0 : 1];
+}
+
 RegStatus ReadHive(const std::string& hostRoot, RegRoot root, RegNode& tree)
 {
     std::string path = HiveFilePath(hostRoot, root);
@@ -79,14 +95,76 @@ std::string HiveFilePath(const std::string& hostRoot, RegRoot root)
 
 RegStatus LoadHive(RegRoot root, RegNode& tree)
 {
+    if (const BatchState* batch = BatchOf(root); batch != nullptr && batch->loaded) {
+        tree = batch->tree;
+        return RegStatus::Ok;
+    }
     std::string hostRoot;
     if (MachineRoot(hostRoot) != 0)
         return RegStatus::IoError;
     return ReadHive(hostRoot, root, tree);
 }
 
+namespace {
+
+// A change inside a batch: the hive is read under its lock at the first
+// one; each change works on a copy, kept only when it succeeds.
+RegStatus ChangeInBatch(BatchState& batch, RegRoot root, const HiveChange& change)
+{
+    if (!batch.loaded) {
+        RegStatus st = RegStatus::IoError;
+        if (MachineRoot(batch.hostRoot) != 0 || SeedRegistry(batch.hostRoot) != 0
+            || batch.lock.Take(LockPath(batch.hostRoot, root)) != 0
+            || (st = ReadHive(batch.hostRoot, root, batch.tree)) != RegStatus::Ok)
+            return st;
+        batch.loaded = true;
+    }
+    RegNode tree = batch.tree;
+    bool changed = false;
+    const RegStatus st = change(tree, changed);
+    if (st == RegStatus::Ok && changed) {
+        batch.tree = std::move(tree);
+        batch.dirty = true;
+    }
+    return st;
+}
+
+} // namespace
+
+RegBatch::RegBatch(RegRoot root) : root_(root)
+{
+    if (BatchOf(root) == nullptr) {
+        BatchOf(root) = new BatchState;
+        open_ = true;
+    }
+}
+
+RegBatch::~RegBatch()
+{
+    Commit();
+}
+
+RegStatus RegBatch::Commit()
+{
+    if (!open_)
+        return RegStatus::Ok;
+    open_ = false;
+    BatchState* batch = BatchOf(root_);
+    BatchOf(root_) = nullptr;
+    RegStatus st = RegStatus::Ok;
+    if (batch->dirty
+        && (MutatingCallFails()
+            || ReplaceFile(HiveFilePath(batch->hostRoot, root_), WriteRegFile(batch->tree, RegRootName(root_)), true)
+                != 0))
+        st = RegStatus::IoError;
+    delete batch;
+    return st;
+}
+
 RegStatus ChangeHive(RegRoot root, const HiveChange& change)
 {
+    if (BatchState* batch = BatchOf(root))
+        return ChangeInBatch(*batch, root, change);
     std::string hostRoot;
     if (MachineRoot(hostRoot) != 0 || SeedRegistry(hostRoot) != 0)
         return RegStatus::IoError;

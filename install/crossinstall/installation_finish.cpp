@@ -75,6 +75,8 @@ bool CopyInto(Installation& run, const char* from, const char* to)
 void Installation::FinishInstall()
 {
     const CcPath versionFile = InDirectory(m_targetDirectory, kVersionFile);
+    // Its values go to the file in one rewrite, when it is unfrozen.
+    CcIniSetAutoReload(versionFile.FullPath(), false);
     if (versionFile.Exists()) {
         CcIniWriteString(kVersionSection, kVersionCurrent, nullptr, versionFile.FullPath());
         CcIniWriteString(kVersionSection, kVersionMajor, nullptr, versionFile.FullPath());
@@ -84,6 +86,7 @@ void Installation::FinishInstall()
     CcIniWriteString(kVersionSection, kVersionCurrent, m_version.GetBuffer(), versionFile.FullPath());
     CcIniWriteInt(kVersionSection, kVersionMajor, 6, versionFile.FullPath());
     CcIniWriteInt(kVersionSection, kVersionMinor, 5, versionFile.FullPath());
+    CcIniSetAutoReload(versionFile.FullPath(), true);
 
     // The old group is found through the product key, which the removal of
     // the registry entries takes away.

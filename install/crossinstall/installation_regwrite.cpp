@@ -31,6 +31,14 @@ void WriteValue(Installation& run, plat::RegKey& key, const char* subkey, const 
         run.Log(kRegistryWriteFailed, subkey, name);
 }
 
+// The values of one step go to the hive in one rewrite; when that fails none
+// of them is there.
+void CommitValues(Installation& run, plat::RegBatch& batch, const char* subkey)
+{
+    if (batch.Commit() != plat::RegStatus::Ok)
+        run.Log(kRegistryWriteFailed, subkey, "");
+}
+
 } // namespace
 
 void Installation::WriteRegistryValues(const char* subkey, CcDynStringList* names, CcDynStringList* values)
@@ -38,6 +46,7 @@ void Installation::WriteRegistryValues(const char* subkey, CcDynStringList* name
     plat::RegKey key;
     if (subkey == nullptr || names == nullptr || values == nullptr)
         return;
+    plat::RegBatch batch(plat::RegRoot::LocalMachine);
     if (Machine().Create(subkey, key) != plat::RegStatus::Ok) {
         Log(kRegistryWriteFailed, subkey, "");
         return;
@@ -47,11 +56,13 @@ void Installation::WriteRegistryValues(const char* subkey, CcDynStringList* name
         if (name != nullptr)
             WriteValue(*this, key, subkey, name, values->GetAt(i));
     }
+    CommitValues(*this, batch, subkey);
 }
 
 void Installation::WriteUninstallEntry(const char* displayName, const char* command, const char* icon)
 {
     plat::RegKey key;
+    plat::RegBatch batch(plat::RegRoot::LocalMachine);
     if (Machine().Create(kUninstallEntryKey, key) != plat::RegStatus::Ok) {
         Log(kRegistryWriteFailed, kUninstallEntryKey, "");
         return;
@@ -59,6 +70,7 @@ void Installation::WriteUninstallEntry(const char* displayName, const char* comm
     WriteValue(*this, key, kUninstallEntryKey, "DisplayIcon", icon);
     WriteValue(*this, key, kUninstallEntryKey, kDisplayName, displayName);
     WriteValue(*this, key, kUninstallEntryKey, "UninstallString", command);
+    CommitValues(*this, batch, kUninstallEntryKey);
 }
 
 void Installation::RemoveRegistryEntries()
@@ -66,6 +78,7 @@ void Installation::RemoveRegistryEntries()
     // A key that still has subkeys is not deleted: the version subkeys go
     // before the product key. Failed deletions are ignored.
     const bool upgrade = m_upgrade && m_previousVersion.Length() > 0;
+    plat::RegBatch batch(plat::RegRoot::LocalMachine);
     plat::RegKey company;
     if (Machine().Open(kCompanyKey, company) == plat::RegStatus::Ok) {
         if (upgrade) {
@@ -88,11 +101,14 @@ void Installation::RemoveRegistryEntries()
         }
     }
     CcString installShield;
-    if (FindInstallShieldUninstallKey(&installShield)
-        && Machine().Open(kUninstallKey, uninstall) == plat::RegStatus::Ok) {
+    const bool installShieldKey = FindInstallShieldUninstallKey(&installShield)
+        && Machine().Open(kUninstallKey, uninstall) == plat::RegStatus::Ok;
+    if (installShieldKey)
         uninstall.DeleteKey(installShield.GetBuffer());
+    // The deletions go to the hive in one rewrite, before the files go.
+    batch.Commit();
+    if (installShieldKey)
         RemoveInstallShieldInfo(installShield);
-    }
 }
 
 int Installation::FindInstallShieldUninstallKey(CcString* name)
