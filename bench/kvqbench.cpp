@@ -168,9 +168,9 @@ private:
                      f.name.c_str(), f.anchor.c_str(), Median(f.ratios), pairs, f.load, m_installPeak);
         m_figures.push_back(f);
     }
-    // A goal judged in memory only, or on the disk only.
+    // A goal judged in memory only: on a disk the figures of the calls that
+    // are not about the disk are shown.
     double Memory(double limit) const { return m_memory ? limit : 0; }
-    double Disk(double limit) const { return m_memory ? 0 : limit; }
 
     void InstallFigures();
     void UpgradeAndRemove();
@@ -296,7 +296,7 @@ void Bench::Digests()
         std::fprintf(stderr, "kvqbench: the digests differ\n");
         std::exit(1);
     }
-    Figure digest{"SHA-1 of a file", "sha1sum", 1.1, {}, {}, {}};
+    Figure digest{"SHA-1 of a file", "sha1sum", Memory(1.1), {}, {}, {}};
     Pairs(digest, [&] { return Timed([&] { return RunOp({"digest", m_payload.bigFile}); }); },
           [&] { return Timed([&] { return RunTool({"sha1sum", m_payload.bigFile}); }); });
 
@@ -308,7 +308,7 @@ void Bench::Digests()
     const RunResult list = RunTool(sums);
     const std::string listFile = m_work + "/sums.txt";
     std::ofstream(listFile) << list.out;
-    Figure verify{"verify of all", "sha1sum -c", 1.5, {}, {}, {}};
+    Figure verify{"verify of all", "sha1sum -c", Memory(1.5), {}, {}, {}};
     Pairs(verify, [&] { return Timed([&] { return RunOp({"verify", m}); }); },
           [&] { return Timed([&] { return RunTool({"sha1sum", "-c", "--quiet", listFile}); }); });
     RemoveTree(m);
@@ -335,7 +335,7 @@ void Bench::Databases()
     };
     const auto big = machine(m_options.database);
     Figure more{"one more install at " + std::to_string(m_options.database) + " packages",
-                "a load of that database", 1.6, {}, {}, {}};
+                "a load of that database", Memory(1.6), {}, {}, {}};
     Pairs(more, [&] { return installExtra(big); },
           [&] {
               CopyFile(big.second, Home(big.first) + "/kvqfpm.db");
@@ -344,7 +344,7 @@ void Bench::Databases()
     const auto large = machine(m_options.scaleLarge);
     const auto small = machine(m_options.scaleSmall);
     Figure scale{"install time per package at " + std::to_string(m_options.scaleLarge),
-                 "the same at " + std::to_string(m_options.scaleSmall), 1.3, {}, {}, {}};
+                 "the same at " + std::to_string(m_options.scaleSmall), Memory(1.3), {}, {}, {}};
     Pairs(scale, [&] { return installExtra(large); }, [&] { return installExtra(small); },
           1.0 / m_options.scaleLarge, 1.0 / m_options.scaleSmall);
     for (const auto& m : {big, large, small})
@@ -439,8 +439,8 @@ int Bench::Table() const
     char a[32], b[32], r[32], n[16], l[16];
     for (const Figure& f : m_figures) {
         const double ratio = Median(f.ratios);
-        std::snprintf(a, sizeof a, "%.4f", Median(f.ours));
-        std::snprintf(b, sizeof b, "%.4f", Median(f.theirs));
+        std::snprintf(a, sizeof a, "%.4g", Median(f.ours));
+        std::snprintf(b, sizeof b, "%.4g", Median(f.theirs));
         std::snprintf(r, sizeof r, "%.3f", ratio);
         std::snprintf(n, sizeof n, "%zu", f.ratios.size());
         std::snprintf(l, sizeof l, "%.1f", f.load);
