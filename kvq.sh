@@ -12,7 +12,10 @@ cd "$(dirname "$0")"
 top=$(pwd)
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev zlib1g-dev locales tzdata
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev
+  # The tests of the real setup window: a display server, typed keys and
+  # clicks, the close box's message, the fonts of every language.
+  xvfb xdotool libxcb1-dev fonts-noto-cjk)
 
 # Wanted, not needed: the build runs without them (ccache: the compiler cache).
 optional_packages=(ccache)
@@ -54,9 +57,6 @@ cache_stats() {
     ccache -s
   fi
 }
-
-# Only the shots need a display server and the fonts of every language.
-shots_packages=(xvfb fonts-noto-cjk)
 
 build() {
   local preset=$1
@@ -158,7 +158,8 @@ main_job() {
 }
 
 # The wizards under Xvfb on the built sample, in a fresh machine root for each
-# run: every page of both in English, the licence page in German and Japanese.
+# run: every page of both in English, the licence page in German and Japanese
+# (the real window's test starts a display server of its own).
 shots() {
   local out=${1:-docs/shots}
   mkdir -p "$out"
@@ -191,9 +192,12 @@ shots() {
     cp "$top/build/default/tools/wizshots/wizshots" "$dist/wizshots"
     (cd "$dist" && ./wizshots "$out" "$@")
   }
+  # The pages of a new install from the real setup window, driven by keys
+  # as its test drives it; the others (an upgrade's, the progress shown
+  # part-way) from the wizard in-process.
   shoot setup all
-  shoot setup-de License -l de
-  shoot setup-ja License -l ja
+  KVQ_SHOTS_DIR="$out" "$top/build/default/tests/e2e/e2e_tests" --gtest_filter='Languages/SetupWindowLanguage.*' \
+    --gtest_brief=1
   # The uninstall wizard runs from the target of the sample that the real
   # setup.exe installed silently, as its uninstall entry would run it.
   stage
@@ -237,7 +241,6 @@ case "${1:-}" in
     "$top/build/default/bench/kvqbench" "$@"
     ;;
   shots)
-    packages+=("${shots_packages[@]}")
     install_missing
     shots "${2:-}"
     ;;

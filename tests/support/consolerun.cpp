@@ -22,33 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The child's environment: ours with the changes.
-std::vector<std::string> ChildEnvironment(const EnvChanges& changes)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const auto& change : changes)
-            replaced = replaced || entry.compare(0, change.first.size() + 1, change.first + "=") == 0;
-        if (!replaced)
-            env.push_back(entry);
-    }
-    for (const auto& change : changes) {
-        if (!change.second.empty())
-            env.push_back(change.first + "=" + change.second);
-    }
-    return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    for (std::string& s : strings)
-        pointers.push_back(&s[0]);
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 int MillisecondsLeft(Clock::time_point deadline)
 {
@@ -87,6 +60,34 @@ bool WaitEnded(pid_t pid, int ms, ConsoleResult& result)
 
 } // namespace
 
+std::vector<char*> ArgPointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
+        pointers.push_back(&s[0]);
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::vector<std::string> ChildEnvironment(const EnvChanges& changes)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& change : changes)
+            replaced = replaced || entry.compare(0, change.first.size() + 1, change.first + "=") == 0;
+        if (!replaced)
+            env.push_back(entry);
+    }
+    for (const auto& change : changes) {
+        if (!change.second.empty())
+            env.push_back(change.first + "=" + change.second);
+    }
+    return env;
+}
+
+
 ConsoleResult RunWithInput(const std::vector<std::string>& argv, const std::string& input, int timeoutSeconds,
                            const EnvChanges& env)
 {
@@ -104,8 +105,8 @@ ConsoleResult RunWithInput(const std::vector<std::string>& argv, const std::stri
     }
     std::vector<std::string> args = argv;
     std::vector<std::string> envStrings = ChildEnvironment(env);
-    std::vector<char*> argp = Pointers(args);
-    std::vector<char*> envp = Pointers(envStrings);
+    std::vector<char*> argp = ArgPointers(args);
+    std::vector<char*> envp = ArgPointers(envStrings);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(in[0], 0);
@@ -186,7 +187,7 @@ bool PtyDriver::Start(const std::vector<std::string>& argv, const std::string& t
     if (!typedAhead.empty() && write(master_, typedAhead.data(), typedAhead.size()) < 0)
         return false;
     std::vector<std::string> args = argv;
-    std::vector<char*> argp = Pointers(args);
+    std::vector<char*> argp = ArgPointers(args);
     pid_ = fork();
     if (pid_ == 0) {
         setsid();

@@ -21,6 +21,11 @@ struct ConsoleResult {
 // value) to remove the variable.
 using EnvChanges = std::vector<std::pair<std::string, std::string>>;
 
+// A child's environment: ours with the changes, as "NAME=value" entries.
+std::vector<std::string> ChildEnvironment(const EnvChanges& changes);
+// The strings' pointers for exec, ending in a null pointer.
+std::vector<char*> ArgPointers(std::vector<std::string>& strings);
+
 // Runs argv (argv[0] a host path) with input on its standard input, which
 // ends after the input; stdout and stderr go to one pipe.
 ConsoleResult RunWithInput(const std::vector<std::string>& argv, const std::string& input,

@@ -136,16 +136,17 @@ TEST_F(SetupForm, InitialStates)
 
 TEST_F(SetupForm, FocusPolicies)
 {
-    EXPECT_EQ(form.rbLicenseYes->focusPolicy(), Qt::ClickFocus);
+    // Tab reaches both answers of the licence; labels are no Tab stops.
     for (QWidget* w : std::initializer_list<QWidget*>{
-             form.lblAction, form.mleLicense, form.lblAccept, form.rbLicenseNo, form.rbKeep, form.leTargetDir,
+             form.rbLicenseYes, form.mleLicense, form.rbLicenseNo, form.rbKeep, form.leTargetDir,
              form.cbProgramGroups, form.pbBrowse, form.pbarBackup, form.pbarRemove, form.pbarInstall,
-             form.lblWelcome, form.mleInstallComplete, form.pbReadMe}) {
+             form.mleInstallComplete, form.pbReadMe}) {
         SCOPED_TRACE(w->objectName().toStdString());
         EXPECT_EQ(w->focusPolicy(), Qt::StrongFocus);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{form.Welcome, form.frameWelcome, form.pmlWelcomeLogo,
-                                                      form.bgLicenseYesNo}) {
+                                                      form.bgLicenseYesNo, form.lblAction, form.lblAccept,
+                                                      form.lblWelcome}) {
         SCOPED_TRACE(w->objectName().toStdString());
         EXPECT_NE(w->focusPolicy(), Qt::StrongFocus);
     }

@@ -200,8 +200,12 @@ const SettingsCase kSettingsCases[] = {
      {"SID_GUI_OK"}, {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100},
     {"HugePortIsOutOfRange", Prepare::Nothing, "QUORVHOST", "99999999999999999999", "C:\\Target", "KV Quorvane",
      {"SID_GUI_OK"}, {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100},
-    {"PortInUseEndsTheRun", Prepare::BusyPort, "QUORVHOST", "<held>", "C:\\Target", "KV Quorvane", {"SID_GUI_OK"},
-     {"SID_PORT_IN_USE_TITLE"}, kComplete, 124},
+    {"DigitsFollowedByTextAreRefused", Prepare::Nothing, "QUORVHOST", "8081abc", "C:\\Target", "KV Quorvane",
+     {"SID_GUI_OK"}, {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100},
+    // A port in use: the next free one goes into the field and the page
+    // stays, as with the other checks.
+    {"PortInUseOffersTheNextFreeOne", Prepare::BusyPort, "QUORVHOST", "<held>", "C:\\Target", "KV Quorvane",
+     {"SID_GUI_OK"}, {"SID_PORT_IN_USE_TITLE"}, kSettings, 100},
     {"NoFreePortEndsTheRun", Prepare::BusyLastPort, "QUORVHOST", "65535", "C:\\Target", "KV Quorvane",
      {"SID_GUI_OK"}, {"SID_NO_PORT_TITLE"}, kComplete, 115},
     {"WellKnownPortTaken", Prepare::Nothing, "QUORVHOST", "1024", "C:\\Target", "KV Quorvane", {"SID_GUI_YES"},
@@ -212,9 +216,8 @@ const SettingsCase kSettingsCases[] = {
      {"<Escape>"}, {"SID_PORT_WELL_KNOWN_TITLE"}, kSettings, 100},
     {"MissingDriveEndsTheRun", Prepare::Nothing, "QUORVHOST", "8000", "Q:\\KVQ", "KV Quorvane", {"SID_GUI_OK"},
      {"SID_INVALID_TARGET_DRIVE_TITLE"}, kComplete, 125},
-    // The first code that ends the run is the one shown.
-    {"PortInUseOutranksAMissingDrive", Prepare::BusyPort, "QUORVHOST", "<held>", "Q:\\KVQ", "KV Quorvane",
-     {"SID_GUI_OK", "SID_GUI_OK"}, {"SID_PORT_IN_USE_TITLE", "SID_INVALID_TARGET_DRIVE_TITLE"}, kComplete, 124},
+    {"MissingDriveEndsTheRunWithAPortInUse", Prepare::BusyPort, "QUORVHOST", "<held>", "Q:\\KVQ", "KV Quorvane",
+     {"SID_GUI_OK", "SID_GUI_OK"}, {"SID_PORT_IN_USE_TITLE", "SID_INVALID_TARGET_DRIVE_TITLE"}, kComplete, 125},
     {"EmptyTargetIsRefilled", Prepare::Nothing, "QUORVHOST", "8000", "", "KV Quorvane", {}, {}, kSettings, 100},
     {"NonEmptyTargetTaken", Prepare::NonEmptyTarget, "QUORVHOST", "8000", "C:\\Target", "KV Quorvane",
      {"SID_GUI_YES"}, {"SID_DIR_NOT_EMPTY_TITLE"}, kSummary, 100},
@@ -425,14 +428,17 @@ void PrintTo(const CloseCase& c, std::ostream* os)
 }
 
 const CloseCase kCloseCases[] = {
-    {"WelcomeClose", "Welcome", Way::Close, {}, {}, true, 113},
-    {"WelcomeEscape", "Welcome", Way::Escape, {}, {}, true, 113},
-    {"LicenseClose", "License", Way::Close, {}, {}, true, 113},
-    {"LicenseEscape", "License", Way::Escape, {}, {}, true, 113},
-    {"PreviousEscape", "Previous", Way::Escape, {}, {}, true, 113},
-    {"InstallSettingsEscape", "InstallSettings", Way::Escape, {}, {}, true, 113},
-    {"InstallSummaryClose", "InstallSummary", Way::Close, {}, {}, true, 113},
-    {"BackupEscape", "Backup", Way::Escape, {}, {}, true, 113},
+    // On an ordinary page the window asks first; Yes ends the run on its
+    // result page as Cancel does, No keeps the page.
+    {"WelcomeClose", "Welcome", Way::Close, {"SID_GUI_YES"}, {"SID_GUI_WARNING_TITLE"}, false, 113},
+    {"WelcomeEscape", "Welcome", Way::Escape, {"SID_GUI_NO"}, {"SID_GUI_WARNING_TITLE"}, false, 100},
+    {"LicenseClose", "License", Way::Close, {"SID_GUI_YES"}, {"SID_GUI_WARNING_TITLE"}, false, 105},
+    {"LicenseEscape", "License", Way::Escape, {"<Escape>"}, {"SID_GUI_WARNING_TITLE"}, false, 100},
+    {"PreviousEscape", "Previous", Way::Escape, {"SID_GUI_YES"}, {"SID_GUI_WARNING_TITLE"}, false, 113},
+    {"InstallSettingsEscape", "InstallSettings", Way::Escape, {"SID_GUI_NO"}, {"SID_GUI_WARNING_TITLE"}, false,
+     100},
+    {"InstallSummaryClose", "InstallSummary", Way::Close, {"SID_GUI_YES"}, {"SID_GUI_WARNING_TITLE"}, false, 113},
+    {"BackupEscape", "Backup", Way::Escape, {"SID_GUI_YES"}, {"SID_GUI_WARNING_TITLE"}, false, 113},
     {"InstallCompleteClose", "InstallComplete", Way::Close, {}, {}, true, 100},
     {"InstallCompleteEscape", "InstallComplete", Way::Escape, {}, {}, true, 100},
     // While work runs the window stays.

@@ -198,13 +198,20 @@ TEST_F(SetupWizardFlow, OlderInstallKeepingSettingsShowsTheUpgradePages)
     EXPECT_EQ(Current(), QStringLiteral("Backup"));
     EXPECT_EQ(Title(), QStringLiteral("SID_6XUP_STEP_4_6"));
     EXPECT_TRUE(wizard.rbBackupYes->isChecked());
-    // Back from the settings page after "no backup" jumps to the Backup page.
+    // Back goes back page by page after "no backup" as well: the settings
+    // page comes before the Backup page.
     Click(wizard.rbBackupNo);
     Back();
     EXPECT_EQ(Current(), QStringLiteral("InstallSummary"));
     Back();
     EXPECT_EQ(Current(), QStringLiteral("InstallSettings"));
     Back();
+    EXPECT_EQ(Current(), QStringLiteral("Previous"));
+    Next();
+    EXPECT_EQ(Current(), QStringLiteral("InstallSettings"));
+    Next();
+    EXPECT_EQ(Current(), QStringLiteral("InstallSummary"));
+    Next();
     EXPECT_EQ(Current(), QStringLiteral("Backup"));
     Next();
     ExpectThePackageManagersRefusal();

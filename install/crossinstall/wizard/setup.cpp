@@ -1,5 +1,7 @@
 #include "setup.h"
 
+#include <QPlainTextEdit>
+
 #include "wizardresources.h"
 
 Setup::Setup(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
@@ -11,6 +13,11 @@ Setup::Setup(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flag
     LicenseChoiceRow->setAlignment(Qt::AlignTop);
     UpgradeTypeGrid->setAlignment(Qt::AlignTop);
     BackupChoiceRow->setAlignment(Qt::AlignTop);
+    // Every choice is made by keyboard as well: Tab reaches both answers of
+    // the licence, and Tab leaves a text box rather than typing into it.
+    rbLicenseYes->setFocusPolicy(Qt::StrongFocus);
+    for (QPlainTextEdit* box : findChildren<QPlainTextEdit*>())
+        box->setTabChangesFocus(true);
 
     addPage(Welcome, QString());
     addPage(License, tr("Step 1 of x"));

@@ -75,8 +75,26 @@ int Setup_Impl::ShowBox(QMessageBox::Icon icon, const char* captionSid, const QS
     box.setDefaultButton(buttons[0]);
     if (escape >= 0 && escape < 2 && buttons[escape] != nullptr)
         box.setEscapeButton(buttons[escape]);
+    m_boxes.append({&box, currentPage()});
     box.exec();
+    for (int i = m_boxes.size() - 1; i >= 0; --i) {
+        if (m_boxes[i].box == &box)
+            m_boxes.removeAt(i);
+    }
+    if (box.clickedButton() == nullptr)
+        return -1;
     return box.clickedButton() == buttons[1] && buttons[1] != nullptr ? 1 : 0;
+}
+
+void Setup_Impl::showPage(QWidget* page)
+{
+    // A question belongs to the page that asked it: once another page
+    // shows, it has no answer left to give.
+    for (const OpenBox& open : m_boxes) {
+        if (open.page != page && open.box != nullptr)
+            open.box->done(-1);
+    }
+    Setup::showPage(page);
 }
 
 void Setup_Impl::SetWaitCursor()
@@ -162,6 +180,11 @@ void Setup_Impl::Start(CmdLine* cmd)
             removePage(page);
         backButton()->hide();
         cancelButton()->hide();
+        // The two pages left speak the run's language, not the form's.
+        lblWelcome->setText(Text("SID_WELCOME"));
+        lblAction->setText(Text("SID_GUI_INSTALL_DESCRIPTION"));
+        lblInstallComplete->setText(Text("SID_GUI_INSTALL_COMPLETE"));
+        setTitle(InstallComplete, Text("SID_NEW_STEP_5_5"));
         lblInstallationStatus->setText(Text("SID_GUI_INSTALL_STATUS"));
         pbReadMe->hide();
         return;
@@ -355,7 +378,7 @@ void Setup_Impl::NextOnPrevious()
         setAppropriate(InstallSettings, true);
         if (ShowBox(QMessageBox::Warning, "SID_GUI_WARNING_TITLE", Text("SID_SETTINGS_WARNING"), "SID_GUI_CONTINUE",
                     "SID_GUI_CANCEL", -1)
-            == 1) {
+            != 0) {
             // Only the page stays: the run goes on when the user continues.
             status = 100;
             return;
@@ -457,10 +480,7 @@ void Setup_Impl::AfterBackup(bool fromBackupPage)
 
 void Setup_Impl::back()
 {
-    if (currentPage() == InstallSettings && rbBackupNo->isChecked())
-        showPage(Backup);
-    else
-        retreat();
+    retreat();
 }
 
 void Setup_Impl::slotCheckNext()
@@ -486,9 +506,21 @@ bool Setup_Impl::MayClose()
         SetWaitCursor();
         return false;
     }
-    if (page != InstallComplete)
-        status = 113;
-    return true;
+    if (page == InstallComplete)
+        return true;
+    if (bAbort) {
+        // The run has failed already: its result page follows.
+        next();
+        return false;
+    }
+    // Closing the window is Cancel, asked first: it is easily pressed by
+    // mistake, and the run ends on its result page as Cancel's does.
+    if (ShowBox(QMessageBox::Question, "SID_GUI_WARNING_TITLE", Text("SID_ARE_YOU_SURE_CANCEL"), "SID_GUI_YES",
+                "SID_GUI_NO", 1)
+            == 0
+        && currentPage() == page)
+        slotUserCancel();
+    return false;
 }
 
 void Setup_Impl::closeEvent(QCloseEvent* event)

@@ -7,7 +7,9 @@
 // version, the install) runs in setup_impl_workers.cpp.
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -75,6 +77,8 @@ public:
     int BackupWithProgress();
     void CancelBackup();
 
+    void showPage(QWidget* page) override;
+
 public slots:
     void next() override;
     void back() override;
@@ -105,7 +109,7 @@ protected:
     // A message box with a caption key, a text and one or two buttons (keys);
     // the first button is the default. escape names the button that Escape
     // and the window's close answer with, -1 for none. Returns the index of
-    // the button pressed.
+    // the button pressed, -1 when the box went with its page unanswered.
     int ShowBox(QMessageBox::Icon icon, const char* captionSid, const QString& text, const char* button0Sid,
                 const char* button1Sid = nullptr, int escape = 0);
 
@@ -164,6 +168,12 @@ protected:
     std::atomic<int> removeDone{0};
 
 private:
+    struct OpenBox {
+        QPointer<QMessageBox> box;
+        QWidget* page;
+    };
+    // The question boxes up now, each with the page it was asked on.
+    QList<OpenBox> m_boxes;
     bool m_closing = false;
     bool m_waitCursor = false;
 

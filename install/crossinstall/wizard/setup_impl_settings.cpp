@@ -31,13 +31,18 @@ namespace {
 const char kShellFoldersKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const int kDefaultPort = 8000;
 
-// The port text as a number: 0 for no number, -1 when it does not fit.
+// The port text as a number: 0 for a text that is not digits alone ("8081abc"
+// is no port, nor is 8081 of it), -1 when it does not fit.
 long ParsePort(const QByteArray& text)
 {
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+    }
     errno = 0;
     char* end = nullptr;
     const long value = std::strtol(text.constData(), &end, 10);
-    if (end == text.constData())
+    if (end == text.constData() || *end != '\0')
         return 0;
     if (errno == ERANGE || value > INT_MAX || value < INT_MIN)
         return -1;
@@ -116,9 +121,10 @@ int Setup_Impl::ValidatePortNumber()
         }
     }
     if (PortChanged()) {
+        // The next free port goes into the field and the page stays, as with
+        // the other checks: the user sees it and goes on with it or another.
+        lePortNumber->setText(QString::number(GetPort()));
         ShowBox(QMessageBox::Warning, "SID_PORT_IN_USE_TITLE", Text("SID_PORT_IN_USE"), "SID_GUI_OK");
-        if (status == 100)
-            status = 124;
         return 0;
     }
     if (IsWellKnownPort())
@@ -357,7 +363,9 @@ void Setup_Impl::ShowResults()
     // The please-wait box blocks every other window: it never outlasts the run.
     if (waitBox != nullptr)
         waitBox->hide();
-    SetFPMErrorMessage(exitCode);
+    // The package manager's word only where one of its calls failed.
+    if (exitCode != 0)
+        SetFPMErrorMessage(exitCode);
     SetResultMessage(status);
     const QString result = QString::fromUtf8(GetResultMessage() != nullptr ? GetResultMessage() : "");
     const QString fpm = QString::fromUtf8(GetFPMErrorMessage() != nullptr ? GetFPMErrorMessage() : "");

@@ -1,11 +1,15 @@
 #include "wizardbase.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include "accesskeys.h"
 
 WizardBase::WizardBase(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
@@ -67,6 +71,18 @@ void WizardBase::addPage(QWidget* page, const QString& title)
 {
     if (page == nullptr || find(page) != nullptr)
         return;
+    // Labels are read, not operated: a Tab stop on one shows nothing. The
+    // header's text takes the header's width and wraps there, so that the
+    // window keeps its width in every language.
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        label->setFocusPolicy(Qt::NoFocus);
+        if (label->pixmap().isNull() && qobject_cast<QFrame*>(label->parentWidget()) != nullptr
+            && label->parentWidget() != page) {
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignCenter);
+            label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        }
+    }
     Page entry;
     entry.widget = page;
     entry.title = title;
@@ -176,6 +192,8 @@ void WizardBase::showPage(QWidget* page)
     m_stack->setCurrentWidget(page);
     m_titleLabel->setText(p->title);
     updateButtons();
+    freeAccessKeys();
+    placeFocus();
     emit selected(p->title);
 }
 
@@ -213,6 +231,60 @@ void WizardBase::retreat()
 
 void WizardBase::updateButtons()
 {
+    // A button that loses focus by being turned off would hand it to the
+    // next one in the chain, which may be Cancel.
+    QWidget* focused = QApplication::focusWidget();
+    const bool buttonFocused = focused != nullptr
+                               && (focused == m_back || focused == m_next || focused == m_finish || focused == m_help);
+    setButtonStates();
+    if (buttonFocused && (!focused->isEnabled() || focused->isHidden()))
+        placeFocus();
+}
+
+void WizardBase::placeFocus()
+{
+    if (m_current == nullptr)
+        return;
+    // The page's first control that Tab reaches, else the button that
+    // moves on; never Cancel. A push button of the page is no first
+    // control: Enter there would press it rather than move on.
+    for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+        if (m_current->isAncestorOf(w) && qobject_cast<QPushButton*>(w) == nullptr
+            && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled()
+            && w->isVisibleTo(m_current)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    for (QPushButton* button : {m_finish, m_next, m_back}) {
+        if (button->isEnabled() && !button->isHidden()) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void WizardBase::freeAccessKeys()
+{
+    if (m_current == nullptr)
+        return;
+    // The wizard's buttons keep their keys; the page's controls give way.
+    QSet<QChar> taken;
+    for (QPushButton* button : {m_help, m_back, m_next, m_finish, m_cancel}) {
+        if (!button->isHidden())
+            taken.insert(AccessKey(button->text()));
+    }
+    for (QAbstractButton* button : m_current->findChildren<QAbstractButton*>()) {
+        const QString text = WithFreeAccessKey(button->text(), taken);
+        if (text != button->text())
+            button->setText(text);
+        taken.insert(AccessKey(text));
+    }
+    taken.remove(QChar());
+}
+
+void WizardBase::setButtonStates()
+{
     const Page* p = find(m_current);
     if (p == nullptr) {
         m_back->setEnabled(false);
@@ -230,6 +302,9 @@ void WizardBase::updateButtons()
     // On the last page Finish takes Next's place.
     m_next->setVisible(later || !p->finishEnabled);
     m_help->setEnabled(p->helpEnabled);
+    // Enter presses the button that moves on.
+    m_finish->setDefault(p->finishEnabled && !m_next->isVisible());
+    m_next->setDefault(!m_finish->isDefault());
 }
 
 void WizardBase::setPageFlag(QWidget* page, bool Page::*flag, bool value)

@@ -7,8 +7,11 @@
 // retreat() to move.
 //
 // The window holds the current page's title above a stack of the pages and,
-// below a rule, the Help, Back, Next, Finish and Cancel buttons. Cancel is
-// connected to reject() with the string form of connect, so that a
+// below a rule, the Help, Back, Next, Finish and Cancel buttons. Enter
+// presses Next (Finish on the last page); each page shown puts the focus on
+// its first control, or on the button that moves on, never on Cancel; the
+// page's buttons give up an access key that one of the wizard's buttons
+// has. Cancel is connected to reject() with the string form of connect, so that a
 // controller can take that connection away with
 //   disconnect(cancelButton(), SIGNAL(clicked()), this, SLOT(reject()));
 #pragma once
@@ -29,7 +32,8 @@ public:
     ~WizardBase() override;
 
     // Appends the page (the wizard becomes its parent) with its title; the
-    // first page added is shown.
+    // first page added is shown. The page's labels take no focus; its
+    // header's text wraps.
     void addPage(QWidget* page, const QString& title);
     // Takes the page out of the wizard; it is hidden and deleted with the
     // wizard still, as a plain child. Removing the current page shows the
@@ -78,6 +82,9 @@ protected:
     void advance();
     void retreat();
     void updateButtons();
+    // The keyboard focus on the current page's first control, else on the
+    // button that moves on.
+    void placeFocus();
 
 private:
     struct Page {
@@ -90,6 +97,9 @@ private:
         bool helpEnabled = true;
     };
     void setPageFlag(QWidget* page, bool Page::*flag, bool value);
+    void setButtonStates();
+    // The current page's buttons give way to the wizard's access keys.
+    void freeAccessKeys();
     Page* find(QWidget* page);
     const Page* find(QWidget* page) const;
     // The nearest appropriate page from index in steps of step, or -1.
