@@ -92,6 +92,9 @@ public:
     void SelectLanguageFiles();
     void CopyInstallIniToTemp();
     void SetInstallIniPath(const char* path);
+    // Logs the path and the system's error text of a failed write of the
+    // working copy.
+    void NoteInstallIniCopyFailure(const char* path);
     void ReadVersion();
     void ReadProgramGroupName();
     void SetLicensePath();
@@ -333,4 +336,9 @@ protected:
     CcPath m_stoppedServiceDirectory;
     int m_packagesCalled;
     CcDynStringList m_filesBeforePackages;
+    // I/O failures that end the run with 111 rather than the result whose
+    // text they would otherwise get: the working copy of install.ini could
+    // not be written, the rights probe could not write the registry.
+    int m_installIniCopyFailed = 0;
+    int m_rightsProbeFailed = 0;
 };

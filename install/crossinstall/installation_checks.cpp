@@ -3,6 +3,9 @@
 
 #include <QtCore/QByteArrayAlgorithms>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platregistry.h"
 #include "platsysinfo.h"
 
@@ -43,7 +46,14 @@ int Installation::HasAdminRights()
 {
     plat::RegKey machine(plat::RegRoot::LocalMachine);
     plat::RegKey probe;
-    if (machine.Create(kRightsProbeKey, probe) != plat::RegStatus::Ok) {
+    const plat::RegStatus status = machine.Create(kRightsProbeKey, probe);
+    if (status == plat::RegStatus::IoError) {
+        // A registry that cannot be written says nothing about the rights.
+        Log("Unable to write HKEY_LOCAL_MACHINE\\%s: %s\n", kRightsProbeKey, std::strerror(errno));
+        m_rightsProbeFailed = 1;
+        return 0;
+    }
+    if (status != plat::RegStatus::Ok) {
         Log("User has insufficient rights to continue install.\n"
             "You must have administrator or root privileges to install.\n");
         return 0;

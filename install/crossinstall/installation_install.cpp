@@ -109,7 +109,7 @@ int Installation::CheckPermissions()
     }
     PrintCheckResult(false, 7);
     Print("SID_NOT_CONTINUE", 8);
-    return 107;
+    return m_rightsProbeFailed ? 111 : 107;
 }
 
 int Installation::DeterminePreviousInstall(CmdLine* /*cmdLine*/)

@@ -33,6 +33,9 @@ int Installation::ReadPackageLists()
     m_optionalFilesList.RemoveAll();
 
     Log("Reading install.ini to retrieve package list...\n");
+    // A working copy that could not be written holds no description.
+    if (m_installIniCopyFailed)
+        return 111;
     CcIniReadList(kPackages, nullptr, kNoPackages, m_packages, ini);
     if (m_packages.Count() == 0 || (m_packages.Count() == 1 && qstricmp(m_packages.GetAt(0), kNoPackages) == 0))
         return 128;

@@ -2,7 +2,9 @@
 // setters of the run's settings.
 #include "installation.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cccopy.h"
 #include "ccprofile.h"
@@ -27,17 +29,30 @@ void Installation::CopyInstallIniToTemp()
     // create ourselves, and a link planted under it is never followed.
     int fd = plat::Open(name, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive | plat::kOpenNoFollow,
                         plat::Share::None, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        NoteInstallIniCopyFailure(name);
         return;
+    }
     FILE* copy = plat::StreamFromFd(fd, "wb");
     if (copy == nullptr) {
+        NoteInstallIniCopyFailure(name);
         plat::Close(fd);
         return;
     }
     CcPath source(m_sourceDirectory);
     source.Append(kFileName);
-    CcCopyFileToStream(source.FullPath(), copy, CC_COPY_BINARY);
-    std::fclose(copy);
+    // Without a description to copy the copy stays empty, and the lists
+    // read from it are too.
+    const int32_t copied = CcCopyFileToStream(source.FullPath(), copy, CC_COPY_BINARY);
+    const bool closed = std::fclose(copy) == 0;
+    if ((copied != CC_OK && copied != CC_ERR_SOURCE) || !closed)
+        NoteInstallIniCopyFailure(name);
+}
+
+void Installation::NoteInstallIniCopyFailure(const char* path)
+{
+    Log("Unable to write %s: %s\n", path, std::strerror(errno));
+    m_installIniCopyFailed = 1;
 }
 
 void Installation::SetInstallIniPath(const char* path)

@@ -407,7 +407,9 @@ TEST_F(ConsolePreFPMUpgrade, KeepsTheNameAndPortAndAsksForTheDirectory)
     EXPECT_EQ(ReadFile(std::string(kTarget) + "\\httpd.ini"), "[httpd settings]\nPortNumber=48125\n\n");
 }
 
-TEST_F(ConsoleInstall, AStandardUninstallRemovesTheListedPackages)
+// The standard uninstall does what its description says: the product goes,
+// the plug-in and the shared package stay.
+TEST_F(ConsoleInstall, AStandardUninstallRemovesTheProductAndKeepsThePlugin)
 {
     Run({"-s"});
     const ConsoleResult run = Console({"-t", "-r"}, {"SID_YES", "SID_STANDARD", "SID_NO"});
@@ -419,11 +421,12 @@ TEST_F(ConsoleInstall, AStandardUninstallRemovesTheListedPackages)
                              + P("SID_COMPLETE_UNINSTALL_DESC", 8) + "SID_QMARK"
                              + Choice("SID_COMPLETE", "SID_STANDARD")
                              + P("SID_GUI_UNINSTALL_PREPARING_FOR_UNINSTALL_DETAIL", 6)
-                             + "\n\nSID_UNINSTALLINGKV Quorvane Reports\n\n"))
+                             + "\n\nSID_UNINSTALLINGKV Quorvane\n\n"))
         << out;
+    EXPECT_EQ(Count(out, "SID_UNINSTALLING"), 1u) << out;
     EXPECT_TRUE(Has(out, P("SID_REBOOT_NOW1", 3) + YesNo("SID_REBOOT_NOW2", 0) + "\n\n")) << out;
     EXPECT_TRUE(EndsWith(RunLog(), "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n")) << RunLog();
-    EXPECT_EQ(Installed(), "");
+    EXPECT_EQ(Installed(), "qvxruntime=6.5;qvxreports=6.5");
 }
 
 TEST_F(ConsoleInstall, AnUnconfirmedUninstallChangesNothing)

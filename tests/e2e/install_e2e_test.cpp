@@ -197,6 +197,21 @@ TEST_F(SampleInstall, AnUninstallRemovesWhatTheInstallMade)
     EXPECT_FALSE(Exists("C:\\WINDOWS\\qvxmsg.dll"));
 }
 
+// The standard uninstall does what its text says: the product goes, the
+// plug-in and the shared libraries it needs stay; the product's system
+// files go with it.
+TEST_F(SampleInstall, AStandardUninstallKeepsThePluginAndTheSharedPackage)
+{
+    Run({"-s"});
+    Run({"-s", "-r"});
+    EXPECT_TRUE(EndsWith(ReadFile(kLog), "KV Quorvane was uninstalled successfully.\n")) << ReadFile(kLog);
+    EXPECT_EQ(Installed(), "qvxruntime=6.5;qvxreports=6.5");
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\kvquorvexd.exe"));
+    EXPECT_TRUE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
+    FPMResultList verified;
+    EXPECT_EQ(FPM::Verify(nullptr, &verified, nullptr), 0);
+}
+
 // Runs that fail before they change anything leave the machine as it was.
 struct RefusedCase {
     const char* what;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "faultrun.h"
 #include "sampleinstall.h"
 
 namespace {
@@ -69,5 +70,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "Install failed;qvxreports;A package or file was not found.\n"},
                    "The installation failed: the package manager reported an error."}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A write that fails before anything is installed (the working copy of
+// install.ini, the rights probe's registry key) is named with the system's
+// error text, and the run ends with the result of a failed write, not with
+// "no packages" or "no rights". Each is found by failing the program's
+// mutating calls one by one from the first (a failure of the log's own
+// writes lets the install go on, so later runs may be upgrades).
+using FailedWrite = FaultRun;
+
+TEST_F(FailedWrite, NamesWhatAndWhy)
+{
+    const std::string result = "A file, directory or registry key could not be written.\n";
+    const std::vector<std::string> kinds{"Unable to write C:\\WINDOWS\\TEMP\\",
+                                         "Unable to write HKEY_LOCAL_MACHINE\\SYSTEM\\"};
+    std::vector<bool> seen(kinds.size(), false);
+    // Both come before the first package call, whatever the calls before them.
+    for (unsigned long call = 1; call <= 20 && !(seen[0] && seen[1]); ++call) {
+        const Outcome out = RunSetup({"-s"}, call);
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            const size_t at = out.log.find(kinds[k]);
+            if (at == std::string::npos)
+                continue;
+            seen[k] = true;
+            EXPECT_NE(out.log.find(": No space left on device\n", at), std::string::npos) << out.log;
+            EXPECT_TRUE(EndsWith(out.log, result)) << out.log;
+        }
+    }
+    for (size_t k = 0; k < kinds.size(); ++k)
+        EXPECT_TRUE(seen[k]) << kinds[k];
+}
 
 } // namespace

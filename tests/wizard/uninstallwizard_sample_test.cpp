@@ -46,21 +46,22 @@ protected:
 
 TEST_F(SampleUninstallWizard, StandardTakesTheEntriesAwayAndLeavesTheSetupFilesForTheRestart)
 {
-    // The sample's uninstall_packages.
-    const V listed{"qvxreports", "qvxplugin", "qvxsystem", "qvxruntime"};
+    // The sample's uninstall_packages: the product alone.
+    const V listed{"qvxplugin"};
     Uninstaller_Impl& wizard = Make();
     RunToResult(wizard);
     EXPECT_EQ(wizard.GetStatus(), 117);
     EXPECT_EQ(ResultText(wizard), kWizardSuccess);
-    // Each listed package is looked for and smartly removed when it is still
-    // there; the first takes the others with it, as it needs them all.
+    // Each listed package is looked for and smartly removed: the product
+    // takes its system files with it; the plug-in and the shared libraries
+    // that the plug-in needs stay.
     const std::string fpm = FpmLog();
     for (const std::string& name : listed) {
         EXPECT_NE(fpm.find("FPM::Query(" + name + ")"), std::string::npos) << name;
         EXPECT_EQ(fpm.find("FPM::SmartRemove(" + name + ") Done 0") != std::string::npos, name == listed[0]) << name;
     }
     EXPECT_EQ(fpm.find("FPM::ForcedSmartRemove("), std::string::npos);
-    EXPECT_EQ(Installed(), "");
+    EXPECT_EQ(Installed(), "qvxruntime=6.5;qvxreports=6.5");
     // The wizard stops the service before the packages go.
     EXPECT_EQ(ServiceCalls().rfind("-stop " + target_ + "\n-remove " + target_ + "\n", 0), 0u) << ServiceCalls();
     EXPECT_EQ(kvquorvexd::StateName(kvquorvexd::ReadState()), "unregistered");
