@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         SampleInstall::SetUp();
+        // The wizard lives in its library beside setup.exe, as installed.
+        Stage(KVQ_WIZARD_LIBRARY, "qvxwizard.dll");
         ASSERT_TRUE(x_.Start(1024, 768)) << x_.Error();
         UseLanguage("en");
     }
