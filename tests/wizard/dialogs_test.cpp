@@ -163,7 +163,17 @@ TEST_F(Chooser, DeleteIsBlockedOnlyWithASelectionInTheActiveDialog)
     dialog->show();
     dialog->activateWindow();
     QApplication::setActiveWindow(dialog);
-    dialog->selectFile(root.filePath(QStringLiteral("keep")));
+    // Nothing selected (the dialog still names the directory it shows):
+    // the key is the toolkit's.
+    ASSERT_FALSE(dialog->selectedFiles().value(0).isEmpty());
+    for (auto* view : dialog->findChildren<QAbstractItemView*>())
+        view->clearSelection();
+    EXPECT_FALSE(dialog->IsDeleteBlocked());
+    EXPECT_FALSE(dialog->eventFilter(list, &del));
+    // An entry selected as a click selects it, once the listing is in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }));
+    list->selectionModel()->select(list->model()->index(0, 0, list->rootIndex()),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_TRUE(dialog->IsDeleteBlocked());
     EXPECT_TRUE(dialog->eventFilter(list, &del));
     // Another window active: the toolkit handles the key.

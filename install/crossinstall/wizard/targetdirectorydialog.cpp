@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QItemSelectionModel>
 #include <QShortcut>
 
 TargetDirectoryDialog::TargetDirectoryDialog(QWidget* parent, const char* name, bool modal)
@@ -63,5 +64,13 @@ bool TargetDirectoryDialog::eventFilter(QObject* watched, QEvent* event)
 
 bool TargetDirectoryDialog::IsDeleteBlocked() const
 {
-    return !selectedFiles().value(0).isEmpty() && fileListBox != nullptr && fileListBox->isActiveWindow();
+    if (fileListBox == nullptr || !fileListBox->isActiveWindow())
+        return false;
+    // In directory mode selectedFiles() names the directory shown when no
+    // entry is selected: what is selected is the views' to say.
+    for (const auto* view : findChildren<QAbstractItemView*>()) {
+        if (view->selectionModel() != nullptr && view->selectionModel()->hasSelection())
+            return true;
+    }
+    return false;
 }
