@@ -97,6 +97,23 @@ TEST(WaitBox, NameCaptionSizeAndTexts)
     EXPECT_EQ(named.windowTitle(), QStringLiteral("QVXMBox"));
 }
 
+// Shown, the box keeps its width with a long text and sits over the parent
+// where the parent stands then.
+TEST(WaitBox, ShownCentredOverTheParentAtItsWidth)
+{
+    QWidget parent;
+    parent.setGeometry(QRect(100, 100, 508, 374));
+    QVXMBox box(&parent, nullptr, true);
+    box.lblBody->setText(QStringLiteral("Please wait while Setup prepares the installation of the product."));
+    parent.move(300, 200);
+    box.show();
+    EXPECT_EQ(box.width(), 300);
+    EXPECT_GE(box.height(), 50);
+    const QRect frame = parent.frameGeometry();
+    EXPECT_EQ(box.pos(), QPoint(frame.x() + (frame.width() - 300) / 2, frame.y() + (frame.height() - box.height()) / 2));
+    box.hide();
+}
+
 TEST(WaitBox, ShowingDoesNotBlock)
 {
     QWidget parent;

@@ -64,10 +64,14 @@ TEST_F(SetupPages, ReadmeViewerShowsTheFile)
     EXPECT_EQ(viewer->pbOk->text(), QStringLiteral("SID_GUI_OK"));
     EXPECT_EQ(viewer->mleMultiPurpose->toPlainText(), QStringLiteral("The README.\n"));
     EXPECT_TRUE(viewer->isModal());
+    // Its lines, laid out to 78 columns, are never wrapped again.
+    EXPECT_EQ(viewer->mleMultiPurpose->lineWrapMode(), QPlainTextEdit::NoWrap);
     // The button on the result page opens it; OK closes it.
     wizard.showPage(wizard.InstallComplete);
     QTimer::singleShot(0, viewer, [viewer] {
         EXPECT_TRUE(viewer->isVisible());
+        EXPECT_GE(viewer->mleMultiPurpose->viewport()->width(),
+                  viewer->mleMultiPurpose->fontMetrics().horizontalAdvance(QString(78, QLatin1Char('x'))));
         EXPECT_FALSE(viewer->pbCancel->isVisible());
         EXPECT_FALSE(viewer->lblPreBox->isVisible());
         EXPECT_FALSE(viewer->lblPostBox->isVisible());

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -75,6 +76,8 @@ QVXMBox::QVXMBox(QWidget* parent, const char* name, bool modal, Qt::WindowFlags 
     lblBody->setObjectName(QStringLiteral("lblBody"));
     lblBody->setText(QStringLiteral("Insert message here."));
     lblBody->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The text wraps within the box's width rather than widening it.
+    lblBody->setWordWrap(true);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(11, 11, 11, 11);
@@ -96,3 +99,17 @@ QVXMBox::QVXMBox(QWidget* parent, const char* name, bool modal, Qt::WindowFlags 
 }
 
 QVXMBox::~QVXMBox() = default;
+
+void QVXMBox::showEvent(QShowEvent* event)
+{
+    // 300 wide, as tall as its text needs, centred over the parent where the
+    // parent stands when the box shows (it may have moved since).
+    const int height = qMax(50, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(300)
+                                                                 : layout()->totalSizeHint().height());
+    resize(300, height);
+    if (QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr) {
+        const QRect frame = over->frameGeometry();
+        move(frame.x() + (frame.width() - width()) / 2, frame.y() + (frame.height() - height) / 2);
+    }
+    QDialog::showEvent(event);
+}

@@ -16,4 +16,7 @@ public:
 
     QLabel* lblIcon;
     QLabel* lblBody;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -204,6 +205,18 @@ void Setup_Impl::Start(CmdLine* cmd)
     connect(progressTimer, &QTimer::timeout, this, &Setup_Impl::slotProgressTimeout);
     connect(removeTimer, &QTimer::timeout, this, &Setup_Impl::slotRemoveTimeout);
     connect(pbReadMe, &QPushButton::clicked, this, &Setup_Impl::slotShowReadMe);
+    // The please-wait box covers the page and its Cancel: it goes as soon as
+    // the work shows progress, not at the next poll.
+    for (QProgressBar* bar : {pbarInstall, pbarRemove}) {
+        connect(bar, &QProgressBar::valueChanged, this, [this, bar](int value) {
+            if (value < 1 || !bWaitBoxShown || waitBox == nullptr || !waitBox->isVisible())
+                return;
+            waitBox->hide();
+            if (bar == pbarInstall)
+                cancelButton()->setEnabled(true);
+            bWaitBoxShown = 0;
+        });
+    }
     disconnect(cancelButton(), SIGNAL(clicked()), this, SLOT(reject()));
     connect(cancelButton(), &QPushButton::clicked, this, &Setup_Impl::slotUserCancel);
 }

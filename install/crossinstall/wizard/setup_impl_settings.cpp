@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QToolButton>
 #include <cerrno>
@@ -290,6 +291,13 @@ void Setup_Impl::LoadReadMe()
         Log("Unable to open README file: %s\n", path != nullptr ? path : "");
         readmeDialog->mleMultiPurpose->appendPlainText(Text("SID_GUI_INSTALL_ERROR_OPEN_README"));
     }
+    // The README is laid out in lines of up to 78 columns: shown as it is,
+    // never wrapped a second time, in a viewer wide enough for them.
+    QPlainTextEdit* box = readmeDialog->mleMultiPurpose;
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString(78, QLatin1Char('x')))
+                         + 2 * box->frameWidth() + box->verticalScrollBar()->sizeHint().width()
+                         + static_cast<int>(2 * box->document()->documentMargin()));
     readmeDialog->mleMultiPurpose->moveCursor(QTextCursor::Start);
     connect(readmeDialog->pbOk, &QPushButton::clicked, readmeDialog, &QDialog::accept, Qt::UniqueConnection);
 }
