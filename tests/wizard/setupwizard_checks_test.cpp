@@ -5,11 +5,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "ccpath.h"
 #include "setupmachine.h"
@@ -498,5 +501,40 @@ TEST_P(ClosePage, FollowsThePageRule)
 
 INSTANTIATE_TEST_SUITE_P(Pages, ClosePage, ::testing::ValuesIn(kCloseCases),
                          [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A question belongs to its page: when the work ends while the install's
+// cancel question is up, the result page takes its place and the question
+// goes unanswered (nothing is cancelled).
+class ClosePageQuestion : public SetupMachine {};
+
+TEST_F(ClosePageQuestion, GoesWithItsPage)
+{
+    Setup_Impl& wizard = Start();
+    wizard.showPage(wizard.InstallProgress);
+    bool boxSeen = false;
+    bool answeredLate = false;
+    QTimer::singleShot(0, &wizard, [&] {
+        boxSeen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+        wizard.showPage(wizard.InstallComplete);
+    });
+    // Should the box outlive its page, it is answered after a while, so
+    // that the test ends.
+    QTimer::singleShot(2000, &wizard, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            answeredLate = true;
+            box->defaultButton()->click();
+        }
+    });
+    wizard.close();
+    EXPECT_TRUE(boxSeen);
+    EXPECT_FALSE(answeredLate);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));
+    EXPECT_EQ(wizard.GetStatus(), 100);
+}
 
 }  // namespace
