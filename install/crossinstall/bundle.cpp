@@ -74,7 +74,9 @@ int BundleInstallation::CompleteUninstallWarning()
 
 int BundleInstallation::RunInstall(CmdLine* cmdLine)
 {
-    m_result = CheckSystemRequirements();
+    if (!HoldsRunLock())
+        m_lastFpmCode = FPM_ERR_BUSY;
+    m_result = HoldsRunLock() ? CheckSystemRequirements() : RefuseBusyRun(104);
     if (m_result == 100)
         m_result = CheckPermissions();
     if (m_result == 100)

@@ -37,6 +37,7 @@ Installation::Installation(CmdLine* cmdLine)
       m_uninstallRun(0),
       m_progress(nullptr),
       m_removedPackages(0),
+      m_runLockHeld(0),
       m_changed(0),
       m_packagesCalled(0)
 {
@@ -44,20 +45,34 @@ Installation::Installation(CmdLine* cmdLine)
     Init(cmdLine);
 }
 
-// The log stays open: a run writes to it until the process ends.
-Installation::~Installation() = default;
+// The log stays open: a run writes to it until the process ends. The
+// working copy is this run's own; the run lock goes last.
+Installation::~Installation()
+{
+    RemoveWorkingCopy();
+    ReleaseRunLock();
+}
 
 void Installation::Init(CmdLine* cmdLine)
 {
     SetSourceDirectory();
-    OpenLog();
-    CopyInstallIniToTemp();
+    // Before the log: a run that waits in vain must leave the running one's
+    // log and working copy alone.
+    if (TakeRunLock()) {
+        OpenLog();
+        CopyInstallIniToTemp();
+    } else {
+        OpenLog(kBusyLogName);
+        CcPath source(m_sourceDirectory);
+        source.Append("install.ini");
+        m_installIniPath = source;
+    }
     ReadVersion();
     SelectLanguage(cmdLine);
     ReadTargetDirFlag();
     SetLicensePath();
 
-    int append = FindInCmdLine(cmdLine, "a");
+    int append = m_runLockHeld ? FindInCmdLine(cmdLine, "a") : -1;
     if (append >= 0) {
         CcString files;
         CcIniReadString("qvx", "required_install_files", "__no_files__", files, GetInstallIniPath());

@@ -17,6 +17,13 @@
 class CcProgress;
 class CmdLine;
 
+// How long a run waits for the run lock of another setup run.
+constexpr unsigned kRunLockWaitMs = 30000;
+// In the temporary directory: the log of a run that did not get the run
+// lock, and the working copy of install.ini (one name: one run at a time).
+constexpr const char* kBusyLogName = "qvxinstall.busy.log";
+constexpr const char* kWorkingCopyName = "qvxinstall.ini";
+
 class Installation {
 public:
     explicit Installation(CmdLine* cmdLine);
@@ -48,6 +55,14 @@ public:
 
     // Construction and set-up.
     void Init(CmdLine* cmdLine);
+    // The run lock (C:\WINDOWS\kvqsetup.lck), waited for kRunLockWaitMs:
+    // 1 when held. A run without it changes nothing.
+    int TakeRunLock();
+    void ReleaseRunLock();
+    int HoldsRunLock() const { return m_runLockHeld; }
+    // Logs why the run stops, sets the package manager's busy text: code.
+    int RefuseBusyRun(int code);
+    int RefuseBusyPackageManager(int code);
     void SetSourceDirectory();
     void SelectLanguage(CmdLine* cmdLine);
     int SetCommonFilesDirectory();
@@ -68,7 +83,8 @@ public:
     void SetFPMErrorMessage(int fpmCode);
     const char* GetResultMessage() const;
     const char* GetFPMErrorMessage() const;
-    int OpenLog();
+    // A new log of that name in the temporary directory.
+    int OpenLog(const char* name = "qvxinstall.log");
     FILE* GetLogFile() const { return m_logFile; }
     const char* GetLogPath() const { return m_logPath.FullPath(); }
 
@@ -91,6 +107,7 @@ public:
     int ValidateLanguageCode(const char* code);
     void SelectLanguageFiles();
     void CopyInstallIniToTemp();
+    void RemoveWorkingCopy();
     void SetInstallIniPath(const char* path);
     // Logs the path and the system's error text of a failed write of the
     // working copy.
@@ -120,9 +137,12 @@ public:
     // Steps of the install, upgrade and uninstall runs.
     int CheckSystemRequirements();
     int CheckPermissions();
+    // 1 when an installation was found, 0 when none, -1 when the package
+    // manager stayed busy (nothing is changed then).
     int DeterminePreviousInstall(CmdLine* cmdLine);
     // 1 when the package manager's root holds the installed product; a root
-    // with only the service executable must be reused (and is stopped).
+    // with only the service executable must be reused (and is stopped); -1
+    // when the package manager stayed busy.
     int CheckFPMInstall();
     int ReadPreviousVersionFile();
     void ParsePreviousVersion();
@@ -162,6 +182,10 @@ public:
     // "-stop" in dir, remembered so that a rollback starts it again.
     void StopService(CcPath* dir);
     int ServiceExecutableExists(const char* dir);
+    // 1 while the product's service is registered with the system.
+    int IsServiceRegistered();
+    // Registers and starts the service of dir unless it is registered.
+    void RestoreService(CcPath* dir);
     // The ";"-separated packages by smart removal: 117, or 118 when one
     // cannot be removed (those before it stay removed).
     int RemovePackages(const char* packages, CmdLine* cmdLine);
@@ -327,6 +351,11 @@ protected:
 
     CcPath m_commonFilesDirectory;
     int m_removedPackages;
+
+    int m_runLockHeld;
+    CcString m_runLockPath;
+    // The working copy of install.ini this run made; removed at its end.
+    CcPath m_workingIniPath;
 
     // What this run has changed, so that a rollback undoes only that: the
     // first change (a service stopped, a value or file written, a package

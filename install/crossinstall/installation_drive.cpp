@@ -3,6 +3,7 @@
 
 #include "ccstringcollection.h"
 #include "platfile.h"
+#include "samedirectory.h"
 
 int Installation::CheckTargetDrive(const char* path)
 {
@@ -15,6 +16,6 @@ int Installation::CheckTargetDrive(const char* path)
     plat::FileInfo info;
     if (root == nullptr || plat::Stat(root, info) != 0)
         return 125;
-    m_targetDirectory = path;
+    m_targetDirectory = WithoutTrailingSeparator(path);
     return 100;
 }

@@ -6,6 +6,7 @@
 
 #include "cmdline.h"
 #include "fpmapi.h"
+#include "samedirectory.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ int Installation::SetTargetDirectory(CmdLine* cmdLine)
             SetFPMErrorMessage(code);
             return 108;
         }
-        m_targetDirectory = root;
+        m_targetDirectory = WithoutTrailingSeparator(root.GetBuffer());
         return 100;
     }
     const char* given = OptionValue(cmdLine, "d");
@@ -130,7 +131,7 @@ int Installation::SetTargetDirectory(CmdLine* cmdLine)
         m_targetDirectory = programFiles;
         m_targetDirectory.Append(kProductDirName);
     } else {
-        m_targetDirectory = given;
+        m_targetDirectory = WithoutTrailingSeparator(given);
     }
     Log("Setting the Target Directory to %s.\n", m_targetDirectory.FullPath());
     return 100;

@@ -14,6 +14,7 @@
 #include "installini.h"
 #include "platfile.h"
 #include "runmode.h"
+#include "samedirectory.h"
 #include "treepath.h"
 
 using namespace installini;
@@ -100,7 +101,7 @@ void Installation::FinishInstall()
     CreateShortcuts();
 
     if (m_upgrade && m_previousTargetDirectory.Length() > 0
-        && qstricmp(m_previousTargetDirectory.FullPath(), m_targetDirectory.FullPath()) != 0) {
+        && !SameDirectory(m_previousTargetDirectory.FullPath(), m_targetDirectory.FullPath())) {
         CcPath oldVersion = JoinEntry(m_previousTargetDirectory.FullPath(), kVersionFile);
         plat::FileInfo info;
         if (LStatEntry(oldVersion, info) == 0 && !info.isDir) {
@@ -130,6 +131,7 @@ void Installation::FinishInstall()
     const CcPath wizard = InDirectory(m_sourceDirectory, kWizardLibrary);
     if (wizard.Exists())
         CopyInto(*this, wizard.FullPath(), InDirectory(m_targetDirectory, kWizardLibrary).FullPath());
+    RestoreService(&m_targetDirectory);
 }
 
 void Installation::MoveLogInto(const CcPath& dir)

@@ -35,7 +35,7 @@ int LeadingNumber(const char* text)
 
 int Installation::RunInstall(CmdLine* cmdLine)
 {
-    int result = IsUninstallPending() ? 131 : 100;
+    int result = !m_runLockHeld ? RefuseBusyRun(104) : IsUninstallPending() ? 131 : 100;
     if (result == 100)
         result = CheckSystemRequirements();
     if (result == 100)
@@ -47,7 +47,10 @@ int Installation::RunInstall(CmdLine* cmdLine)
     if (result == 100) {
         plat::SetCurrentDir(m_sourceDirectory.FullPath());
         Print("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL", 3);
-        if (DeterminePreviousInstall(cmdLine)) {
+        const int previous = DeterminePreviousInstall(cmdLine);
+        if (previous < 0) {
+            result = RefuseBusyPackageManager(104);
+        } else if (previous) {
             if (m_previous20) {
                 result = 130;
             } else {
@@ -115,6 +118,11 @@ int Installation::CheckPermissions()
 int Installation::DeterminePreviousInstall(CmdLine* /*cmdLine*/)
 {
     m_bFPMUpgrade = CheckFPMInstall();
+    // A package manager that cannot answer says nothing about the product.
+    if (m_bFPMUpgrade < 0) {
+        m_bFPMUpgrade = 0;
+        return -1;
+    }
     Log("DeterminePreviousInstall: bFPMUpgrade = %d\n", m_bFPMUpgrade);
     CcStringCollection versions;
     CcDynStringList list;
@@ -146,11 +154,17 @@ int Installation::DeterminePreviousInstall(CmdLine* /*cmdLine*/)
 int Installation::CheckFPMInstall()
 {
     CcString root;
-    if (FPM::GetRegistryValue("QVXROOT", &root) != FPM_ERR_OK)
+    const int value = FPM::GetRegistryValue("QVXROOT", &root);
+    if (value == FPM_ERR_BUSY)
+        return -1;
+    if (value != FPM_ERR_OK)
         return 0;
     m_previousTargetDirectory = root;
     FPMResultList rows;
-    if (FPM::Query(kProductPackage, &rows, nullptr) == FPM_ERR_OK && rows.Count() > 0)
+    const int query = FPM::Query(kProductPackage, &rows, nullptr);
+    if (query == FPM_ERR_BUSY)
+        return -1;
+    if (query == FPM_ERR_OK && rows.Count() > 0)
         return 1;
     if (ServiceExecutableExists(root.GetBuffer())) {
         m_mustUseFPMRoot = 1;

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const kLogName = "qvxinstall.log";
-
 // The log name sits in a shared directory: whatever lies under it is removed
 // first. A link or any other non-regular entry goes as it is, never followed
 // (no chmod through a link); a read-only regular file is made writable so it
@@ -41,7 +39,7 @@ void FormatLogStamp(const struct tm& local, CcString& out)
                    local.tm_hour, local.tm_min);
 }
 
-int Installation::OpenLog()
+int Installation::OpenLog(const char* name)
 {
     char temp[2048] = {};
     CcTempFileName(temp, nullptr, nullptr, sizeof temp);
@@ -56,7 +54,7 @@ int Installation::OpenLog()
     if (logPath.Length() > 0 && (*dir == '\\' || *dir == '/'))
         ++dir;
     logPath.Append(dir);
-    logPath.Append(kLogName);
+    logPath.Append(name);
     m_logPath = logPath;
 
     RemoveOldLog(GetLogPath());

@@ -4,11 +4,14 @@
 #include <QtCore/QByteArrayAlgorithms>
 
 #include "ccprocess.h"
+#include "platregistry.h"
 #include "treepath.h"
 
 namespace {
 
 const char* const kServiceExecutable = "kvquorvexd.exe";
+// Where the system keeps the service's registration.
+const char* const kServiceKey = "SYSTEM\\CurrentControlSet\\Services\\kvquorvexd";
 
 // The switch as the executable is given it, or null for one it has none of.
 const char* ServiceSwitch(const char* requested)
@@ -54,4 +57,21 @@ int Installation::ServiceExecutableExists(const char* dir)
     if (dir == nullptr || *dir == '\0')
         return 0;
     return JoinEntry(dir, kServiceExecutable).IsFile() ? 1 : 0;
+}
+
+int Installation::IsServiceRegistered()
+{
+    plat::RegKey key;
+    return plat::RegKey(plat::RegRoot::LocalMachine).Open(kServiceKey, key) == plat::RegStatus::Ok ? 1 : 0;
+}
+
+void Installation::RestoreService(CcPath* dir)
+{
+    // The product's steps start the service they register: a registered one
+    // runs. A run that found every package in place ran no step at all.
+    if (IsServiceRegistered() || dir == nullptr || !ServiceExecutableExists(dir->FullPath()))
+        return;
+    Log("Registering and starting the service again.\n");
+    ServiceCommand("-install", dir);
+    ServiceCommand("-start", dir);
 }

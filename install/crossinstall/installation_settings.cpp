@@ -8,6 +8,7 @@
 
 #include "cccopy.h"
 #include "ccprofile.h"
+#include "ccfilestate.h"
 #include "cctempname.h"
 #include "installassert.h"
 #include "installini.h"
@@ -18,12 +19,20 @@ using namespace installini;
 void Installation::CopyInstallIniToTemp()
 {
     INSTALL_ASSERT(m_sourceDirectory.Length() > 0, "FALSE");
-    char name[2048];
-    if (CcTempFileName(name, nullptr, nullptr, sizeof name) == nullptr) {
+    // One name, guarded by the run lock: a copy that a killed run left there
+    // is this run's to replace.
+    char dir[2048];
+    if (CcGetTempDir(dir, sizeof dir) == 0 || std::strlen(dir) + std::strlen(kWorkingCopyName) >= sizeof dir) {
         m_installIniPath = "";
         return;
     }
+    std::strcat(dir, kWorkingCopyName);
+    const char* name = dir;
     m_installIniPath = name;
+    m_workingIniPath = name;
+    plat::FileInfo info;
+    if (plat::LStat(name, info) == 0 && !info.isDir)
+        plat::Remove(name);
 
     // The temporary directory is shared: the name is taken only by a file we
     // create ourselves, and a link planted under it is never followed.
@@ -53,6 +62,18 @@ void Installation::NoteInstallIniCopyFailure(const char* path)
 {
     Log("Unable to write %s: %s\n", path, std::strerror(errno));
     m_installIniCopyFailed = 1;
+}
+
+void Installation::RemoveWorkingCopy()
+{
+    if (m_workingIniPath.Length() == 0)
+        return;
+    plat::FileInfo info;
+    if (plat::LStat(m_workingIniPath.FullPath(), info) == 0 && !info.isDir) {
+        if (!info.writable)
+            CcMakeWritable(m_workingIniPath.FullPath());
+        plat::Remove(m_workingIniPath.FullPath());
+    }
 }
 
 void Installation::SetInstallIniPath(const char* path)

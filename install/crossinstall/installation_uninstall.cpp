@@ -17,12 +17,21 @@ using namespace installini;
 
 int Installation::RunUninstall(CmdLine* cmdLine)
 {
+    if (!m_runLockHeld) {
+        RefuseBusyRun(118);
+        SetResultMessage(118);
+        return 118;
+    }
     int result = 117;
     Log("Acquiring target directory from fpm registry;");
     CcString root;
+    const int value = FPM::GetRegistryValue("QVXROOT", &root);
     // An empty value names no directory: every entry would fall back on the
     // current one.
-    if (FPM::GetRegistryValue("QVXROOT", &root) != FPM_ERR_OK || root.Length() == 0) {
+    if (value == FPM_ERR_BUSY) {
+        Log("\n");
+        result = RefuseBusyPackageManager(118);
+    } else if (value != FPM_ERR_OK || root.Length() == 0) {
         Log("KV Quorvane not detected;Uninstall stopped\n");
         result = 118;
     } else {
@@ -37,7 +46,6 @@ int Installation::RunUninstall(CmdLine* cmdLine)
         ServiceCommand("-remove", &m_targetDirectory);
     }
     const bool serviceStopped = result == 117;
-    const int removedBefore = m_removedPackages;
 
     if (result == 117) {
         m_standardUninstall = QueryUninstallType(cmdLine);
@@ -57,12 +65,9 @@ int Installation::RunUninstall(CmdLine* cmdLine)
         OfferReboot(cmdLine);
         Log("Uninstall Successful\n");
     }
-    // Nothing was removed: the product keeps its service.
-    if (serviceStopped && (result == 120 || (result == 118 && m_removedPackages == removedBefore))) {
-        Log("Registering and starting the service again.\n");
-        ServiceCommand("-install", &m_targetDirectory);
-        ServiceCommand("-start", &m_targetDirectory);
-    }
+    // A product that stays keeps its service, whatever else went.
+    if (serviceStopped && result != 117)
+        RestoreService(&m_targetDirectory);
     SetResultMessage(result);
     return result;
 }
@@ -113,6 +118,8 @@ int Installation::RemovePackages(const char* packages, CmdLine* cmdLine)
         // A query that fails otherwise (the package manager busy, say)
         // leaves the package in place: that is no success either.
         Log(";Failure\n");
+        if (code == FPM_ERR_BUSY)
+            RefuseBusyPackageManager(118);
         result = 118;
         break;
     }

@@ -12,6 +12,7 @@
 
 #include "cmdline.h"
 #include "driveroot.h"
+#include "samedirectory.h"
 
 namespace {
 
@@ -32,24 +33,6 @@ int LeadingInteger(const QByteArray& text)
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
-}
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
-// Case aside, and the trailing separators too: the previous directory comes
-// from the package manager's registry without one.
-bool SameDirectory(const char* a, const char* b)
-{
-    size_t la = a != nullptr ? std::strlen(a) : 0;
-    size_t lb = b != nullptr ? std::strlen(b) : 0;
-    while (la > 1 && IsSeparator(a[la - 1]))
-        --la;
-    while (lb > 1 && IsSeparator(b[lb - 1]))
-        --lb;
-    return la == lb && (la == 0 || qstrnicmp(a, b, la) == 0);
 }
 
 } // namespace
@@ -178,9 +161,6 @@ int TextInstallation::CheckInstallDirectory()
         // A root needs no test: it exists, and it is never created.
         if (IsDriveRoot(dir))
             return 100;
-        const size_t length = std::strlen(dir);
-        if (length > 0 && !IsSeparator(dir[length - 1]))
-            m_targetDirectory.Append("");
         if (m_targetDirectory.Exists()) {
             if (SameDirectory(GetTargetDirectory(), GetPreviousTargetDirectory())
                 || IsDirectoryEmpty(&m_targetDirectory))

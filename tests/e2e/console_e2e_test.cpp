@@ -83,7 +83,7 @@ TEST_F(ConsoleInstall, ANewInstallShowsEachStepInItsLayout)
     std::vector<std::string> answers = ToSummary();
     answers.push_back("SID_YES");
     const ConsoleResult run = Console({"-t"}, answers);
-    const std::string dir = std::string(kTarget) + "\\";
+    const std::string dir = kTarget;
     const std::string expected = Welcome(kLicense) + YesNo("SID_ACCEPT_LICENSE", 2) + Checks()
         + P("SID_ENTER_SETTINGS", 7) + Prompt("SID_COMPUTER_NAME", kHost) + Prompt("SID_PORT_NUMBER", "8000")
         + Prompt("SID_INSTALL_DIR", kTarget) + YesNo("SID_NEW_DIRECTORY", 1) + Summary(kHost, 8000, dir)
@@ -96,7 +96,7 @@ TEST_F(ConsoleInstall, ANewInstallShowsEachStepInItsLayout)
     EXPECT_TRUE(EndsWith(log, "SID_INSTALL_SUCCESS\n")) << log;
     EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
     EXPECT_EQ(Value("QVXROOT"), dir);
-    EXPECT_EQ(ReadFile(dir + "httpd.ini"), "[httpd settings]\nPortNumber=8000\n\n");
+    EXPECT_EQ(ReadFile(dir + "\\httpd.ini"), "[httpd settings]\nPortNumber=8000\n\n");
 }
 
 TEST_F(ConsoleInstall, ADeclinedLicenceEndsWithItsMessage)
@@ -125,7 +125,7 @@ TEST_F(ConsoleInstall, ACancelAtTheSummaryLeavesNothing)
     std::vector<std::string> answers = ToSummary();
     answers.push_back("SID_NO");
     const ConsoleResult run = Console({"-t"}, answers);
-    EXPECT_TRUE(EndsWith(run.output, Summary(kHost, 8000, std::string(kTarget) + "\\") + kAnswerEnd
+    EXPECT_TRUE(EndsWith(run.output, Summary(kHost, 8000, kTarget) + kAnswerEnd
                                          + Failed("SID_INSTALL_USER_CANCEL")))
         << run.output;
     EXPECT_EQ(Installed(), "");
@@ -291,9 +291,9 @@ TEST_F(ConsoleInstall, ANonEmptyDirectoryIsFlaggedWhenTakenAndAskedAgainWhenNot)
     // No: the directory is asked for again; then yes.
     const ConsoleResult run = Console({"-t"}, {"", "SID_YES", "", "", "", "SID_NO", "", "SID_YES", "SID_YES"});
     const std::string question = YesNo("SID_DIR_NOT_EMPTY", 1);
-    // The directory has its separator from the first round on.
+    // The directory is kept as it was given, without a trailing separator.
     EXPECT_TRUE(Has(run.output, Prompt("SID_INSTALL_DIR", kTarget) + question
-                                    + Prompt("SID_INSTALL_DIR", std::string(kTarget) + "\\") + question
+                                    + Prompt("SID_INSTALL_DIR", kTarget) + question
                                     + "\nSID_INSTALL_SUMMARY\n"))
         << run.output;
     EXPECT_TRUE(EndsWith(RunLog(), "SID_INSTALL_SUCCESS\n")) << RunLog();
@@ -365,11 +365,28 @@ TEST_F(ConsoleUpgrade, NewSettingsAreAskedForAfterTheBackup)
     // The previous directory is the target: no question on its contents.
     EXPECT_TRUE(Has(out, P("SID_ENTER_SETTINGS", 7) + Prompt("SID_COMPUTER_NAME", kHost)
                              + Prompt("SID_PORT_NUMBER", "48200") + Prompt("SID_INSTALL_DIR", kTarget)
-                             + Summary(kHost, 48200, std::string(kTarget) + "\\")))
+                             + Summary(kHost, 48200, kTarget)))
         << out;
     EXPECT_TRUE(EndsWith(RunLog(), "SID_INSTALL_SUCCESS\n")) << RunLog();
     EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
     EXPECT_EQ(ReadFile(std::string(kTarget) + "\\safety\\httpd.ini"), "[httpd settings]\nPortNumber=48200\n\n");
+    // The directory given is the previous one: its VERSION stays, and what
+    // names the directory names it without a trailing separator.
+    const std::string target = kTarget;
+    EXPECT_EQ(ReadFile(target + "\\VERSION"), "[version]\ncurrent=6.5\nmajor=6\nminor=5\n\n");
+    EXPECT_EQ(Value("QVXROOT"), target);
+    plat::RegValue command;
+    plat::RegKey entry;
+    ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Open(std::string(kUninstall) + "\\KV Quorvane", entry),
+              plat::RegStatus::Ok);
+    ASSERT_EQ(entry.GetValue("UninstallString", command), plat::RegStatus::Ok);
+    std::string text;
+    EXPECT_TRUE(command.GetString(text));
+    EXPECT_EQ(text, target + "\\setup.exe -r");
+    // The next run finds the installation and keeps its port.
+    Run({"-s"});
+    EXPECT_TRUE(Has(RunLog(), "Previous installation found;6.5;Upgrade install\n")) << RunLog();
+    EXPECT_EQ(ReadFile(target + "\\httpd.ini"), "[httpd settings]\nPortNumber=48200\n\n");
 }
 
 // An installation of 5.6, made before the package manager, whose settings
@@ -399,7 +416,7 @@ TEST_F(ConsolePreFPMUpgrade, KeepsTheNameAndPortAndAsksForTheDirectory)
                              + YesNo("SID_BACKUP_CHOICE", 1) + P("SID_BACKUP_UP", 5) + "0% |"))
         << out;
     EXPECT_TRUE(Has(out, P("SID_ENTER_SETTINGS", 7) + Prompt("SID_INSTALL_DIR", kTarget)
-                             + Summary(kHost, 48125, std::string(kTarget) + "\\")))
+                             + Summary(kHost, 48125, kTarget)))
         << out;
     EXPECT_FALSE(Has(out, "SID_COMPUTER_NAME(")) << out;
     EXPECT_TRUE(EndsWith(RunLog(), "SID_INSTALL_SUCCESS\n")) << RunLog();

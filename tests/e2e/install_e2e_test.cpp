@@ -49,8 +49,11 @@ TEST_F(SampleInstall, TheSameVersionAgainReinstallsNothing)
     EXPECT_TRUE(Has(log, "Install of qvx was successful\nInstall of reports was successful\n")) << log;
     EXPECT_FALSE(Has(log, "Errors encoutered")) << log;
     EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
-    // The service was stopped for the upgrade; no package went in again.
-    EXPECT_EQ(ServiceCalls(), "-stop C:\\Program Files\\KV Quorvane\n-remove C:\\Program Files\\KV Quorvane\n");
+    // The service was stopped for the upgrade; no package went in again, so
+    // no package step registers it: the run does, and the product runs.
+    EXPECT_EQ(ServiceCalls(), "-stop C:\\Program Files\\KV Quorvane\n-remove C:\\Program Files\\KV Quorvane\n"
+                              "-install C:\\Program Files\\KV Quorvane\n-start C:\\Program Files\\KV Quorvane\n");
+    EXPECT_EQ(ServiceState(), "running");
     EXPECT_FALSE(Exists(std::string(kTarget) + "\\safety"));
 }
 

@@ -107,6 +107,7 @@ protected:
         return text;
     }
     std::string ServiceCalls() { return GetFile((machine_.Root() + "/" + kvquorvexd::kLogName).c_str()); }
+    static std::string ServiceState() { return kvquorvexd::StateName(kvquorvexd::ReadState()); }
     void ForgetServiceCalls() { std::filesystem::remove(machine_.Root() + "/" + kvquorvexd::kLogName); }
 
     // Every file of the machine with its bytes, and every directory;

@@ -147,7 +147,9 @@ void Setup_Impl::Start(CmdLine* cmd)
     progressTimer->setInterval(kPollMs);
     removeTimer->setInterval(kPollMs);
 
-    if (IsUninstallPending())
+    if (!HoldsRunLock())
+        status = RefuseBusyRun(104);
+    else if (IsUninstallPending())
         status = 131;
     if (status == 100)
         status = CheckSystemRequirements();
@@ -163,9 +165,13 @@ void Setup_Impl::Start(CmdLine* cmd)
     if (status != 100) {
         bAbort = 1;
     } else {
-        bPreviousInstall = DeterminePreviousInstall(cmd) ? 1 : 0;
+        const int previous = DeterminePreviousInstall(cmd);
+        bPreviousInstall = previous > 0 ? 1 : 0;
         bFPMUpgrade = GetFPMUpgrade();
-        if (IsUpgradeImpossible()) {
+        if (previous < 0) {
+            status = RefuseBusyPackageManager(104);
+            bAbort = 1;
+        } else if (IsUpgradeImpossible()) {
             status = 130;
             bAbort = 1;
         } else {

@@ -25,6 +25,7 @@
 #include "platfile.h"
 #include "platpath.h"
 #include "qvxmbox.h"
+#include "samedirectory.h"
 #include "targetdirectorydialog.h"
 
 namespace {
@@ -181,7 +182,7 @@ int Setup_Impl::ValidateTargetDirectory()
         return false;
     };
     if (DirectoryExists(path.constData())) {
-        if (qstricmp(path.constData(), GetPreviousTargetDirectory()) == 0 || IsDirectoryEmpty(&dir))
+        if (SameDirectory(path.constData(), GetPreviousTargetDirectory()) || IsDirectoryEmpty(&dir))
             return 1;
         if (ShowBox(QMessageBox::Warning, "SID_DIR_NOT_EMPTY_TITLE", Text("SID_DIR_NOT_EMPTY"), "SID_GUI_YES",
                     "SID_GUI_NO", 1)

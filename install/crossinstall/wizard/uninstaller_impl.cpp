@@ -30,9 +30,14 @@ Uninstaller_Impl::Uninstaller_Impl(CmdLine* cmdLine, QWidget* parent, const char
     setFinishEnabled(UninstallComplete, true);
     setBackEnabled(UninstallComplete, false);
 
-    Log("Acquiring target directory from fpm registry;");
-    if (FPM::GetRegistryValue("QVXROOT", &targetDir) != FPM_ERR_OK
-        || !ServiceExecutableExists(targetDir.GetBuffer())) {
+    const int value = HoldsRunLock() ? ReadTargetDirectoryValue() : FPM_ERR_BUSY;
+    if (!HoldsRunLock()) {
+        bError = 1;
+        status = RefuseBusyRun(118);
+    } else if (value == FPM_ERR_BUSY) {
+        bError = 1;
+        status = RefuseBusyPackageManager(118);
+    } else if (value != FPM_ERR_OK || !ServiceExecutableExists(targetDir.GetBuffer())) {
         Log("KV Quorvane not detected;Uninstall stopped\n");
         bError = 1;
         status = 121;
@@ -75,6 +80,15 @@ Uninstaller_Impl::Uninstaller_Impl(CmdLine* cmdLine, QWidget* parent, const char
         slotOfferReboot();
         accept();
     });
+}
+
+int Uninstaller_Impl::ReadTargetDirectoryValue()
+{
+    Log("Acquiring target directory from fpm registry;");
+    const int value = FPM::GetRegistryValue("QVXROOT", &targetDir);
+    if (value == FPM_ERR_BUSY)
+        Log("\n");
+    return value;
 }
 
 Uninstaller_Impl::~Uninstaller_Impl()
@@ -273,7 +287,7 @@ void Uninstaller_Impl::slotUserCancel()
 
 void Uninstaller_Impl::ShowResultPage()
 {
-    RestoreServiceIfUnchanged();
+    RestoreServiceOfProduct();
     backButton()->hide();
     cancelButton()->hide();
     ShowResults();

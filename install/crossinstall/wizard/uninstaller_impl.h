@@ -68,14 +68,16 @@ protected:
 private:
     QString Text(const char* sid);
     void SetTexts();
+    // QVXROOT into targetDir, logged; the package manager's code.
+    int ReadTargetDirectoryValue();
     void StartUninstall();
     void HandleWorkerEnd();
     void CompleteCleanUp();
     void FinalSteps();
     // The result page, once the run has ended.
     void ShowResultPage();
-    // A run that removed nothing keeps the product's service.
-    void RestoreServiceIfUnchanged();
+    // A product that stays after the run keeps its service.
+    void RestoreServiceOfProduct();
     int ResolveConflictRound(FPMResultList* results, CcDynStringList* tried);
 
     int bError = 0;

@@ -149,15 +149,13 @@ void Uninstaller_Impl::FinalSteps()
     ScheduleRemovalAtReboot();
 }
 
-void Uninstaller_Impl::RestoreServiceIfUnchanged()
+void Uninstaller_Impl::RestoreServiceOfProduct()
 {
-    if (!bServiceStopped || !(status == 120 || (status == 104 && removedCount == 0))
-        || !ServiceExecutableExists(targetDir.GetBuffer()))
+    // A product that stays keeps its service, whatever else went.
+    if (!bServiceStopped || status == 117)
         return;
-    Log("Registering and starting the service again.\n");
     CcPath target(targetDir);
-    ServiceCommand("-install", &target);
-    ServiceCommand("-start", &target);
+    RestoreService(&target);
     bServiceStopped = 0;
 }
 

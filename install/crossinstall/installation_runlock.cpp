@@ -1,0 +1,50 @@
+// The run lock: one setup run at a time on a machine. Every run that builds
+// an installer object holds it from before its log is opened to the end of
+// the process, so that a second run neither overwrites the first one's log
+// and working copy nor looks for the installation while the first one is
+// changing it. The package manager's own lock guards one call, not a run of
+// many.
+#include "installation.h"
+
+#include "cclockfile.h"
+#include "fpmcodes.h"
+#include "platsysdirs.h"
+
+namespace {
+
+const char* const kRunLockName = "kvqsetup.lck";
+
+} // namespace
+
+int Installation::TakeRunLock()
+{
+    std::string path = plat::WindowsDir();
+    if (!path.empty() && path.back() != '\\')
+        path += '\\';
+    path += kRunLockName;
+    m_runLockPath = path.c_str();
+    m_runLockHeld = LockFileAcquire(m_runLockPath.GetBuffer(), kRunLockWaitMs) == 1 ? 1 : 0;
+    return m_runLockHeld;
+}
+
+void Installation::ReleaseRunLock()
+{
+    if (m_runLockHeld)
+        LockFileRelease(m_runLockPath.GetBuffer());
+    m_runLockHeld = 0;
+}
+
+int Installation::RefuseBusyRun(int code)
+{
+    Log("Another setup is running (%s held for %u s);Not continuing\n", m_runLockPath.GetBuffer(),
+        kRunLockWaitMs / 1000);
+    SetFPMErrorMessage(FPM_ERR_BUSY);
+    return code;
+}
+
+int Installation::RefuseBusyPackageManager(int code)
+{
+    Log("The package manager is busy (another program holds its lock);Not continuing\n");
+    SetFPMErrorMessage(FPM_ERR_BUSY);
+    return code;
+}
