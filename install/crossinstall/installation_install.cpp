@@ -4,6 +4,7 @@
 
 #include <QtCore/QByteArrayAlgorithms>
 
+#include "ccprofile.h"
 #include "ccstringcollection.h"
 #include "cmdline.h"
 #include "fpmapi.h"
@@ -169,6 +170,12 @@ int Installation::CheckFPMInstall()
     if (ServiceExecutableExists(root.GetBuffer())) {
         m_mustUseFPMRoot = 1;
         StopService(&m_previousTargetDirectory);
+        // The product there keeps running on its own port; the links follow it.
+        CcPath httpd(m_previousTargetDirectory);
+        httpd.Append(kHttpdFile);
+        const int port = httpd.IsFile() ? CcIniReadInt(kHttpdSection, kPortNumber, -1, httpd.FullPath()) : -1;
+        if (port >= 1 && port <= 65535)
+            m_port = port;
     }
     return 0;
 }

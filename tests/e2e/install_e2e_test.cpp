@@ -158,6 +158,7 @@ TEST_F(SampleInstall, AReusedRootTakesTheNewInstall)
     const std::string root = "C:\\Reused";
     std::filesystem::create_directories(machine_.Host(root));
     std::filesystem::copy_file(KVQ_SERVICE_STANDIN, machine_.Host(root + "\\kvquorvexd.exe"));
+    Put(root + "\\httpd.ini", "[httpd settings]\nPortNumber=8123\n");
     // What a removed installation leaves: both roots, no packages.
     SetValue("QVXROOT", root.c_str());
     SetValue("MSVCRTROOT", kCommon);
@@ -168,6 +169,10 @@ TEST_F(SampleInstall, AReusedRootTakesTheNewInstall)
     EXPECT_TRUE(Exists(root + "\\web\\index.html"));
     EXPECT_FALSE(Exists("C:\\Ignored"));
     EXPECT_TRUE(Has(ServiceCalls(), "-stop C:\\Reused\n")) << ServiceCalls();
+    // The product keeps its port, and its address says it.
+    EXPECT_TRUE(Has(ReadFile(root + "\\httpd.ini"), "PortNumber=8123\n")) << ReadFile(root + "\\httpd.ini");
+    EXPECT_TRUE(Has(ReadFile(kUrlFile), ":8123/")) << ReadFile(kUrlFile);
+    EXPECT_EQ(ServiceState(), "running");
 }
 
 TEST_F(SampleInstall, ARunFromTheTargetKeepsEveryCopiedFile)
