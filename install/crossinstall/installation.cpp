@@ -38,6 +38,7 @@ Installation::Installation(CmdLine* cmdLine)
       m_progress(nullptr),
       m_removedPackages(0),
       m_runLockHeld(0),
+      m_runLockError(0),
       m_changed(0),
       m_packagesCalled(0)
 {

@@ -353,6 +353,7 @@ protected:
     int m_removedPackages;
 
     int m_runLockHeld;
+    int m_runLockError;  // why the lock file could not be made, else 0
     CcString m_runLockPath;
     // The working copy of install.ini this run made; removed at its end.
     CcPath m_workingIniPath;

@@ -6,6 +6,8 @@
 // many.
 #include "installation.h"
 
+#include <cstring>
+
 #include "cclockfile.h"
 #include "fpmcodes.h"
 #include "platsysdirs.h"
@@ -23,7 +25,8 @@ int Installation::TakeRunLock()
         path += '\\';
     path += kRunLockName;
     m_runLockPath = path.c_str();
-    m_runLockHeld = LockFileAcquire(m_runLockPath.GetBuffer(), kRunLockWaitMs) == 1 ? 1 : 0;
+    m_runLockError = 0;
+    m_runLockHeld = LockFileAcquire(m_runLockPath.GetBuffer(), kRunLockWaitMs, &m_runLockError) == 1 ? 1 : 0;
     return m_runLockHeld;
 }
 
@@ -36,8 +39,14 @@ void Installation::ReleaseRunLock()
 
 int Installation::RefuseBusyRun(int code)
 {
-    Log("Another setup is running (%s held for %u s);Not continuing\n", m_runLockPath.GetBuffer(),
-        kRunLockWaitMs / 1000);
+    // A lock file that cannot be made at all is no other run's: the run
+    // still does not go on unguarded.
+    if (m_runLockError != 0)
+        Log("The run lock %s cannot be created: %s;Not continuing\n", m_runLockPath.GetBuffer(),
+            std::strerror(m_runLockError));
+    else
+        Log("Another setup is running (%s held for %u s);Not continuing\n", m_runLockPath.GetBuffer(),
+            kRunLockWaitMs / 1000);
     SetFPMErrorMessage(FPM_ERR_BUSY);
     return code;
 }

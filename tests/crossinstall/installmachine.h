@@ -90,6 +90,9 @@ protected:
     // The installer object of a run with these arguments (without argv[0]).
     TestInstallation& Make(const std::vector<const char*>& args = {"-s"})
     {
+        // The earlier object's run has ended: the next run takes the run lock.
+        if (installation_)
+            installation_->ReleaseRunLock();
         cmdLine_ = SetupCmdLine(args);
         installation_ = std::make_unique<TestInstallation>(cmdLine_.get());
         return *installation_;

@@ -252,7 +252,7 @@ TEST_F(InstallMachine, WorkingCopyTakesTheChangesOfTheRun)
     PutDist("install.ini", ini);
     TestInstallation& installation = Make();
     std::string copy = installation.GetInstallIniPath();
-    EXPECT_EQ(copy.rfind("C:\\WINDOWS\\TEMP\\T", 0), 0u) << copy;
+    EXPECT_EQ(copy, "C:\\WINDOWS\\TEMP\\qvxinstall.ini");
     EXPECT_EQ(GetFile(copy.c_str()), ini);
     plat::FileInfo info;
     ASSERT_EQ(plat::LStat(copy.c_str(), info), 0);
@@ -271,6 +271,20 @@ TEST_F(InstallMachine, WorkingCopyTakesTheChangesOfTheRun)
     EXPECT_EQ(GetFile(copy.c_str()).find("targetdir"), std::string::npos);
     installation.ReadTargetDirFlag();
     EXPECT_EQ(installation.IsTargetDirFlagged(), 0);
+}
+
+// One name under the run lock: a copy a killed run left is replaced, and the
+// run's own copy goes when the run ends.
+TEST_F(InstallMachine, TheWorkingCopyReplacesALeftCopyAndGoesAtTheEnd)
+{
+    PutDist("install.ini", "[qvx]\nversion=6.5\n");
+    ASSERT_TRUE(PutFile("C:\\WINDOWS\\TEMP\\qvxinstall.ini", "[qvx]\nversion=1.0\n"));
+    EXPECT_STREQ(Make().GetVersion(), "6.5");
+    EXPECT_TRUE(Exists("C:\\WINDOWS\\TEMP\\qvxinstall.ini"));
+    std::fclose(installation_->GetLogFile());
+    installation_.reset();
+    EXPECT_FALSE(Exists("C:\\WINDOWS\\TEMP\\qvxinstall.ini"));
+    EXPECT_FALSE(Exists("C:\\WINDOWS\\kvqsetup.lck"));
 }
 
 TEST_F(InstallMachine, AnyTargetDirValueCountsAsFlagged)

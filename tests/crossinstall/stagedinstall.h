@@ -87,6 +87,10 @@ protected:
     template <typename T = Installation>
     T* MakeWith(CmdLine* cmdLine)
     {
+        // An earlier object of the test has ended its run: the next run takes
+        // the run lock as a later process would.
+        for (auto& earlier : installers_)
+            earlier->ReleaseRunLock();
         T* installer = new T(cmdLine);
         installers_.emplace_back(installer);
         return installer;

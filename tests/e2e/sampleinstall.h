@@ -73,9 +73,13 @@ protected:
         ASSERT_TRUE(PutFile(winPath.c_str(), bytes)) << winPath;
     }
 
-    // The log of the last run: in the target after a success, else in TEMP.
+    // The log of the last run: in the target after a success, else in TEMP;
+    // a run that did not get the run lock has a log of its own there.
     std::string RunLog()
     {
+        const std::string busy = ReadFile("C:\\WINDOWS\\TEMP\\qvxinstall.busy.log");
+        if (busy != "<missing>")
+            return busy;
         const std::string inTarget = ReadFile(std::string(kTarget) + "\\qvxinstall.log");
         const std::string inTemp = ReadFile(kLog);
         return inTemp != "<missing>" ? inTemp : inTarget;
