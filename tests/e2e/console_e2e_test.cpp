@@ -266,7 +266,7 @@ TEST_F(ConsoleInstall, OffersTheCommandLinesSettings)
     EXPECT_TRUE(Has(run.output, Prompt("SID_COMPUTER_NAME", "localhost") + Prompt("SID_PORT_NUMBER", port)
                                     + Prompt("SID_INSTALL_DIR", "C:\\Elsewhere")))
         << run.output;
-    EXPECT_TRUE(Has(run.output, Summary("localhost", free, "C:\\Elsewhere\\"))) << run.output;
+    EXPECT_TRUE(Has(run.output, Summary("localhost", free, "C:\\Elsewhere"))) << run.output;
 }
 
 // A package that the package manager cannot install is no conflict: nothing

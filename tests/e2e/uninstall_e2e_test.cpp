@@ -154,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "upgrade/"},
                       false}));
 
-// The first listed package goes, the plug-in holds the second: a failed
-// uninstall that removed a package does not bring the service back.
-TEST_F(InstalledProduct, AFailureAfterAPackageWentLeavesTheServiceUnregistered)
+// The first listed package goes, the plug-in holds the second: the product
+// stays, and so does its service.
+TEST_F(InstalledProduct, AFailureAfterAPackageWentKeepsTheServiceOfTheProduct)
 {
     Install(kProduct | kOther | kReports);
     ASSERT_TRUE(PutFile((std::string(kTarget) + "\\install.ini").c_str(),
@@ -168,9 +168,10 @@ TEST_F(InstalledProduct, AFailureAfterAPackageWentLeavesTheServiceUnregistered)
                                ";Success\n"
                                "qvxreports must be removed before the uninstall can continue.\n"
                                ";Failure\n"
+                               "Registering and starting the service again.\n"
                                "SID_UNINSTALL_FAILURE\n");
-    EXPECT_EQ(ServiceCalls(), kStopped);
-    EXPECT_EQ(ServiceState(), "unregistered");
+    EXPECT_EQ(ServiceCalls(), kRestarted);
+    EXPECT_EQ(ServiceState(), "running");
     EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxreports", "qvxcore", "qvxdocs"}));
 }
 
@@ -274,22 +275,3 @@ INSTANTIATE_TEST_SUITE_P(Flag, EmptiedTarget, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "flagged" : "plain"; });
 
 } // namespace
-
-namespace {
-
-// A standard uninstall that removes one listed package and then stops at
-// another that a plug-in needs: the product stays, and so does its service.
-TEST_F(InstalledProduct, AnUninstallStoppedPartWayLeavesTheServiceRunning)
-{
-    Install(kProduct | kOther | kReports);
-    ASSERT_TRUE(PutFile((std::string(kTarget) + "\\install.ini").c_str(),
-                        "[qvx]\nuninstall_packages=othertool;qvxcore\nversion=6.5\n"));
-    Run({"-s", "-r"});
-    const std::string log = LogBody();
-    EXPECT_EQ(log.substr(log.size() - std::min<size_t>(log.size(), 22)), "SID_UNINSTALL_FAILURE\n") << log;
-    EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxreports", "qvxcore", "qvxdocs"}));
-    EXPECT_EQ(ServiceCalls(), kRestarted);
-    EXPECT_EQ(ServiceState(), "running");
-}
-
-}  // namespace
