@@ -124,8 +124,13 @@ TEST_P(StartupFailure, ShowsWelcomeThenTheResult)
     EXPECT_FALSE(wizard.cancelButton()->isVisible());
     EXPECT_FALSE(wizard.pbReadMe->isVisible());
     EXPECT_EQ(wizard.lblInstallationStatus->text(), QStringLiteral("SID_GUI_INSTALL_STATUS"));
+    // The run's texts, never the form's placeholders.
+    EXPECT_EQ(wizard.lblAction->text(), QStringLiteral("SID_GUI_INSTALL_DESCRIPTION"));
+    EXPECT_EQ(wizard.lblInstallComplete->text(), QStringLiteral("SID_GUI_INSTALL_COMPLETE"));
     Next();
     EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));
+    // No package-manager call ran: the log has no word of its.
+    EXPECT_EQ(Log().find("SID_FPM_ERR_OK"), std::string::npos) << Log();
     QString expected = QString::fromUtf8(wizard.GetResultMessage()) + QStringLiteral("\n\n");
     if (c.showsLogPath)
         expected += QStringLiteral("SID_GUI_SEE_LOG_FILE\n\n\t") + QString::fromUtf8(wizard.GetLogPath());
