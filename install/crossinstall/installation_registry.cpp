@@ -17,8 +17,9 @@ using namespace registrykeys;
 
 namespace {
 
-// An uninstall leaves these in the target for the restart to remove.
-const char* const kPendingFiles = "setup.exe;qvxinstall.log;install.ini;VERSION";
+// An uninstall leaves these in the target for the restart to remove (its
+// VERSION is gone already).
+const char* const kPendingFiles = "setup.exe;qvxinstall.log;install.ini";
 
 constexpr size_t kValueNameSize = 260;
 

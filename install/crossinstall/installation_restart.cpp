@@ -1,40 +1,94 @@
 // What an uninstall leaves for the next start, and the restart itself.
 #include "installation.h"
 
+#include <QtCore/QByteArrayAlgorithms>
+
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platfile.h"
+#include "platregistry.h"
 #include "platrestart.h"
 #include "runmode.h"
 #include "treepath.h"
+
+namespace {
+
+// The strings of the pending list, empty when there is none.
+std::vector<std::string> PendingItems()
+{
+    plat::RegKey key;
+    plat::RegValue value;
+    std::vector<std::string> items;
+    if (plat::RegKey(plat::RegRoot::LocalMachine).Open(plat::kSessionManagerKey, key) != plat::RegStatus::Ok
+        || key.GetValue(plat::kPendingRenamesValue, value) != plat::RegStatus::Ok
+        || value.type != plat::RegType::MultiString)
+        return items;
+    const std::string& data = value.data;
+    for (size_t at = 0; at < data.size();) {
+        const size_t end = std::min(data.find('\0', at), data.size());
+        items.push_back(data.substr(at, end - at));
+        at = end + 1;
+    }
+    return items;
+}
+
+bool NamedIn(const std::vector<std::string>& items, const std::string& entry)
+{
+    for (const std::string& item : items) {
+        if (qstricmp(item.c_str(), entry.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void Installation::ScheduleRemovalAtReboot()
 {
     // Without a target every name would be relative to the current directory.
     if (m_targetDirectory.Length() == 0)
         return;
-    const char* names[] = {m_logPath.Name(),        "setup_en.loc", m_locFilePath.Name(),
-                           m_installIniPath.Name(), "setup.exe",    "VERSION"};
-    CcPath files[sizeof names / sizeof names[0]];
-    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
-        if (names[i] == nullptr || names[i][0] == '\0')
+    // The setup files are made when missing, so that the list names all of
+    // them while they wait (an install is refused until the restart). The
+    // others go when they are there: the wizard library, in use while the
+    // uninstall wizard runs, and with the complete uninstall the trace
+    // settings the library wrote beside the program, and their log.
+    enum class When { Made, Present, Complete };
+    const struct {
+        const char* name;
+        When when;
+    } entries[] = {{m_logPath.Name(), When::Made},        {"setup_en.loc", When::Made},
+                   {m_locFilePath.Name(), When::Made},    {m_installIniPath.Name(), When::Made},
+                   {"setup.exe", When::Made},             {"VERSION", When::Present},
+                   {kWizardLibrary, When::Present},       {"kvtrace.ini", When::Complete},
+                   {"kvtrace.log", When::Complete}};
+    std::vector<CcPath> files;
+    for (const auto& entry : entries) {
+        if (entry.name == nullptr || entry.name[0] == '\0' || (entry.when == When::Complete && m_standardUninstall))
             continue;
-        files[i] = JoinEntry(m_targetDirectory.FullPath(), names[i]);
+        CcPath file = JoinEntry(m_targetDirectory.FullPath(), entry.name);
         plat::FileInfo info;
-        if (LStatEntry(files[i], info) == 0)
-            continue;
-        if (FILE* created = plat::FOpen(files[i].FullPath(), "a", plat::Share::None, plat::kOpenNoFollow))
-            std::fclose(created);
+        if (LStatEntry(file, info) != 0) {
+            if (entry.when != When::Made)
+                continue;
+            if (FILE* created = plat::FOpen(file.FullPath(), "a", plat::Share::None, plat::kOpenNoFollow))
+                std::fclose(created);
+        }
+        files.push_back(file);
     }
-    for (const CcPath& file : files)
-        if (file.Length() > 0)
-            plat::MoveFileAtRestart(file.FullPath());
-    // The wizard library is in use while the uninstall wizard runs.
-    const CcPath wizard = JoinEntry(m_targetDirectory.FullPath(), kWizardLibrary);
-    plat::FileInfo info;
-    if (LStatEntry(wizard, info) == 0)
-        plat::MoveFileAtRestart(wizard.FullPath());
-    plat::MoveFileAtRestart(JoinEntry(m_targetDirectory.FullPath(), "").FullPath());
+    files.push_back(JoinEntry(m_targetDirectory.FullPath(), ""));
+    // Each path once, also over a second uninstall before the restart.
+    std::vector<std::string> pending = PendingItems();
+    for (const CcPath& file : files) {
+        const std::string entry = std::string("\\??\\") + file.FullPath();
+        if (NamedIn(pending, entry))
+            continue;
+        plat::MoveFileAtRestart(file.FullPath());
+        pending.push_back(entry);
+    }
 }
 
 int Installation::Reboot()

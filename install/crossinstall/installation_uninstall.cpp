@@ -56,10 +56,12 @@ int Installation::RunUninstall(CmdLine* cmdLine)
         else
             result = CompleteUninstall(root.GetBuffer(), packages.GetBuffer(), cmdLine);
     }
+    // Gone first: the list for the restart names only what is there.
+    if (result == 117)
+        RemoveVersionFile();
     if (result != 118 && result != 120)
         ScheduleRemovalAtReboot();
     if (result == 117) {
-        RemoveVersionFile();
         RemoveOldProgramGroup();
         RemoveRegistryEntries();
         OfferReboot(cmdLine);

@@ -348,7 +348,9 @@ TEST_F(Shortcuts, TheSetupFilesAndTheTargetWaitForTheRestart)
     ASSERT_TRUE(PutFile("C:\\KVQ\\VERSION", "[version]\n"));
     installer.ScheduleRemovalAtReboot();
     // The working install.ini of a run without a target has a name of its own.
-    const std::vector<std::string> names{"qvxinstall.log", "setup_en.loc", "setup_en.loc",
+    // Each once, and a second call adds nothing.
+    installer.ScheduleRemovalAtReboot();
+    const std::vector<std::string> names{"qvxinstall.log", "setup_en.loc",
                                          CcPath(installer.GetInstallIniPath()).Name(), "setup.exe", "VERSION"};
     std::vector<std::string> expected;
     for (const std::string& name : names) {

@@ -102,6 +102,33 @@ TEST_F(RegistryRun, AStandardUninstallLeavesTheSetupFilesForTheRestart)
     EXPECT_TRUE(EndsWith(ReadFile(kLog), kIncomplete)) << ReadFile(kLog);
 }
 
+// The complete uninstall started as the uninstall entry starts it, twice
+// before the restart: the list names each path once, and only what is
+// there (the trace settings the program wrote beside itself too); after the
+// restart the target is gone.
+TEST_F(RegistryRun, ACompleteUninstallFromTheTargetLeavesNoTargetAfterTheRestart)
+{
+    Run({"-s"});
+    const std::string target = kTarget;
+    for (int round = 0; round < 2; ++round) {
+        plat::RunOptions options;
+        std::string output;
+        options.output = &output;
+        plat::RunResult result;
+        ASSERT_EQ(plat::RunProcess({machine_.Host(target + "\\setup.exe"), "-s", "-r", "all", "-f"}, options, &result),
+                  0);
+    }
+    EXPECT_TRUE(EndsWith(ReadFile(kLog), "KV Quorvane was uninstalled successfully.\n")) << ReadFile(kLog);
+    const V pending = Pending();
+    for (size_t i = 0; i < pending.size(); i += 2) {
+        EXPECT_EQ(std::count(pending.begin(), pending.end(), pending[i]), 1) << pending[i];
+        EXPECT_TRUE(Exists(pending[i].substr(4))) << pending[i];
+    }
+    EXPECT_NE(std::find(pending.begin(), pending.end(), "\\??\\" + target + "\\kvtrace.ini"), pending.end());
+    ASSERT_EQ(plat::CarryOutPendingRenames(), 0);
+    EXPECT_FALSE(Exists(kTarget));
+}
+
 TEST_F(RegistryRun, ACompleteUninstallRestartsAndTheRestartClearsTheWay)
 {
     Run({"-s"});

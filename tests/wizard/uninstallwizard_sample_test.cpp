@@ -70,7 +70,7 @@ TEST_F(SampleUninstallWizard, StandardTakesTheEntriesAwayAndLeavesTheSetupFilesF
     EXPECT_FALSE(HasKey(kProductKey));
     EXPECT_FALSE(Exists(kGroup));
     // The wizard's own files and the target go at the next start.
-    EXPECT_EQ(Pending(), PendingSetupFiles());
+    EXPECT_EQ(Pending(), PendingSetupFiles(true));
 
     DialogAnswers later({"SID_GUI_UNINSTALL_REBOOT_LATER"});
     Finish(wizard, later);
