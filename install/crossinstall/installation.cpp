@@ -88,9 +88,10 @@ void Installation::Init(CmdLine* cmdLine)
         m_force = 1;
     if (FindInCmdLine(cmdLine, "n") >= 0)
         m_keepSettings = 0;
+    // The help and a run refused at once install nothing: no directory for it.
     if (FindInCmdLine(cmdLine, "r") >= 0)
         m_uninstallRun = 1;
-    else
+    else if (m_runLockHeld && !cmdLine->HasError() && FindInCmdLine(cmdLine, "h") < 0)
         SetCommonFilesDirectory();
 }
 

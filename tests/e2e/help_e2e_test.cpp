@@ -28,6 +28,9 @@ TEST_F(SetupHelp, PrintsTheHelpTextAndWaitsForEnter)
     EXPECT_TRUE(std::regex_match(ReadFile(kLog),
                                  std::regex("\\d{1,2}/\\d{1,2}/\\d{4} \\d{1,2}:\\d{2}\nUsing OS locale.\n")))
         << ReadFile(kLog);
+    // The help installs nothing: no common-files directory, no working copy.
+    EXPECT_FALSE(Exists("C:\\Program Files\\KV Common Files"));
+    EXPECT_FALSE(Exists("C:\\WINDOWS\\TEMP\\qvxinstall.ini"));
 }
 
 TEST_F(SetupHelp, TheSampleStringsGiveTheEnglishHelp)
