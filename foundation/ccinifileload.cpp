@@ -13,6 +13,9 @@ namespace {
 
 constexpr uint32_t kOpenWaitMs = 10000;
 constexpr int32_t kCannotRead = 4;
+// No settings file of the system comes near this; a larger one is damaged,
+// and reading it whole would take minutes and gigabytes.
+constexpr uint64_t kIniLimit = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -49,6 +52,8 @@ int32_t CcIniFile::Parse()
         return CC_OK;
     }
 
+    if (info.size > kIniLimit)
+        return LoadFailed(kCannotRead);
     FILE* stream = OpenFileRetry(path, "r", _SH_DENYWR, kOpenWaitMs);
     if (stream == nullptr)
         return LoadFailed(kCannotRead);

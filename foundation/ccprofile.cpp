@@ -47,6 +47,15 @@ int32_t CcIniWriteString(const char* section, const char* key, const char* value
     return rc == CC_OK ? 1 : 0;
 }
 
+bool CcIniReadable(const char* file)
+{
+    if (g_cache == nullptr)
+        return false;
+    CacheLock lock(*g_cache);
+    CcIniFile* ini = g_cache->Open(file);
+    return ini != nullptr && ini->IsLoaded();
+}
+
 int32_t CcIniWriteInt(const char* section, const char* key, int32_t value, const char* file)
 {
     if (section == nullptr || key == nullptr)

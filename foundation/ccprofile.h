@@ -49,6 +49,10 @@ int32_t CcIniReadMultiString(const char* section, const char* key, const char* d
 // default when it is empty or does not start with a digit, '-' or '+'.
 int32_t CcIniReadInt(const char* section, const char* key, int32_t def, const char* file);
 
+// True when the file reads (a missing file reads as empty); false when it
+// cannot be read or is too large to be a settings file.
+bool CcIniReadable(const char* file);
+
 // Saves the file when dirty and not frozen: true when the file could be
 // opened and the save succeeded (or had nothing to do).
 bool CcIniFlush(const char* file);

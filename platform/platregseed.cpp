@@ -32,6 +32,8 @@ std::string DefaultHiveText(RegRoot root)
         MakeKey(cv, "Uninstall");
         MakeKey(tree, "SYSTEM\\CurrentControlSet\\Control\\Session Manager");
         MakeKey(tree, "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors");
+        // Where services are registered: a service's removal leaves it.
+        MakeKey(tree, "SYSTEM\\CurrentControlSet\\Services");
     } else {
         MakeKey(tree, "Software");
     }

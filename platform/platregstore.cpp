@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platfault.h"
@@ -13,6 +14,10 @@
 namespace plat {
 
 namespace {
+
+// No hive of a real machine comes near this; a larger file is damaged, and
+// reading and parsing it would take minutes and gigabytes.
+constexpr off_t kHiveLimit = 64 * 1024 * 1024;
 
 const char* HiveBaseName(RegRoot root)
 {
@@ -72,6 +77,11 @@ BatchState*& BatchOf(RegRoot root)
 RegStatus ReadHive(const std::string& hostRoot, RegRoot root, RegNode& tree)
 {
     std::string path = HiveFilePath(hostRoot, root);
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && info.st_size > kHiveLimit) {
+        errno = EFBIG;
+        return RegStatus::BadStore;
+    }
     std::string text;
     if (ReadWholeFile(path, text) != 0) {
         // A machine seeded before it had a registry gets the defaults now.

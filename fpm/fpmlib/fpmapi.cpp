@@ -244,4 +244,16 @@ int SetRegistryValue(const char* name, CcString* value)
     return rc;
 }
 
+int RemoveRegistryValue(const char* name)
+{
+    return NamedCall("RemoveRegistryValue", name, kNameRequired, [&] { return FPMRegistry().Remove(name); });
+}
+
+int GetRegistryNames(CcDynStringList* names)
+{
+    if (names == nullptr)
+        return FPM_ERR_ARGUMENT;
+    return NamedCall("GetRegistryNames", nullptr, kNullMeansAll, [&] { return FPMRegistry().Names(names); });
+}
+
 } // namespace FPM

@@ -45,6 +45,10 @@ int FileID(const char* path, FPMResultList* results, CcProgress* progress);
 // string then holds the registry's default marker).
 int GetRegistryValue(const char* name, CcString* value);
 int SetRegistryValue(const char* name, CcString* value);
+// The name is absent afterwards: 0 also when it was absent before.
+int RemoveRegistryValue(const char* name);
+// Every name of the value registry that holds a value, in its file's order.
+int GetRegistryNames(CcDynStringList* names);
 
 // -1, 0 or 1 as version texts compare (no flags); 2 when either is null.
 // No lock, no log.

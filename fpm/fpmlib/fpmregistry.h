@@ -7,6 +7,8 @@
 #include "ccstring.h"
 #include "fpmstatus.h"
 
+class CcDynStringList;
+
 constexpr const char* FPM_REGISTRY_SECTION = "hkey_local_machine";
 // What Get leaves in the value when the name is absent.
 constexpr const char* FPM_REGISTRY_DEFAULT = "__THUH_DEFAWLT__";
@@ -24,12 +26,19 @@ public:
     FPMRegistry& operator=(const FPMRegistry&) = delete;
 
     // 0 with the value, FPM_ERR_NOTFOUND (the value then holds
-    // FPM_REGISTRY_DEFAULT), FPM_ERR_INTERNAL or FPM_ERR_ARGUMENT.
+    // FPM_REGISTRY_DEFAULT), FPM_ERR_INTERNAL or FPM_ERR_ARGUMENT. Every
+    // call gives FPM_ERR_CORRUPT while the file cannot be read (or is too
+    // large to be one).
     int Get(const char* name, CcString* value);
     // 0; FPM_ERR_ARGUMENT for what the file cannot hold (a line break in
     // name or value, '=' in the name and the like); FPM_ERR_INTERNAL (logged)
     // when the write fails.
     int Set(const char* name, const CcString* value);
+    // 0 when the name is absent afterwards; FPM_ERR_INTERNAL (logged) when
+    // the write fails.
+    int Remove(const char* name);
+    // Every name that holds a value, in the file's order: 0.
+    int Names(CcDynStringList* names);
     // Replaces each name between two '%' by its registry value, else by the
     // environment variable of that name; values are not expanded again, and
     // a '%' without a partner is dropped. FPM_ERR_NOTFOUND when neither
@@ -39,6 +48,8 @@ public:
     const FPMStatus& Status() const { return m_status; }
 
 private:
+    bool Readable();
+
     FPMStatus m_status;
     CcString m_path;
 };

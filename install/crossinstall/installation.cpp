@@ -40,7 +40,8 @@ Installation::Installation(CmdLine* cmdLine)
       m_runLockHeld(0),
       m_runLockError(0),
       m_changed(0),
-      m_packagesCalled(0)
+      m_packagesCalled(0),
+      m_stateNoted(0)
 {
     m_preFPMVersions.Split(kPreFPMVersions, ";");
     Init(cmdLine);

@@ -167,10 +167,26 @@ public:
     int SetPortFromCmdLine(CmdLine* cmdLine);
     // Sets the previous port from the previous installation's files; 100.
     int ReadPreviousPort();
-    void FinishInstall();
+    // 100, or 111 when a step the product cannot work without failed (the
+    // copy of setup.exe or of the string files, the uninstall entry): the
+    // finish then leaves none of its own files in a new install's target.
+    int FinishInstall();
+    // The setup program and string files copied into a new install's target.
+    void RemoveSetupFiles();
     // Closes the log, moves it into dir and reopens it there.
     void MoveLogInto(const CcPath& dir);
     void RollBack(int code);
+    // The packages and the package manager's values before the run's first
+    // change, which a new install's rollback puts back: 100, or 104 when the
+    // package database or the value file cannot be read (a run must never
+    // take that for "nothing installed"). Taken once per run.
+    int NoteStateBeforeChanges();
+    // The packages this run added, removed in the reverse of their database
+    // order; the values this run set or added put back as they were.
+    void UndoPackagesOfThisRun();
+    void RestorePackageManagerValues();
+    // Logs every installed package with its version.
+    void LogInstalledVersions();
     // Empties the target's "upgrade/" after putting back what the upgrade
     // rules moved there.
     void EmptyUpgradeDirectory();
@@ -227,7 +243,8 @@ public:
     void CreateInternetShortcut(const char* url, const char* path);
     // Sets each name of the subkey to the value of the same index.
     void WriteRegistryValues(const char* subkey, CcDynStringList* names, CcDynStringList* values);
-    void WriteUninstallEntry(const char* displayName, const char* command, const char* icon);
+    // 1 when every value was written.
+    int WriteUninstallEntry(const char* displayName, const char* command, const char* icon);
     // The first "{..." uninstall subkey that names the product: 1 and name set.
     int FindInstallShieldUninstallKey(CcString* name);
     void RemoveInstallShieldInfo(const CcString& name);
@@ -371,4 +388,8 @@ protected:
     // not be written, the rights probe could not write the registry.
     int m_installIniCopyFailed = 0;
     int m_rightsProbeFailed = 0;
+    int m_stateNoted;
+    CcDynStringList m_packagesBefore;     // names, in database order
+    CcDynStringList m_valueNamesBefore;   // the value registry's names
+    CcDynStringList m_valuesBefore;       // and their values, by index
 };

@@ -60,21 +60,55 @@ CcPath InDirectory(const CcPath& dir, const char* name)
 
 bool CopyInto(Installation& run, const char* from, const char* to)
 {
-    if (!ClearDestination(from, to))
+    if (SameFile(from, to))
         return true;
+    // The copy goes beside the destination first: a copy that fails leaves
+    // the file that was there (an upgrade's setup.exe) as it was.
+    CcString part(to);
+    part.Append(".new");
+    ClearDestination(from, part.GetBuffer());
     plat::FileInfo info;
-    if (CcCopyFile(from, to, CC_COPY_BINARY) != 0) {
+    if (CcCopyFile(from, part.GetBuffer(), CC_COPY_BINARY) != 0) {
         run.Log("Unable to copy %s to %s.\n", from, to);
-        plat::Remove(to);
+        plat::Remove(part.GetBuffer());
         return false;
     }
     if (plat::Stat(from, info) == 0 && info.executable)
-        plat::SetExecutable(to, true);
+        plat::SetExecutable(part.GetBuffer(), true);
+    ClearDestination(from, to);
+    if (plat::Rename(part.GetBuffer(), to) != 0) {
+        run.Log("Unable to copy %s to %s.\n", from, to);
+        plat::Remove(part.GetBuffer());
+        return false;
+    }
     return true;
 }
 
-void Installation::FinishInstall()
+int Installation::FinishInstall()
 {
+    // What the product cannot work without comes first, so that its failure
+    // leaves nothing else of the finish to undo: the uninstall program and
+    // the string files it reads.
+    bool essential = true;
+    if (qstricmp(m_locFilePath.Name(), kEnglishStrings) != 0)
+        essential = CopyInto(*this, InDirectory(m_sourceDirectory, kEnglishStrings).FullPath(),
+                             InDirectory(m_targetDirectory, kEnglishStrings).FullPath());
+    essential = essential
+        && CopyInto(*this, m_locFilePath.FullPath(), InDirectory(m_targetDirectory, m_locFilePath.Name()).FullPath())
+        && CopyInto(*this, InDirectory(m_sourceDirectory, kSetupProgram).FullPath(),
+                    InDirectory(m_targetDirectory, kSetupProgram).FullPath());
+    // The uninstall entry's wizard needs its library beside that setup.exe.
+    // A distribution for the other interfaces alone may come without one.
+    const CcPath wizard = InDirectory(m_sourceDirectory, kWizardLibrary);
+    if (essential && wizard.Exists())
+        essential = CopyInto(*this, wizard.FullPath(), InDirectory(m_targetDirectory, kWizardLibrary).FullPath());
+    if (!essential) {
+        Log("The uninstall program could not be copied into %s;Install failed\n", m_targetDirectory.FullPath());
+        if (!m_upgrade)
+            RemoveSetupFiles();
+        return 111;
+    }
+
     const CcPath versionFile = InDirectory(m_targetDirectory, kVersionFile);
     // Its values go to the file in one rewrite, when it is unfrozen.
     CcIniSetAutoReload(versionFile.FullPath(), false);
@@ -97,7 +131,15 @@ void Installation::FinishInstall()
     command.Append("\\setup.exe -r");
     const CcPath icon = InDirectory(m_targetDirectory, kIcon);
     CopyInto(*this, InDirectory(m_sourceDirectory, kIcon).FullPath(), icon.FullPath());
-    WriteUninstallEntry("KV Quorvane", command.GetBuffer(), icon.FullPath());
+    if (!WriteUninstallEntry("KV Quorvane", command.GetBuffer(), icon.FullPath())) {
+        Log("The uninstall entry could not be written;Install failed\n");
+        RemoveRegistryEntries();
+        if (!m_upgrade) {
+            RemoveVersionFile();
+            RemoveSetupFiles();
+        }
+        return 111;
+    }
     CreateShortcuts();
 
     if (m_upgrade && m_previousTargetDirectory.Length() > 0
@@ -112,11 +154,7 @@ void Installation::FinishInstall()
             plat::RemoveDir(m_previousTargetDirectory.FullPath());
     }
 
-    if (qstricmp(m_locFilePath.Name(), kEnglishStrings) != 0)
-        CopyInto(*this, InDirectory(m_sourceDirectory, kEnglishStrings).FullPath(),
-                 InDirectory(m_targetDirectory, kEnglishStrings).FullPath());
     MoveLogInto(m_targetDirectory);
-    CopyInto(*this, m_locFilePath.FullPath(), InDirectory(m_targetDirectory, m_locFilePath.Name()).FullPath());
     const CcPath installIni = InDirectory(m_targetDirectory, kFileName);
     // Without its copy in the target the working copy is the only one left.
     if (CopyInto(*this, m_installIniPath.FullPath(), installIni.FullPath())
@@ -124,14 +162,22 @@ void Installation::FinishInstall()
         CcMakeWritable(m_installIniPath.FullPath());
         plat::Remove(m_installIniPath.FullPath());
     }
-    CopyInto(*this, InDirectory(m_sourceDirectory, kSetupProgram).FullPath(),
-             InDirectory(m_targetDirectory, kSetupProgram).FullPath());
-    // The uninstall entry's wizard needs its library beside that setup.exe.
-    // A distribution for the other interfaces alone may come without one.
-    const CcPath wizard = InDirectory(m_sourceDirectory, kWizardLibrary);
-    if (wizard.Exists())
-        CopyInto(*this, wizard.FullPath(), InDirectory(m_targetDirectory, kWizardLibrary).FullPath());
     RestoreService(&m_targetDirectory);
+    return 100;
+}
+
+void Installation::RemoveSetupFiles()
+{
+    for (const char* name : {kEnglishStrings, m_locFilePath.Name(), kSetupProgram, kWizardLibrary}) {
+        CcPath path;
+        plat::FileInfo info;
+        if (m_targetDirectory.Length() > 0 && name != nullptr && *name != '\0'
+            && LStatInside(m_targetDirectory.FullPath(), name, path, info) == 0 && !info.isDir
+            && !SameFile(path.FullPath(), InDirectory(m_sourceDirectory, name).FullPath())) {
+            MakeEntryWritable(path, info);
+            plat::Remove(path.FullPath());
+        }
+    }
 }
 
 void Installation::MoveLogInto(const CcPath& dir)
@@ -159,11 +205,21 @@ void Installation::RollBack(int code)
     if (!m_changed)
         return;
     const bool hasTarget = m_targetDirectory.Length() > 0;
+    const bool preFPM = m_upgrade && m_preFPMVersions.FindNoCase(m_previousVersion.GetBuffer()) >= 0;
+    // Without packages of its own before the run, the product goes back to
+    // having none: what this run installed is removed before any file of
+    // the previous installation comes back.
+    if (!m_upgrade || preFPM) {
+        UndoPackagesOfThisRun();
+        RestorePackageManagerValues();
+    } else {
+        LogInstalledVersions();
+    }
     if (!m_upgrade) {
         RemoveInstalledFiles();
         if (hasTarget && IsDirectoryEmpty(&m_targetDirectory) && !m_targetDirFlagged && IsNotDriveRoot(&m_targetDirectory))
             plat::RemoveDir(m_targetDirectory.FullPath());
-    } else if (m_preFPMVersions.FindNoCase(m_previousVersion.GetBuffer()) < 0) {
+    } else if (!preFPM) {
         if (hasTarget)
             EmptyUpgradeDirectory();
     } else {

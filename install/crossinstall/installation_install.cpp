@@ -45,6 +45,8 @@ int Installation::RunInstall(CmdLine* cmdLine)
         result = ReadPackageLists();
         ReadProgramGroupName();
     }
+    if (result == 100)
+        result = NoteStateBeforeChanges();
     if (result == 100) {
         plat::SetCurrentDir(m_sourceDirectory.FullPath());
         Print("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL", 3);
@@ -78,8 +80,8 @@ int Installation::RunInstall(CmdLine* cmdLine)
         }
     }
     if (result == 100)
-        FinishInstall();
-    else if (result != 130)
+        result = FinishInstall();
+    if (result != 100 && result != 130)
         RollBack(result);
     SetResultMessage(result);
     return result;

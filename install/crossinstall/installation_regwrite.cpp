@@ -25,18 +25,22 @@ plat::RegKey Machine()
 
 // A value that cannot be written is logged: the install still succeeds, but
 // what is missing must not go unnoticed.
-void WriteValue(Installation& run, plat::RegKey& key, const char* subkey, const char* name, const char* value)
+bool WriteValue(Installation& run, plat::RegKey& key, const char* subkey, const char* name, const char* value)
 {
-    if (key.SetValue(name, plat::RegValue::String(value != nullptr ? value : "")) != plat::RegStatus::Ok)
-        run.Log(kRegistryWriteFailed, subkey, name);
+    if (key.SetValue(name, plat::RegValue::String(value != nullptr ? value : "")) == plat::RegStatus::Ok)
+        return true;
+    run.Log(kRegistryWriteFailed, subkey, name);
+    return false;
 }
 
 // The values of one step go to the hive in one rewrite; when that fails none
 // of them is there.
-void CommitValues(Installation& run, plat::RegBatch& batch, const char* subkey)
+bool CommitValues(Installation& run, plat::RegBatch& batch, const char* subkey)
 {
-    if (batch.Commit() != plat::RegStatus::Ok)
-        run.Log(kRegistryWriteFailed, subkey, "");
+    if (batch.Commit() == plat::RegStatus::Ok)
+        return true;
+    run.Log(kRegistryWriteFailed, subkey, "");
+    return false;
 }
 
 } // namespace
@@ -59,18 +63,18 @@ void Installation::WriteRegistryValues(const char* subkey, CcDynStringList* name
     CommitValues(*this, batch, subkey);
 }
 
-void Installation::WriteUninstallEntry(const char* displayName, const char* command, const char* icon)
+int Installation::WriteUninstallEntry(const char* displayName, const char* command, const char* icon)
 {
     plat::RegKey key;
     plat::RegBatch batch(plat::RegRoot::LocalMachine);
     if (Machine().Create(kUninstallEntryKey, key) != plat::RegStatus::Ok) {
         Log(kRegistryWriteFailed, kUninstallEntryKey, "");
-        return;
+        return 0;
     }
-    WriteValue(*this, key, kUninstallEntryKey, "DisplayIcon", icon);
-    WriteValue(*this, key, kUninstallEntryKey, kDisplayName, displayName);
-    WriteValue(*this, key, kUninstallEntryKey, "UninstallString", command);
-    CommitValues(*this, batch, kUninstallEntryKey);
+    const bool written = WriteValue(*this, key, kUninstallEntryKey, "DisplayIcon", icon)
+        && WriteValue(*this, key, kUninstallEntryKey, kDisplayName, displayName)
+        && WriteValue(*this, key, kUninstallEntryKey, "UninstallString", command);
+    return written && CommitValues(*this, batch, kUninstallEntryKey) ? 1 : 0;
 }
 
 void Installation::RemoveRegistryEntries()

@@ -42,8 +42,14 @@ int Installation::RunUninstall(CmdLine* cmdLine)
         // The installed product's own description tells whether its
         // directory held items before the install.
         ReadTargetDirFlag();
-        ServiceCommand("-stop", &m_targetDirectory);
-        ServiceCommand("-remove", &m_targetDirectory);
+        // A database that cannot be read would make every package look
+        // absent: nothing is touched, the service keeps running.
+        if (NoteStateBeforeChanges() != 100) {
+            result = 118;
+        } else {
+            ServiceCommand("-stop", &m_targetDirectory);
+            ServiceCommand("-remove", &m_targetDirectory);
+        }
     }
     const bool serviceStopped = result == 117;
 
@@ -56,16 +62,18 @@ int Installation::RunUninstall(CmdLine* cmdLine)
         else
             result = CompleteUninstall(root.GetBuffer(), packages.GetBuffer(), cmdLine);
     }
-    // Gone first: the list for the restart names only what is there.
-    if (result == 117)
+    // The uninstall entry, the program group and the setup program they
+    // name go together: all of them once the product is gone (129 keeps
+    // only a directory that held other files), none while a package stays.
+    if (result == 117 || result == 129) {
+        // Gone first: the list for the restart names only what is there.
         RemoveVersionFile();
-    if (result != 118 && result != 120)
         ScheduleRemovalAtReboot();
-    if (result == 117) {
         RemoveOldProgramGroup();
         RemoveRegistryEntries();
         OfferReboot(cmdLine);
-        Log("Uninstall Successful\n");
+        if (result == 117)
+            Log("Uninstall Successful\n");
     }
     // A product that stays keeps its service, whatever else went.
     if (serviceStopped && result != 117)

@@ -98,8 +98,13 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
             result = ShowSummary();
         if (result == 100) {
             WritePortNumber();
+            // The shared libraries' package finds its root only here; a
+            // version before the package manager never set it.
+            CcString common(GetCommonFilesDirectory());
             CcString target(GetTargetDirectory());
-            const int code = FPM::SetRegistryValue("QVXROOT", &target);
+            int code = FPM::SetRegistryValue("MSVCRTROOT", &common);
+            if (code == FPM_ERR_OK)
+                code = FPM::SetRegistryValue("QVXROOT", &target);
             if (code != FPM_ERR_OK) {
                 SetFPMErrorMessage(code);
                 result = 108;

@@ -413,7 +413,8 @@ int TextInstallation::ShowFlaggedTargetDir()
 {
     Print("SID_FLAGGED_TARGET_DIR1", 3);
     Print("SID_FLAGGED_TARGET_DIR2", 3);
-    return QueryContinue(117);
+    // The packages are gone either way: "no" keeps the directory.
+    return QueryContinue(117) == 117 ? 117 : 129;
 }
 
 void TextInstallation::OfferReboot(CmdLine* /*cmdLine*/)

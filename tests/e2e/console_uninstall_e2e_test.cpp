@@ -122,7 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  + P("SID_FLAGGED_TARGET_DIR2", 3) + YesNo("SID_CONTINUE_OR_CANCEL_UNINSTALL", 2)
                                  + kReboot + End(1),
                              {},
-                             "SID_UNINSTALL_SUCCESS"}),
+                             "SID_UNINSTALL_SUCCESS"},
+        // Kept at the question: the packages are gone all the same, and the
+        // result says that the directory stays.
+        ConsoleUninstallCase{"completeFlaggedKept",
+                             true,
+                             {"SID_YES", "SID_COMPLETE", "SID_YES", "SID_NO", "SID_NO"},
+                             kWarning + kRemovingCore + "\n" + P("SID_FLAGGED_TARGET_DIR1", 3)
+                                 + P("SID_FLAGGED_TARGET_DIR2", 3) + YesNo("SID_CONTINUE_OR_CANCEL_UNINSTALL", 2)
+                                 + kReboot + Failed("SID_UNINSTALL_UNABLE_TO_REMOVE_TARGET_DIR") + "\n",
+                             {},
+                             "SID_UNINSTALL_UNABLE_TO_REMOVE_TARGET_DIR"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ccstringlist.h"
 #include "fpmapi.h"
 #include "platmachine.h"
 #include "platprocess.h"
@@ -197,7 +199,29 @@ protected:
         return false;
     }
 
+    // The bytes of the regular files below a drive's root ("D:\\").
+    uint64_t UsedOn(const char* drive)
+    {
+        uint64_t used = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(machine_.Host(drive)))
+            if (entry.is_regular_file() && !entry.is_symlink())
+                used += entry.file_size();
+        return used;
+    }
+
     static std::string ServiceState() { return kvquorvexd::StateName(kvquorvexd::ReadState()); }
+
+    // The package manager's values as name=value;..., in their file's order.
+    static std::string Values()
+    {
+        CcDynStringList names;
+        if (FPM::GetRegistryNames(&names) != 0)
+            return "<unreadable>";
+        std::string text;
+        for (int32_t i = 0; i < names.Count(); ++i)
+            text += std::string(names.GetAt(i)) + "=" + Value(names.GetAt(i)) + ";";
+        return text;
+    }
 
     // name=version of every package, sorted by name.
     static std::string InstalledSorted()
@@ -263,6 +287,8 @@ protected:
     // machine kept as before; the machine is back as before afterwards.
     void References(const std::string& kept, const std::map<std::string, std::string>& before)
     {
+        valuesBefore_ = Values();
+        serviceBefore_ = ServiceState();
         RunSetup({"-s"});
         cleanStepFailures_ = StepFailures();
         clean_ = State();
@@ -333,8 +359,12 @@ protected:
             // named the same way.
             const bool stepLogged = LogsAFinishingFailure(out.log);
             for (const std::string& path : differs) {
+                // A failed copy leaves no part of its file: the one that was
+                // there before the run, or none.
+                const auto was = before.find(path);
                 if (path != kHklm)
-                    EXPECT_EQ(after.count(path), 0u) << what << ": success, but " << path << " differs";
+                    EXPECT_TRUE(after.count(path) == 0 || (was != before.end() && was->second == after[path]))
+                        << what << ": success, but " << path << " differs";
                 else
                     EXPECT_NE(out.log.find("Unable to write the registry value "), std::string::npos)
                         << what << ": success, but the registry differs";
@@ -351,6 +381,9 @@ protected:
         const std::set<std::string> changed = Changed(before, after);
         if (changed.empty())
             return Ending::Unchanged;
+        // The package manager's values are as they were, whatever the run
+        // set before it failed.
+        EXPECT_EQ(Values(), valuesBefore_) << what;
         if (upgrade) {
             for (const char* name : {"qvxplugin", "qvxreports", "qvxruntime", "qvxsystem"})
                 EXPECT_TRUE(installed.find(std::string(name) + "=6.0") != std::string::npos
@@ -362,6 +395,8 @@ protected:
         if (installed != "" && EndsWith(out.log, ResultText("SID_INSTALL_ERR_FPM") + "\n"))
             return Ending::PackageFailed;
         EXPECT_EQ(installed, "") << what;
+        // No service of the undone install is left registered.
+        EXPECT_EQ(ServiceState(), serviceBefore_) << what;
         for (const std::string& path : changed)
             EXPECT_TRUE(rolledBack_.count(path)) << what << ": left " << path << "\n" << out.log;
         return Ending::RolledBack;
@@ -389,6 +424,8 @@ protected:
     std::map<std::string, std::string> clean_;
     std::set<std::string> rolledBack_;
     int cleanStepFailures_ = 0;
+    std::string valuesBefore_;
+    std::string serviceBefore_;
 
 private:
     void SetFault(const char* key, const char* value)

@@ -71,14 +71,7 @@ class SizedDrive : public OtherFault, public ::testing::WithParamInterface<int> 
 protected:
     static constexpr const char* kOnD = "D:\\KV Quorvane";
 
-    uint64_t Used()
-    {
-        uint64_t used = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(machine_.Host("D:\\")))
-            if (entry.is_regular_file() && !entry.is_symlink())
-                used += entry.file_size();
-        return used;
-    }
+    uint64_t Used() { return UsedOn("D:\\"); }
     // After a success the log lies in the target on D:.
     Outcome RunOnD()
     {

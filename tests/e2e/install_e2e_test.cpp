@@ -151,6 +151,24 @@ TEST_F(PreFPMInstall, AFailingPackageRestoresThePreviousInstallation)
     EXPECT_TRUE(EndsWith(ServiceCalls(), "-install C:\\Program Files\\KV Quorvane\n"
                                          "-start C:\\Program Files\\KV Quorvane\n"))
         << ServiceCalls();
+    // Without packages before the run it has none after it, and no values
+    // that would make the next run take it for a package-manager install.
+    EXPECT_EQ(Installed(), "");
+    EXPECT_EQ(Value("QVXROOT"), "<absent>");
+    EXPECT_EQ(Value("MSVCRTROOT"), "<absent>");
+}
+
+// Discarding the settings of 5.6 sets both package-manager roots: the shared
+// libraries' package finds its own.
+TEST_F(PreFPMInstall, DiscardingTheSettingsSetsBothRoots)
+{
+    Run({"-s", "-n"});
+    const std::string log = RunLog();
+    EXPECT_TRUE(EndsWith(log, kSuccess)) << log;
+    EXPECT_EQ(Value("QVXROOT"), kTarget);
+    EXPECT_EQ(Value("MSVCRTROOT"), kCommon);
+    EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
+    EXPECT_EQ(kvquorvexd::StateName(kvquorvexd::ReadState()), std::string("running"));
 }
 
 TEST_F(SampleInstall, AReusedRootTakesTheNewInstall)
@@ -277,9 +295,10 @@ TEST_P(FailingSecondPackage, RollsTheNewInstallBack)
         << log;
     EXPECT_TRUE(EndsWith(log, "The installation failed: the package manager reported an error.\n")) << log;
     EXPECT_FALSE(Has(log, "must be removed")) << log;
-    // The files no package owns go; the common files of the packages that
-    // stay installed stay with them, so that every package verifies.
-    EXPECT_TRUE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
+    // The packages this run installed go again, with their common files,
+    // and so do the files no package owns.
+    EXPECT_EQ(Installed(), "");
+    EXPECT_FALSE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
     FPMResultList verified;
     EXPECT_EQ(FPM::Verify(nullptr, &verified, nullptr), 0);
     EXPECT_FALSE(Exists(std::string(kTarget) + "\\httpd.ini"));

@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"install.ini", "qvxinstall.log", "setup.exe", "setup_en.loc"},
                       true},
         // othertool is no part of the product and keeps qvxlib: 122, and the
-        // files stay.
+        // files stay; nothing waits for the restart (no setup file is
+        // registered for removal, none is made for it).
         UninstallCase{"completeWithPackagesLeft",
                       kProduct | kOther,
                       {"-s", "-r", "ALL", "-f"},
@@ -150,8 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       kStopped,
                       "unregistered",
                       {"qvxlib", "othertool"},
-                      {"VERSION", "httpd.ini", "install.ini", "lib/", "qvxinstall.log", "setup.exe", "setup_en.loc",
-                       "upgrade/"},
+                      {"VERSION", "httpd.ini", "install.ini", "lib/", "upgrade/"},
                       false}));
 
 // The first listed package goes, the plug-in holds the second: the product

@@ -229,7 +229,8 @@ TEST_P(FlaggedTarget, AsksBeforeTheDirectoryGoes)
     RunToResult(wizard);
     ASSERT_EQ(answers.Seen().size(), 2u);
     EXPECT_EQ(answers.Seen()[1], "SID_GUI_WARNING_TITLE|SID_FLAGGED_TARGET_DIR1\nSID_FLAGGED_TARGET_DIR2\n");
-    EXPECT_EQ(ResultText(wizard), proceed ? kSuccess : "SID_UNINSTALL_USER_CANCEL\n\n");
+    // Kept, the directory is all that stays: the result says so.
+    EXPECT_EQ(ResultText(wizard), proceed ? kSuccess : "SID_UNINSTALL_UNABLE_TO_REMOVE_TARGET_DIR\n\n");
     EXPECT_EQ(InstalledPackages(), V{});
     EXPECT_EQ(Exists(kTarget), !proceed);
     EXPECT_NE(LogBody().find("The installation directory contained items before\n"
@@ -245,7 +246,7 @@ TEST_P(FlaggedTarget, AsksBeforeTheDirectoryGoes)
         EXPECT_EQ(offer.Seen().size(), 1u);
         EXPECT_EQ(RestartRequests(), 0u);
     } else {
-        EXPECT_EQ(wizard.GetStatus(), 120);
+        EXPECT_EQ(wizard.GetStatus(), 129);
         FinishWithoutOffer(wizard);
     }
 }

@@ -72,6 +72,9 @@ void Setup_Impl::StartInstall()
 
 int Setup_Impl::PrepareInstall()
 {
+    const int noted = NoteStateBeforeChanges();
+    if (noted != 100)
+        return noted;
     m_changed = 1;
     WritePortNumber();
     SetWaitCursor();
@@ -158,7 +161,11 @@ void Setup_Impl::HandleInstallEnd()
     if (exitCode == FPM_ERR_DEPENDENCY && progress != nullptr && progress->IsCancelled())
         exitCode = FPM_ERR_ABORTED;
     if (exitCode == FPM_ERR_OK) {
-        FinishInstall();
+        status = FinishInstall();
+        if (status != 100) {
+            RollBack(status);
+            pbReadMe->hide();
+        }
         next();
         return;
     }

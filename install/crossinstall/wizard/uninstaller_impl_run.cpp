@@ -109,7 +109,9 @@ void Uninstaller_Impl::HandleWorkerEnd()
     }
     if (!bStandard && exitCode == FPM_ERR_OK) {
         CompleteCleanUp();
-        FinalSteps();
+        // While a package stays, so do its uninstall entry, group and setup.
+        if (status != 122)
+            FinalSteps();
         next();
         return;
     }
@@ -135,7 +137,7 @@ void Uninstaller_Impl::CompleteCleanUp()
                        Text("SID_FLAGGED_TARGET_DIR1") + QStringLiteral("\n") + Text("SID_FLAGGED_TARGET_DIR2")
                            + QStringLiteral("\n"),
                        Text("SID_GUI_CONTINUE"), Text("SID_GUI_CANCEL")))
-            status = 120;
+            status = 129;  // the packages are gone; the directory stays
         ShowWaitCursor();
     }
     if (status == 117)

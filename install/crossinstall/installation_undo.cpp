@@ -1,0 +1,130 @@
+// What a failed run puts back: the packages and the package manager's
+// values as they were before its first change. The database and the value
+// file are read once before that change, so a run that cannot read them
+// stops before it does anything.
+#include "installation.h"
+
+#include <string>
+
+#include "fpmapi.h"
+#include "platsysdirs.h"
+
+namespace {
+
+// The package manager's files in its home, the Windows directory.
+std::string HomeFile(const char* name)
+{
+    std::string path = plat::WindowsDir();
+    if (!path.empty() && path.back() != '\\')
+        path += '\\';
+    return path + name;
+}
+
+// Every installed package's name, in database order: the code of the query.
+int InstalledNames(CcDynStringList& names, FPMResultList& rows)
+{
+    names.RemoveAll();
+    const int code = FPM::Query(nullptr, &rows, nullptr);
+    for (int32_t i = 0; code == FPM_ERR_OK && i < rows.Count(); ++i)
+        names.Append(rows.GetAt(i)->name.GetBuffer());
+    return code;
+}
+
+// The run stops on a file of the package manager that it cannot read: 104.
+int StopUnread(Installation& run, const char* what, const char* name, int code)
+{
+    run.Log("The %s %s cannot be read (package manager code %d);The run stops before it changes anything\n", what,
+            HomeFile(name).c_str(), code);
+    run.SetFPMErrorMessage(code);
+    return 104;
+}
+
+} // namespace
+
+int Installation::NoteStateBeforeChanges()
+{
+    if (m_stateNoted)
+        return 100;
+    FPMResultList rows;
+    int code = InstalledNames(m_packagesBefore, rows);
+    if (code != FPM_ERR_OK)
+        return StopUnread(*this, "package database", "kvqfpm.db", code);
+    code = FPM::GetRegistryNames(&m_valueNamesBefore);
+    m_valuesBefore.RemoveAll();
+    for (int32_t i = 0; code == FPM_ERR_OK && i < m_valueNamesBefore.Count(); ++i) {
+        CcString value;
+        code = FPM::GetRegistryValue(m_valueNamesBefore.GetAt(i), &value);
+        m_valuesBefore.Append(value.GetBuffer());
+    }
+    if (code != FPM_ERR_OK)
+        return StopUnread(*this, "package manager's value file", "kvqfpmreg.ini", code);
+    m_stateNoted = 1;
+    return 100;
+}
+
+void Installation::UndoPackagesOfThisRun()
+{
+    if (!m_stateNoted)
+        return;
+    CcDynStringList now;
+    FPMResultList rows;
+    if (InstalledNames(now, rows) != FPM_ERR_OK) {
+        Log("The package database cannot be read;The packages of this run stay installed\n");
+        return;
+    }
+    // One removal of them all, the last installed first: the package
+    // manager takes the whole list out before it checks what is left, so
+    // the order of dependencies among them does not matter.
+    CcDynStringList added;
+    for (int32_t i = now.Count() - 1; i >= 0; --i) {
+        const char* name = now.GetAt(i);
+        if (name != nullptr && *name != '\0' && m_packagesBefore.Find(name) < 0)
+            added.Append(name);
+    }
+    if (added.Count() == 0)
+        return;
+    FPMResultList results;
+    const int code = FPM::Remove(&added, &results, nullptr);
+    for (int32_t i = 0; i < added.Count(); ++i) {
+        if (code == FPM_ERR_OK)
+            Log("Undoing the install: %s removed\n", added.GetAt(i));
+        else
+            Log("Undoing the install: %s could not be removed (package manager code %d)\n", added.GetAt(i), code);
+    }
+}
+
+void Installation::RestorePackageManagerValues()
+{
+    if (!m_stateNoted)
+        return;
+    CcDynStringList names;
+    if (FPM::GetRegistryNames(&names) != FPM_ERR_OK) {
+        Log("The package manager's values cannot be read;They were not put back\n");
+        return;
+    }
+    for (int32_t i = 0; i < names.Count(); ++i) {
+        const char* name = names.GetAt(i);
+        if (m_valueNamesBefore.Find(name) < 0 && FPM::RemoveRegistryValue(name) != FPM_ERR_OK)
+            Log("Undoing the install: the package manager's value %s could not be removed\n", name);
+    }
+    for (int32_t i = 0; i < m_valueNamesBefore.Count(); ++i) {
+        CcString now;
+        const char* name = m_valueNamesBefore.GetAt(i);
+        CcString before(m_valuesBefore.GetAt(i));
+        if ((FPM::GetRegistryValue(name, &now) != FPM_ERR_OK || now.Compare(before.GetBuffer()) != 0)
+            && FPM::SetRegistryValue(name, &before) != FPM_ERR_OK)
+            Log("Undoing the install: the package manager's value %s could not be put back\n", name);
+    }
+}
+
+void Installation::LogInstalledVersions()
+{
+    FPMResultList rows;
+    if (FPM::Query(nullptr, &rows, nullptr) != FPM_ERR_OK) {
+        Log("The installed packages cannot be listed\n");
+        return;
+    }
+    for (int32_t i = 0; i < rows.Count(); ++i)
+        Log("Installed after the failure: %s %s\n", rows.GetAt(i)->name.GetBuffer(),
+            rows.GetAt(i)->version.GetBuffer());
+}

@@ -1,0 +1,144 @@
+// A silent install of the sample that fails after some of its packages went
+// in (a damaged later package, a drive C: too small): the machine is as it
+// was before the run, a package that was there before stays, the log says
+// what failed and that the install was undone, and the next run installs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "faultrun.h"
+#include "machineregistry.h"
+
+namespace {
+
+class FailedInstall : public FaultRun {
+protected:
+    // Every file of the machine that a failed run must leave as it was; the
+    // database is compared by what it holds, the service's record of calls
+    // and the empty common-files directory of the installer's start are
+    // left out.
+    std::map<std::string, std::string> Machine()
+    {
+        std::map<std::string, std::string> files = State();
+        files.erase(kDatabase);
+        files.erase("kvquorvexd.log");
+        files.erase("drive_c/WINDOWS/kvqfpmreg.ini");
+        return files;
+    }
+    // Runs setup -s and checks that the machine is as before it.
+    Outcome RunUndone(const std::string& what)
+    {
+        const auto before = Machine();
+        const std::string installed = InstalledSorted();
+        const std::string values = Values();
+        const std::string service = ServiceState();
+        const Outcome out = RunSetup({"-s"});
+        EXPECT_FALSE(out.success) << what << "\n" << out.log;
+        ExpectRecovered(what);
+        EXPECT_EQ(InstalledSorted(), installed) << what;
+        EXPECT_EQ(Values(), values) << what;
+        EXPECT_EQ(ServiceState(), service) << what;
+        EXPECT_EQ(machineregistry::Pending(), std::vector<std::string>{"<none>"}) << what;
+        for (const std::string& path : Changed(before, Machine()))
+            ADD_FAILURE() << what << ": " << path << " differs\n" << out.log;
+        EXPECT_TRUE(EndsWithResult(out.log)) << what << "\n" << out.log;
+        EXPECT_NE(out.log.find("Undoing the install: qvxplugin removed"), std::string::npos) << what << "\n" << out.log;
+        return out;
+    }
+};
+
+TEST_F(FailedInstall, DamagedLaterPackageLeavesTheMachineAsItWas)
+{
+    const std::string reports = std::string(kDist) + "packages\\qvxreports.fpm";
+    const std::string good = ReadFile(reports);
+    Put(reports, good.substr(0, 500));
+    RunUndone("qvxreports cut to 500 bytes");
+    // Nothing waits for a restart: the next install goes ahead.
+    Put(reports, good);
+    EXPECT_TRUE(RunSetup({"-s"}).success);
+    EXPECT_EQ(InstalledSorted(), kNewSample);
+    EXPECT_EQ(ServiceState(), "running");
+}
+
+TEST_F(FailedInstall, PackageInstalledBeforeTheRunStays)
+{
+    SetValue("MSVCRTROOT", kCommon);
+    FPMResultList rows;
+    ASSERT_EQ(FPM::Install(machine_.Host(std::string(kDist) + "packages\\qvxruntime.fpm").c_str(), nullptr, &rows), 0);
+    ASSERT_EQ(InstalledSorted(), "qvxruntime=6.5");
+    const std::string reports = std::string(kDist) + "packages\\qvxreports.fpm";
+    Put(reports, ReadFile(reports).substr(0, 500));
+    RunUndone("qvxruntime installed before, qvxreports damaged");
+    EXPECT_TRUE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
+}
+
+// Drive C: with room for a part of what the install adds.
+class SmallDriveC : public FailedInstall, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SmallDriveC, LeavesTheMachineAsItWas)
+{
+    const std::string kept = Keep();
+    const uint64_t used = UsedOn("C:\\");
+    ASSERT_TRUE(RunSetup({"-s"}).success);
+    const uint64_t growth = UsedOn("C:\\") - used;
+    Restore(kept);
+    const int percent = GetParam();
+    machine_.SetDriveSize('C', used + growth * static_cast<uint64_t>(percent) / 100);
+    const std::string what = "drive C: with " + std::to_string(percent) + "% of the install's room";
+    const auto before = Machine();
+    const Outcome out = RunSetup({"-s"});
+    machine_.SetDriveSize('C', 0);
+    ExpectRecovered(what);
+    EXPECT_FALSE(out.success) << what << "\n" << out.log;
+    EXPECT_EQ(InstalledSorted(), "") << what;
+    EXPECT_EQ(Values(), "") << what;
+    EXPECT_EQ(ServiceState(), "unregistered") << what;
+    for (const std::string& path : Changed(before, Machine()))
+        ADD_FAILURE() << what << ": " << path << " differs\n" << out.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Percent, SmallDriveC, ::testing::Values(5, 50, 95, 97, 99));
+
+// The package database of an installed product damaged: an install and an
+// uninstall stop before they change anything, and the log names the file.
+class DamagedDatabase : public FailedInstall, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedDatabase, StopsTheRunBeforeAnyChange)
+{
+    ASSERT_TRUE(RunSetup({"-s"}).success);
+    const std::string httpd = std::string(kTarget) + "\\httpd.ini";
+    Put(httpd, "[httpd settings]\nPortNumber=8123\n");
+    const std::string db = "C:\\WINDOWS\\kvqfpm.db";
+    const std::string good = ReadFile(db);
+    const std::string kind = GetParam();
+    Put(db, kind == "cut"       ? good.substr(0, good.size() / 2)
+            : kind == "garbage" ? std::string("\x01\x02<<not a database>>\xff", 24)
+            : kind == "empty"   ? std::string()
+                                : std::string(100000, '<'));
+    using Args = std::vector<std::string>;
+    for (const Args& args : {Args{"-s"}, Args{"-s", "-r"}, Args{"-s", "-r", "all", "-f"}}) {
+        std::filesystem::remove(machine_.Host(kLog));
+        const auto before = Snapshot();
+        const Outcome out = RunSetup(args);
+        std::string what = kind + " database, setup";
+        for (const std::string& arg : args)
+            what += " " + arg;
+        EXPECT_NE(out.log.find("The package database C:\\WINDOWS\\kvqfpm.db cannot be read"), std::string::npos)
+            << what << "\n" << out.log;
+        EXPECT_TRUE(EndsWith(out.log, ResultText(args.size() > 1 ? "SID_UNINSTALL_FAILURE"
+                                                                                      : "SID_INSTALL_ERR_FPM")
+                                          + "\n"))
+            << what << "\n" << out.log;
+        ExpectSame(before, Snapshot());
+        EXPECT_EQ(ReadFile(httpd), "[httpd settings]\nPortNumber=8123\n") << what;
+        EXPECT_EQ(ServiceState(), "running") << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedDatabase, ::testing::Values("cut", "garbage", "empty", "nested"));
+
+}  // namespace
