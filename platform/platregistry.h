@@ -152,6 +152,13 @@ private:
 // "HKEY_LOCAL_MACHINE" or "HKEY_CURRENT_USER".
 const char* RegRootName(RegRoot root);
 
+// Ok when the hive reads and is well formed; BadStore for a malformed hive
+// or one too large to be one (64 MiB), IoError when it cannot be read.
+RegStatus CheckHive(RegRoot root);
+// The file that holds the hive, as a host path for messages ("" without a
+// machine root).
+std::string HiveFile(RegRoot root);
+
 // Writes the default hives into <hostRoot>/registry unless they exist:
 // HKLM with ProgramFilesDir, CommonFilesDir and the "Common Programs" shell
 // folder, HKCU with an empty Software key. Safe when two processes seed at

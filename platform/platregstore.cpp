@@ -171,6 +171,18 @@ RegStatus RegBatch::Commit()
     return st;
 }
 
+RegStatus CheckHive(RegRoot root)
+{
+    RegNode tree;
+    return LoadHive(root, tree);
+}
+
+std::string HiveFile(RegRoot root)
+{
+    std::string hostRoot;
+    return MachineRoot(hostRoot) == 0 ? HiveFilePath(hostRoot, root) : std::string();
+}
+
 RegStatus ChangeHive(RegRoot root, const HiveChange& change)
 {
     if (BatchState* batch = BatchOf(root))

@@ -135,6 +135,9 @@ public:
     int CopyTree(const char* src, const char* dst, CcProgress* progress);
 
     // Steps of the install, upgrade and uninstall runs.
+    // 100 when HKEY_LOCAL_MACHINE reads; else 132, its file named in the
+    // log: a damaged registry must stop a run before it changes anything.
+    int CheckRegistry();
     int CheckSystemRequirements();
     int CheckPermissions();
     // 1 when an installation was found, 0 when none, -1 when the package

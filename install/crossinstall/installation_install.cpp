@@ -36,7 +36,9 @@ int LeadingNumber(const char* text)
 
 int Installation::RunInstall(CmdLine* cmdLine)
 {
-    int result = !m_runLockHeld ? RefuseBusyRun(104) : IsUninstallPending() ? 131 : 100;
+    int result = !m_runLockHeld ? RefuseBusyRun(104) : CheckRegistry();
+    if (result == 100 && IsUninstallPending())
+        result = 131;
     if (result == 100)
         result = CheckSystemRequirements();
     if (result == 100)

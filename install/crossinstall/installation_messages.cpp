@@ -10,7 +10,7 @@ namespace {
 
 const char* const kUnknownStringId = "__unknown_string_id__";
 
-// Keys of the installer results 100..131, in code order.
+// Keys of the installer results 100..132, in code order.
 const char* const kResultKeys[] = {
     "SID_INSTALL_SUCCESS",
     "SID_INSTALL_FAIL_CMDLINE",
@@ -44,6 +44,7 @@ const char* const kResultKeys[] = {
     "SID_UNINSTALL_UNABLE_TO_REMOVE_TARGET_DIR",
     "SID_UPGRADE_INSTALL_NOT_POSSIBLE",
     "SID_INCOMPLETE_UNINSTALL",
+    "SID_INSTALL_ERR_REGISTRY_DAMAGED",
 };
 const int kFirstResult = 100;
 

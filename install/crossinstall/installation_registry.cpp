@@ -156,3 +156,13 @@ void Installation::ListProgramGroups(CcStringCollection* groups)
             groups->Add(entry.name.c_str());
     }
 }
+
+int Installation::CheckRegistry()
+{
+    const plat::RegStatus status = plat::CheckHive(plat::RegRoot::LocalMachine);
+    if (status == plat::RegStatus::Ok)
+        return 100;
+    Log("The registry file %s cannot be read (%s);The run stops before it changes anything\n",
+        plat::HiveFile(plat::RegRoot::LocalMachine).c_str(), plat::RegStatusName(status));
+    return 132;
+}

@@ -33,6 +33,9 @@ int InstalledNames(CcDynStringList& names, FPMResultList& rows)
 // The run stops on a file of the package manager that it cannot read: 104.
 int StopUnread(Installation& run, const char* what, const char* name, int code)
 {
+    // Busy is no damage: another program holds the package manager.
+    if (code == FPM_ERR_BUSY)
+        return run.RefuseBusyPackageManager(104);
     run.Log("The %s %s cannot be read (package manager code %d);The run stops before it changes anything\n", what,
             HomeFile(name).c_str(), code);
     run.SetFPMErrorMessage(code);

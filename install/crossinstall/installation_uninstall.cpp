@@ -22,15 +22,21 @@ int Installation::RunUninstall(CmdLine* cmdLine)
         SetResultMessage(118);
         return 118;
     }
-    int result = 117;
+    int result = CheckRegistry() == 100 ? 117 : 132;
     Log("Acquiring target directory from fpm registry;");
     CcString root;
-    const int value = FPM::GetRegistryValue("QVXROOT", &root);
+    const int value = result == 117 ? FPM::GetRegistryValue("QVXROOT", &root) : FPM_ERR_OK;
     // An empty value names no directory: every entry would fall back on the
     // current one.
-    if (value == FPM_ERR_BUSY) {
+    if (result != 117) {
+        Log("Uninstall stopped\n");
+    } else if (value == FPM_ERR_BUSY) {
         Log("\n");
         result = RefuseBusyPackageManager(118);
+    } else if (NoteStateBeforeChanges() != 100) {
+        // A database or value file that cannot be read would make the
+        // product or its packages look absent: nothing is touched.
+        result = 118;
     } else if (value != FPM_ERR_OK || root.Length() == 0) {
         Log("KV Quorvane not detected;Uninstall stopped\n");
         result = 118;
@@ -42,14 +48,8 @@ int Installation::RunUninstall(CmdLine* cmdLine)
         // The installed product's own description tells whether its
         // directory held items before the install.
         ReadTargetDirFlag();
-        // A database that cannot be read would make every package look
-        // absent: nothing is touched, the service keeps running.
-        if (NoteStateBeforeChanges() != 100) {
-            result = 118;
-        } else {
-            ServiceCommand("-stop", &m_targetDirectory);
-            ServiceCommand("-remove", &m_targetDirectory);
-        }
+        ServiceCommand("-stop", &m_targetDirectory);
+        ServiceCommand("-remove", &m_targetDirectory);
     }
     const bool serviceStopped = result == 117;
 

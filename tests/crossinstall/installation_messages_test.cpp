@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{false, 125, "SID_INVALID_TARGET_DRIVE"},
                       CodeCase{false, 131, "SID_INCOMPLETE_UNINSTALL"},
                       CodeCase{false, 99, "SID_UNKNOWN_INSTALL_ERROR"},
-                      CodeCase{false, 132, "SID_UNKNOWN_INSTALL_ERROR"},
+                      CodeCase{false, 132, "SID_INSTALL_ERR_REGISTRY_DAMAGED"},
+                      CodeCase{false, 133, "SID_UNKNOWN_INSTALL_ERROR"},
                       CodeCase{false, -100, "SID_UNKNOWN_INSTALL_ERROR"}));
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,6 +29,28 @@ protected:
         files.erase("drive_c/WINDOWS/kvqfpmreg.ini");
         return files;
     }
+    using Args = std::vector<std::string>;
+    // Each run stops before it changes anything: the log holds line and ends
+    // with the result of installKey (or of uninstallKey for an uninstall).
+    void ExpectEachStops(const std::string& kind, const std::vector<Args>& runs, const std::string& line,
+                         const char* installKey, const char* uninstallKey)
+    {
+        for (const Args& args : runs) {
+            std::filesystem::remove(machine_.Host(kLog));
+            const auto before = Snapshot();
+            const Outcome out = RunSetup(args);
+            std::string what = kind + ", setup";
+            for (const std::string& arg : args)
+                what += " " + arg;
+            EXPECT_NE(out.log.find(line), std::string::npos) << what << "\n" << out.log;
+            const bool uninstall = args.size() > 1 && args[1] == "-r";
+            EXPECT_TRUE(EndsWith(out.log, ResultText(uninstall ? uninstallKey : installKey) + "\n"))
+                << what << "\n" << out.log;
+            // The service's record of calls and state are in the snapshot.
+            ExpectSame(before, Snapshot());
+        }
+    }
+
     // Runs setup -s and checks that the machine is as before it.
     Outcome RunUndone(const std::string& what)
     {
@@ -119,26 +141,48 @@ TEST_P(DamagedDatabase, StopsTheRunBeforeAnyChange)
             : kind == "garbage" ? std::string("\x01\x02<<not a database>>\xff", 24)
             : kind == "empty"   ? std::string()
                                 : std::string(100000, '<'));
-    using Args = std::vector<std::string>;
-    for (const Args& args : {Args{"-s"}, Args{"-s", "-r"}, Args{"-s", "-r", "all", "-f"}}) {
-        std::filesystem::remove(machine_.Host(kLog));
-        const auto before = Snapshot();
-        const Outcome out = RunSetup(args);
-        std::string what = kind + " database, setup";
-        for (const std::string& arg : args)
-            what += " " + arg;
-        EXPECT_NE(out.log.find("The package database C:\\WINDOWS\\kvqfpm.db cannot be read"), std::string::npos)
-            << what << "\n" << out.log;
-        EXPECT_TRUE(EndsWith(out.log, ResultText(args.size() > 1 ? "SID_UNINSTALL_FAILURE"
-                                                                                      : "SID_INSTALL_ERR_FPM")
-                                          + "\n"))
-            << what << "\n" << out.log;
-        ExpectSame(before, Snapshot());
-        EXPECT_EQ(ReadFile(httpd), "[httpd settings]\nPortNumber=8123\n") << what;
-        EXPECT_EQ(ServiceState(), "running") << what;
-    }
+    ExpectEachStops(kind + " database", {Args{"-s"}, Args{"-s", "-r"}, Args{"-s", "-r", "all", "-f"}},
+                    "The package database C:\\WINDOWS\\kvqfpm.db cannot be read", "SID_INSTALL_ERR_FPM",
+                    "SID_UNINSTALL_FAILURE");
+    EXPECT_EQ(ReadFile(httpd), "[httpd settings]\nPortNumber=8123\n");
+    EXPECT_EQ(ServiceState(), "running");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedDatabase, ::testing::Values("cut", "garbage", "empty", "nested"));
+
+// A value file of the package manager too large to be one reads as damaged,
+// not as one without values.
+TEST_F(FailedInstall, OversizedValueFileStopsTheRunBeforeAnyChange)
+{
+    ASSERT_TRUE(RunSetup({"-s"}).success);
+    const std::string values = "C:\\WINDOWS\\kvqfpmreg.ini";
+    Put(values, ReadFile(values) + "Big=" + std::string(65 * 1024 * 1024, 'x') + "\n");
+    ExpectEachStops("oversized value file", {Args{"-s"}, Args{"-s", "-r"}},
+                    "The package manager's value file C:\\WINDOWS\\kvqfpmreg.ini cannot be read",
+                    "SID_INSTALL_ERR_FPM", "SID_UNINSTALL_FAILURE");
+}
+
+// The registry's HKEY_LOCAL_MACHINE hive damaged under an installed product:
+// an install and a complete uninstall stop before they change anything.
+class DamagedHive : public FailedInstall, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedHive, StopsTheRunBeforeAnyChange)
+{
+    ASSERT_TRUE(RunSetup({"-s"}).success);
+    const std::string hive = machine_.Root() + "/" + kHklm;
+    const std::string good = GetFile(hive.c_str());
+    const std::string kind = GetParam();
+    std::string bad = kind == "garbage" ? std::string("\x01\x02 no registry \xff\n", 17)
+        : kind == "empty"               ? std::string()
+        : kind == "cut"                 ? good.substr(0, good.find("\"ProgramFilesDir\"") + 10)
+                                        : good + "\"Big\"=\"" + std::string(65 * 1024 * 1024, 'x') + "\"\n";
+    ASSERT_TRUE(PutFile(hive.c_str(), bad));
+    ExpectEachStops(kind + " hive", {Args{"-s"}, Args{"-s", "-r", "all", "-f"}},
+                    "The registry file " + hive + " cannot be read", "SID_INSTALL_ERR_REGISTRY_DAMAGED",
+                    "SID_INSTALL_ERR_REGISTRY_DAMAGED");
+    EXPECT_EQ(InstalledSorted(), kNewSample);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedHive, ::testing::Values("cut", "garbage", "empty", "oversized"));
 
 }  // namespace

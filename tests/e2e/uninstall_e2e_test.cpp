@@ -249,7 +249,8 @@ namespace {
 class EmptiedTarget : public InstalledProduct, public ::testing::WithParamInterface<bool> {};
 
 // With its install.ini and VERSION among the entries the target is left
-// empty: it goes, unless it held items before the install.
+// empty: it goes, unless it held items before the install; the product is
+// gone either way, and the restart that finishes the uninstall follows.
 TEST_P(EmptiedTarget, GoesUnlessItWasFlagged)
 {
     const bool flagged = GetParam();
@@ -257,8 +258,8 @@ TEST_P(EmptiedTarget, GoesUnlessItWasFlagged)
     Run({"-s", "-r", "all", "-f"});
     const std::string tail = flagged ? std::string("The installation directory contained items before\n"
                                                    "KV Quorvane was installed.  Removing the directory\n"
-                                                   "will result in the removal of everything within it.\n"
-                                                   "SID_UNINSTALL_UNABLE_TO_REMOVE_TARGET_DIR\n")
+                                                   "will result in the removal of everything within it.\n")
+                                         + kReboot + "SID_UNINSTALL_UNABLE_TO_REMOVE_TARGET_DIR\n"
                                      : std::string(kReboot)
                                          + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n";
     EXPECT_EQ(LogBody(), std::string(kStart)
