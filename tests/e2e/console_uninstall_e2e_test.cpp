@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"SID_YES", "SID_COMPLETE", "SID_YES", "SID_NO", "SID_NO"},
                              kWarning + kRemovingCore + "\n" + P("SID_FLAGGED_TARGET_DIR1", 3)
                                  + P("SID_FLAGGED_TARGET_DIR2", 3) + YesNo("SID_CONTINUE_OR_CANCEL_UNINSTALL", 2)
-                                 + kReboot + Failed("SID_UNINSTALL_UNABLE_TO_REMOVE_TARGET_DIR") + "\n",
+                                 + kReboot + "\n" + Failed("SID_UNINSTALL_UNABLE_TO_REMOVE_TARGET_DIR") + "\n",
                              {},
                              "SID_UNINSTALL_UNABLE_TO_REMOVE_TARGET_DIR"}),
     [](const auto& info) { return std::string(info.param.name); });

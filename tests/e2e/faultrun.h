@@ -244,7 +244,6 @@ protected:
     enum class Ending {
         Unchanged,
         RolledBack,
-        PackageFailed,
         StepFailed,
         ModeKept,
         ProbeKeyLeft,
@@ -257,7 +256,6 @@ protected:
         switch (ending) {
         case Ending::Unchanged: return "unchanged";
         case Ending::RolledBack: return "rolled back";
-        case Ending::PackageFailed: return "rolled back, the package manager's failure reported";
         case Ending::StepFailed: return "step failed, install stands";
         case Ending::ModeKept: return "tolerated, a file's mode not applied";
         case Ending::ProbeKeyLeft: return "tolerated, the rights probe's key left";
@@ -309,13 +307,11 @@ protected:
     // demands (References first):
     //   unchanged    a non-success result, and the machine as it was;
     //   rolled back  a non-success result after the run's first change, and
-    //                what the rollback leaves (new install: no package, no
-    //                more changed than the failing last package changes;
-    //                upgrade: every package at its old or new version, the
-    //                service running again);
-    //   conflict declined  a failed package call taken for a conflict that
-    //                the silent run does not resolve: the packages offered
-    //                stay installed and whole;
+    //                what the rollback leaves (the package manager's values
+    //                as before; new install: no package, the service as
+    //                before, no more changed than the failing last package
+    //                changes; upgrade: every package at its old or new
+    //                version, the service running again);
     //   step failed  success with a step command that failed (the failed
     //                call was the one that started it): the packages are
     //                installed and the failure is in the package log;
@@ -392,8 +388,6 @@ protected:
             EXPECT_EQ(ServiceState(), "running") << what;
             return Ending::RolledBack;
         }
-        if (installed != "" && EndsWith(out.log, ResultText("SID_INSTALL_ERR_FPM") + "\n"))
-            return Ending::PackageFailed;
         EXPECT_EQ(installed, "") << what;
         // No service of the undone install is left registered.
         EXPECT_EQ(ServiceState(), serviceBefore_) << what;

@@ -36,12 +36,17 @@ protected:
     // the service's record of calls depend on the runs that made it, and so
     // does its registration (a second run that finds every package in place
     // stops and removes the service, and no package step registers it
-    // again), which the table shows.
+    // again), which the table shows; the rest of the registry is compared.
     static void ForgetRunRecords(std::map<std::string, std::string>& state)
     {
         state.erase("drive_c/Program Files/KV Quorvane/qvxinstall.log");
         state.erase("kvquorvexd.log");
-        state.erase("registry/HKLM.reg");
+        std::string& hive = state["registry/HKLM.reg"];
+        const size_t at = hive.find("[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\kvquorvexd]");
+        if (at != std::string::npos) {
+            const size_t end = hive.find("\n\n", at);
+            hive.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+        }
     }
 
     // A kill between a file's replacement being written and its rename

@@ -125,6 +125,28 @@ TEST_P(SmallDriveC, LeavesTheMachineAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Percent, SmallDriveC, ::testing::Values(5, 50, 95, 97, 99));
 
+// An upgrade of the old sample whose last package is damaged: the packages
+// replaced before it cannot come back, but each stays whole at one version,
+// the service runs again, and the log says which version each one has.
+TEST_F(FailedInstall, FailedUpgradeSaysWhichVersionEachPackageHas)
+{
+    UseOldPackages();
+    ASSERT_TRUE(RunSetup({"-s"}).success);
+    UseNewPackages();
+    const std::string reports = std::string(kDist) + "packages\\qvxreports.fpm";
+    Put(reports, ReadFile(reports).substr(0, 500));
+    const Outcome out = RunSetup({"-s"});
+    EXPECT_FALSE(out.success) << out.log;
+    ExpectRecovered("failed upgrade");
+    EXPECT_EQ(InstalledSorted(), "qvxplugin=6.5;qvxreports=6.0;qvxruntime=6.5;qvxsystem=6.5");
+    for (const char* line :
+         {"Installed after the failure: qvxplugin 6.5\n", "Installed after the failure: qvxreports 6.0\n",
+          "Installed after the failure: qvxruntime 6.5\n", "Installed after the failure: qvxsystem 6.5\n"})
+        EXPECT_NE(out.log.find(line), std::string::npos) << line << out.log;
+    EXPECT_EQ(ServiceState(), "running");
+    EXPECT_TRUE(EndsWithResult(out.log)) << out.log;
+}
+
 // The package database of an installed product damaged: an install and an
 // uninstall stop before they change anything, and the log names the file.
 class DamagedDatabase : public FailedInstall, public ::testing::WithParamInterface<const char*> {};
@@ -138,7 +160,7 @@ TEST_P(DamagedDatabase, StopsTheRunBeforeAnyChange)
     const std::string good = ReadFile(db);
     const std::string kind = GetParam();
     Put(db, kind == "cut"       ? good.substr(0, good.size() / 2)
-            : kind == "garbage" ? std::string("\x01\x02<<not a database>>\xff", 24)
+            : kind == "garbage" ? std::string("\x01\x02<<not a database>>") + '\xff'
             : kind == "empty"   ? std::string()
                                 : std::string(100000, '<'));
     ExpectEachStops(kind + " database", {Args{"-s"}, Args{"-s", "-r"}, Args{"-s", "-r", "all", "-f"}},
@@ -172,7 +194,7 @@ TEST_P(DamagedHive, StopsTheRunBeforeAnyChange)
     const std::string hive = machine_.Root() + "/" + kHklm;
     const std::string good = GetFile(hive.c_str());
     const std::string kind = GetParam();
-    std::string bad = kind == "garbage" ? std::string("\x01\x02 no registry \xff\n", 17)
+    std::string bad = kind == "garbage" ? std::string("\x01\x02 no registry ") + "\xff\n"
         : kind == "empty"               ? std::string()
         : kind == "cut"                 ? good.substr(0, good.find("\"ProgramFilesDir\"") + 10)
                                         : good + "\"Big\"=\"" + std::string(65 * 1024 * 1024, 'x') + "\"\n";
