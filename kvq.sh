@@ -165,6 +165,7 @@ shots() {
   mkdir -p "$out"
   out=$(cd "$out" && pwd)
   build default
+  cmake --build --preset default --target wizshots
   local sample="$top/build/default/dist/sample/dist"
   # Globals: the exit trap runs after this function has returned.
   shots_work=$(mktemp -d "${TMPDIR:-/tmp}/kvq-shots.XXXXXX")

@@ -14,10 +14,33 @@ function(kvq_library name)
   endif()
 endfunction()
 
-# kvq_tests(<name> DEPS <targets>...)
-# One GoogleTest executable per tests/ folder, every .cpp in it.
+set(KVQ_TEST_ENVIRONMENT "LC_ALL=C;QT_QPA_PLATFORM=offscreen")
+
+# kvq_suite_tests(<target>)
+# One ctest test per test suite of a GoogleTest program, listed after each
+# build. A sanitized program's start costs a tenth of a second, more than most
+# unit tests take, so programs of many small tests run a suite per process.
+function(kvq_suite_tests target)
+  set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  string(REPLACE ";" "|" env "${KVQ_TEST_ENVIRONMENT}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+      -D TEST_EXECUTABLE=$<TARGET_FILE:${target}>
+      -D CTEST_FILE=${ctest_file}
+      -D TEST_WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+      -D TEST_ENV=${env}
+      -P ${PROJECT_SOURCE_DIR}/cmake/KvqSuiteList.cmake
+    BYPRODUCTS ${ctest_file}
+    VERBATIM)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})
+endfunction()
+
+# kvq_tests(<name> DEPS <targets>... [PER_TEST])
+# One GoogleTest executable per tests/ folder, every .cpp in it; a ctest test
+# per suite, or per test with PER_TEST (programs of long tests, which ctest
+# then spreads over the cores).
 function(kvq_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_TEST" "" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -25,7 +48,39 @@ function(kvq_tests name)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LC_ALL=C;QT_QPA_PLATFORM=offscreen")
+  if(ARG_PER_TEST)
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${KVQ_TEST_ENVIRONMENT}")
+  else()
+    kvq_suite_tests(${name})
+  endif()
+endfunction()
+
+# kvq_test_paths(<target> <PUBLIC|PRIVATE> <NAME> <TARGET:t|BUILD:path|SOURCE:path>...)
+# Defines each NAME as the test's path to a program of the build, a file of
+# the build tree or one of the source tree. The path is compiled in relative
+# to its tree and made whole at run time (tests/support/testpaths.h), so that
+# test code compiles to the same object in every checkout and a compiler cache
+# filled by another checkout serves it.
+function(kvq_test_paths target scope)
+  set(defs "")
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args name spec)
+    if(spec MATCHES "^TARGET:(.+)$")
+      set(rel "$<PATH:RELATIVE_PATH,$<TARGET_FILE:${CMAKE_MATCH_1}>,${PROJECT_BINARY_DIR}>")
+      set(root InBuild)
+    elseif(spec MATCHES "^BUILD:(.+)$")
+      set(rel "${CMAKE_MATCH_1}")
+      set(root InBuild)
+    elseif(spec MATCHES "^SOURCE:(.+)$")
+      set(rel "${CMAKE_MATCH_1}")
+      set(root InSource)
+    else()
+      message(FATAL_ERROR "kvq_test_paths: ${name} ${spec}")
+    endif()
+    list(APPEND defs "${name}=kvqtest::${root}(\"${rel}\")")
+  endwhile()
+  target_compile_definitions(${target} ${scope} ${defs})
 endfunction()

@@ -26,7 +26,7 @@ protected:
     // The exit code of fpmpack run with args in the test directory.
     int Run(const std::string& args)
     {
-        const std::string cmd = "cd '" + dir_ + "' && '" FPMPACK_EXE "' " + args + " >/dev/null 2>&1";
+        const std::string cmd = "cd '" + dir_ + "' && '" + std::string(FPMPACK_EXE) + "' " + args + " >/dev/null 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
