@@ -49,6 +49,14 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Each step's time, printed at the end of the test command.
+phase_times=""
+timed() {
+  local start=$SECONDS
+  "$@"
+  phase_times+=" ${1##*/} ${2:-} $((SECONDS - start))s;"
+}
+
 # The compiler cache's statistics count from the start of a test command.
 cache_zero() { if command -v ccache >/dev/null; then ccache -z >/dev/null; fi; }
 cache_stats() {
@@ -219,15 +227,16 @@ case "${1:-}" in
   test)
     install_missing
     cache_zero
-    bash "$top/tools/check-file-calls.sh"
-    build default
-    run_tests default
-    "$top/build/default/bench/kvqbench" --short
-    build sanitize
-    run_tests sanitize
-    build fuzz
+    timed bash "$top/tools/check-file-calls.sh"
+    timed build default
+    timed run_tests default
+    timed "$top/build/default/bench/kvqbench" --short
+    timed build sanitize
+    timed run_tests sanitize
+    timed build fuzz
     cache_stats
-    fuzz_run 20
+    timed fuzz_run 20
+    echo "== times:$phase_times"
     ;;
   fuzz)
     install_missing
