@@ -72,8 +72,16 @@ build() {
   cmake --build --preset "$preset" -j "$jobs"
 }
 
+# The tests' machines live in memory where the host has a tmpfs: their
+# syncs then wait on no disk, and the kills the tests make keep what was
+# written either way.
 run_tests() {
-  local preset=$1
+  local preset=$1 tmp rc=0
+  if [ -d /dev/shm ] && [ -w /dev/shm ] && tmp=$(mktemp -d /dev/shm/kvq-tests.XXXXXX 2>/dev/null); then
+    TMPDIR=$tmp ctest --preset "$preset" -j "$jobs" || rc=$?
+    rm -rf "$tmp"
+    return $rc
+  fi
   ctest --preset "$preset" -j "$jobs"
 }
 
