@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "ccstring.h"
@@ -72,9 +73,22 @@ int Install(int argc, char** argv)
         return 2;
     if (argc > 2 && plat::SetMachineValue(root, plat::ini::kDriveSizes, "C", argv[2]) != 0)
         return 2;
+    // The package is read from inside the machine, on a drive of its own so
+    // that a size given to C: counts the install alone: linked, not copied.
+    const std::string drive = root + "/drive_p";
+    std::error_code ec;
+    std::filesystem::create_directories(drive, ec);
+    const std::string name = std::filesystem::path(argv[1]).filename().string();
+    std::filesystem::remove(drive + "/" + name, ec);
+    std::filesystem::create_hard_link(argv[1], drive + "/" + name, ec);
+    if (ec)
+        std::filesystem::copy_file(argv[1], drive + "/" + name, ec);
+    if (ec)
+        return 2;
+    const std::string package = "P:\\" + name;
     FPMResultList rows;
     const auto start = Clock::now();
-    const int rc = FPM::Install(argv[1], nullptr, &rows);
+    const int rc = FPM::Install(package.c_str(), nullptr, &rows);
     return Report(rc, Since(start), rows, "install");
 }
 

@@ -83,7 +83,7 @@ bool SplitPackage(const fs::path& package, const fs::path& out, FPMDatabase& dat
     const std::string stem = package.parent_path().filename().string() + "-" + package.stem().string();
     const std::string bytes = ReadAll(package);
     WriteAll(out / "read_header" / (stem + ".fpm"), bytes);
-    const int fd = plat::Open(package.c_str(), plat::kOpenRead);
+    const int fd = plat::OpenHost(package.string(), plat::kOpenRead);
     if (fd < 0)
         return false;
     FPMPackage header(fd);
@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     for (int i = 3; i < argc; ++i)
         SplitPackage(argv[i], out, database);
     fs::create_directories(out / "database");
-    const int db = plat::Open((out / "database" / "kvqfpm.db").c_str(),
+    const int db = plat::OpenHost((out / "database" / "kvqfpm.db").string(),
                               plat::kOpenWrite | plat::kOpenCreate | plat::kOpenTruncate);
     if (db >= 0) {
         database.WriteToFd(db);

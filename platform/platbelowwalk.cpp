@@ -14,6 +14,7 @@
 #include "platfault.h"
 #include "platmachine.h"
 #include "platpath.h"
+#include "platsysdirs.h"
 
 namespace plat {
 
@@ -30,6 +31,12 @@ bool IsDrivePath(const char* path)
 bool IsSeparator(char c)
 {
     return c == '/' || c == '\\';
+}
+
+bool OnProgramDrive(const char* path)
+{
+    return IsDrivePath(path) && std::toupper(static_cast<unsigned char>(path[0])) == kProgramDrive
+           && ProgramOutsideMachine(nullptr);
 }
 
 // Appends the components of text (split at either slash) to the route.
@@ -144,6 +151,10 @@ int BelowWalk::Plan(const char* root, const char* path, Route& route)
         return -1;
     }
     const bool haveRoot = root != nullptr && *root != '\0';
+    if (OnProgramDrive(path) || (haveRoot && OnProgramDrive(root))) {
+        errno = EROFS;   // the distribution a program outside the machine started from
+        return -1;
+    }
     if ((IsDrivePath(path) || (haveRoot && IsDrivePath(root))) && LookUpMachine() != 0)
         return -1;
     if (IsDrivePath(path)) {
@@ -478,7 +489,7 @@ int BelowWalk::Symlink(const char* root, const char* target, const char* linkPat
     if (MutatingCallFails())
         return -1;
     std::string hostTarget;
-    if (ToHostPath(target, hostTarget) != 0)
+    if (LinkTargetToHost(target, hostTarget) != 0)
         return -1;
     return AtParent(root, linkPath, [&hostTarget](int dir, const char* leaf) {
         return ::symlinkat(hostTarget.c_str(), dir, leaf);

@@ -5,12 +5,31 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platpath.h"
+#include "platsysdirs.h"
 
 namespace plat {
+
+namespace {
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// "C:\a\" as "C:\a"; a drive's root keeps its separator.
+std::string WithoutTrailing(std::string full)
+{
+    while (full.size() > 3 && IsSeparator(full.back()))
+        full.pop_back();
+    return full;
+}
+
+} // namespace
 
 int ListDir(const char* path, std::vector<DirEntry>& out)
 {
@@ -53,21 +72,76 @@ int ListDir(const char* path, std::vector<DirEntry>& out)
     return 0;
 }
 
+namespace {
+
+std::mutex& CurrentMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+// Empty until set: the start value is then answered.
+std::string& Current()
+{
+    static std::string dir;
+    return dir;
+}
+
+// The program's directory when it lies on a drive of the machine, else C:\.
+std::string StartDir()
+{
+    std::string dir;
+    if (ModuleDir(dir) != 0 || dir.size() < 3 || dir[1] != ':' || !IsSeparator(dir[2])
+        || (dir[0] == kProgramDrive && ProgramOutsideMachine(nullptr)))
+        return "C:\\";
+    std::string full;
+    return FullWindowsPath(dir.c_str(), full) == 0 ? WithoutTrailing(full) : std::string("C:\\");
+}
+
+} // namespace
+
 int GetCurrentDir(std::string& winPath)
 {
-    char buf[PATH_MAX];
-    if (!::getcwd(buf, sizeof buf))
-        return -1;
-    winPath = ToWindowsPath(buf);
+    {
+        std::lock_guard<std::mutex> lock(CurrentMutex());
+        winPath = Current();
+    }
+    if (winPath.empty())
+        winPath = StartDir();
     return 0;
 }
 
 int SetCurrentDir(const char* winPath)
 {
+    std::string full;
     std::string host;
-    if (ToHostPath(winPath, host) != 0)
+    if (FullWindowsPath(winPath, full) != 0 || ToHostPath(full.c_str(), host) != 0)
         return -1;
-    return ::chdir(host.c_str());
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0)
+        return -1;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(CurrentMutex());
+    Current() = WithoutTrailing(full);
+    return 0;
+}
+
+int HostCurrentDir(std::string& hostPath)
+{
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof buf))
+        return -1;
+    hostPath = buf;
+    return 0;
+}
+
+void ResetCurrentDir()
+{
+    std::lock_guard<std::mutex> lock(CurrentMutex());
+    Current().clear();
 }
 
 } // namespace plat

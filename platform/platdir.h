@@ -17,7 +17,17 @@ struct DirEntry {
 // 0, or -1 with errno.
 int ListDir(const char* path, std::vector<DirEntry>& out);
 
+// The machine's own current directory, full and in Windows form ("C:\dist",
+// "C:\"); the host process's never takes part. It starts as the program's
+// directory when that lies on a drive of the machine, else as "C:\".
+// SetCurrentDir takes a directory that exists (relative to the current one
+// when not full): 0, or -1 with errno.
 int GetCurrentDir(std::string& winPath);
 int SetCurrentDir(const char* winPath);
+// Host tools only (the service stand-in records where it was started): the
+// host process's current directory, a host path.
+int HostCurrentDir(std::string& hostPath);
+// Test seam: back to the start value.
+void ResetCurrentDir();
 
 } // namespace plat

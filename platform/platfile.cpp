@@ -66,11 +66,21 @@ int OnHost(const char* path, Call call)
     return call(host.c_str());
 }
 
+// OnHost for a call that changes the file.
+template <typename Call>
+int ChangeOnHost(const char* path, Call call)
+{
+    std::string host;
+    if (ToHostPathForChange(path, host) != 0)
+        return -1;
+    return call(host.c_str());
+}
+
 int ChangeMode(const char* path, mode_t set, mode_t clear)
 {
     if (MutatingCallFails())
         return -1;
-    return OnHost(path, [set, clear](const char* h) {
+    return ChangeOnHost(path, [set, clear](const char* h) {
         struct stat st;
         if (::stat(h, &st) != 0)
             return -1;
@@ -110,9 +120,15 @@ int FStat(int fd, FileInfo& out)
 int Open(const char* path, unsigned flags, Share share, unsigned perm)
 {
     std::string host;
-    if (ToHostPath(path, host) != 0)
+    const bool changes = (flags & (kOpenWrite | kOpenCreate | kOpenTruncate | kOpenAppend)) != 0;
+    if ((changes ? ToHostPathForChange(path, host) : ToHostPath(path, host)) != 0)
         return -1;
     return OpenHostAt(AT_FDCWD, host.c_str(), flags, share, perm);
+}
+
+int OpenHost(const std::string& hostPath, unsigned flags, Share share, unsigned perm)
+{
+    return OpenHostAt(AT_FDCWD, hostPath.c_str(), flags, share, perm);
 }
 
 int OpenHostAt(int dirfd, const char* name, unsigned flags, Share share, unsigned perm)
@@ -219,21 +235,21 @@ int MakeDir(const char* path)
 {
     if (MutatingCallFails())
         return -1;
-    return OnHost(path, [](const char* h) { return ::mkdir(h, 0777); });
+    return ChangeOnHost(path, [](const char* h) { return ::mkdir(h, 0777); });
 }
 
 int RemoveDir(const char* path)
 {
     if (MutatingCallFails())
         return -1;
-    return OnHost(path, [](const char* h) { return ::rmdir(h); });
+    return ChangeOnHost(path, [](const char* h) { return ::rmdir(h); });
 }
 
 int Remove(const char* path)
 {
     if (MutatingCallFails())
         return -1;
-    return OnHost(path, [](const char* h) { return ::unlink(h); });
+    return ChangeOnHost(path, [](const char* h) { return ::unlink(h); });
 }
 
 int SetWritable(const char* path, bool writable)
@@ -279,7 +295,7 @@ int SetTimes(const char* path, const FileTime* access, const FileTime* modify)
         return -1;
     struct timespec ts[2];
     ToTimespecs(access, modify, ts);
-    return OnHost(path, [&ts](const char* h) { return ::utimensat(AT_FDCWD, h, ts, 0); });
+    return ChangeOnHost(path, [&ts](const char* h) { return ::utimensat(AT_FDCWD, h, ts, 0); });
 }
 
 int FSetPermissions(int fd, uint32_t permissions)
@@ -327,7 +343,7 @@ int Symlink(const char* target, const char* linkPath)
         return -1;
     std::string hostTarget;
     std::string hostLink;
-    if (ToHostPath(target, hostTarget) != 0 || ToHostPath(linkPath, hostLink) != 0)
+    if (LinkTargetToHost(target, hostTarget) != 0 || ToHostPathForChange(linkPath, hostLink) != 0)
         return -1;
     return ::symlink(hostTarget.c_str(), hostLink.c_str());
 }

@@ -64,6 +64,11 @@ int Open(const char* path, unsigned flags, Share share = Share::None, unsigned p
 // FileNo()); fclose closes it.
 FILE* FOpen(const char* path, const char* mode, Share share = Share::None,
             unsigned extraFlags = 0);
+// Host tools only (the service stand-in, the fuzz seeds, test support): a
+// descriptor or a stream on a host path, which no mapping touches. Nothing
+// of the program itself calls them.
+int OpenHost(const std::string& hostPath, unsigned flags, Share share = Share::None, unsigned perm = 0666);
+FILE* FOpenHost(const std::string& hostPath, const char* mode);
 // A layer stream over an open descriptor, which the stream then owns (on
 // failure, null, and the descriptor stays the caller's).
 FILE* StreamFromFd(int fd, const char* mode);

@@ -2,9 +2,13 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
+#include "platdir.h"
 #include "platdrive.h"
 #include "platmachine.h"
+#include "platsysdirs.h"
 
 namespace plat {
 
@@ -20,6 +24,11 @@ bool IsDriveLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+char Upper(char c)
+{
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
 std::string Slashes(const char* s, char from, char to)
 {
     std::string out(s);
@@ -27,6 +36,60 @@ std::string Slashes(const char* s, char from, char to)
         if (c == from)
             c = to;
     return out;
+}
+
+// Appends the components of text to parts, taking out "." and ".." (which
+// stops at the drive's directory).
+void AddComponents(const char* text, std::vector<std::string>& parts)
+{
+    while (*text != '\0') {
+        while (IsSep(*text))
+            ++text;
+        const char* end = text;
+        while (*end != '\0' && !IsSep(*end))
+            ++end;
+        const std::string part(text, static_cast<size_t>(end - text));
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        text = end;
+    }
+}
+
+// The drive and the components of a path made full against the machine's
+// current directory; trailing tells whether the text ended in a separator.
+struct Full {
+    char drive = 'C';
+    std::vector<std::string> parts;
+    bool trailing = false;
+};
+
+int MakeFull(const char* winPath, Full& full)
+{
+    if (!winPath || *winPath == '\0' || (IsSep(winPath[0]) && IsSep(winPath[1]))) {
+        errno = EINVAL;   // nothing, or UNC: no network shares on this machine
+        return -1;
+    }
+    const size_t length = std::strlen(winPath);
+    full.trailing = IsSep(winPath[length - 1]);
+    // The machine keeps no current directory per drive: "X:a" is from X's
+    // root, as "X:\a".
+    if (IsDriveLetter(winPath[0]) && winPath[1] == ':') {
+        full.drive = Upper(winPath[0]);
+        AddComponents(winPath + 2, full.parts);
+        return 0;
+    }
+    std::string current;
+    if (GetCurrentDir(current) != 0)
+        return -1;
+    full.drive = Upper(current[0]);
+    if (!IsSep(*winPath))
+        AddComponents(current.c_str() + 2, full.parts);
+    AddComponents(winPath, full.parts);
+    return 0;
 }
 
 } // namespace
@@ -39,29 +102,68 @@ int ToHostPath(const char* winPath, std::string& hostPath)
 int ToHostPathIn(const std::string& machineRoot, const char* winPath, std::string& hostPath)
 {
     hostPath.clear();
-    if (!winPath) {
-        errno = EINVAL;
+    if (winPath && *winPath == '\0')
+        return 0;
+    Full full;
+    if (MakeFull(winPath, full) != 0)
         return -1;
-    }
-    if (IsSep(winPath[0]) && IsSep(winPath[1])) {
-        errno = EINVAL;   // UNC: no network shares on this machine
-        return -1;
-    }
-    if (IsDriveLetter(winPath[0]) && winPath[1] == ':') {
+    std::string programDir;
+    if (full.drive == kProgramDrive && ProgramOutsideMachine(&programDir)) {
+        hostPath = programDir;
+    } else {
         // Built in place: every file call of the layer maps its path.
         std::string root;
         if (machineRoot.empty() && MachineRoot(root) != 0)
             return -1;
-        const std::string& base = machineRoot.empty() ? root : machineRoot;
-        const char* rest = winPath + 2;
-        hostPath = DriveHostDir(base, winPath[0]);
-        if (*rest && !IsSep(*rest))
-            hostPath += '/';   // "C:a" is relative to the drive's root
-        for (; *rest != '\0'; ++rest)
-            hostPath += *rest == '\\' ? '/' : *rest;
-        return 0;
+        hostPath = DriveHostDir(machineRoot.empty() ? root : machineRoot, full.drive);
     }
-    hostPath = Slashes(winPath, '\\', '/');
+    for (const std::string& part : full.parts) {
+        hostPath += '/';
+        hostPath += part;
+    }
+    if (full.trailing)
+        hostPath += '/';
+    return 0;
+}
+
+int ToHostPathForChange(const char* winPath, std::string& hostPath)
+{
+    std::string full;
+    if (winPath && *winPath != '\0' && FullWindowsPath(winPath, full) == 0 && full[0] == kProgramDrive
+        && ProgramOutsideMachine(nullptr)) {
+        hostPath.clear();
+        errno = EROFS;
+        return -1;
+    }
+    return ToHostPath(winPath, hostPath);
+}
+
+int FullWindowsPath(const char* winPath, std::string& out)
+{
+    Full full;
+    if (MakeFull(winPath, full) != 0)
+        return -1;
+    out.assign(1, full.drive);
+    out += ":\\";
+    for (size_t i = 0; i < full.parts.size(); ++i) {
+        if (i > 0)
+            out += '\\';
+        out += full.parts[i];
+    }
+    if (full.trailing && !full.parts.empty())
+        out += '\\';
+    return 0;
+}
+
+int LinkTargetToHost(const char* target, std::string& hostTarget)
+{
+    if (!target) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (IsSep(target[0]) || (IsDriveLetter(target[0]) && target[1] == ':'))
+        return ToHostPath(target, hostTarget);
+    hostTarget = Slashes(target, '\\', '/');
     return 0;
 }
 
@@ -75,7 +177,7 @@ std::string ToWindowsPath(const std::string& hostPath)
             std::islower(static_cast<unsigned char>(hostPath[n])) &&
             (hostPath.size() == n + 1 || hostPath[n + 1] == '/')) {
             std::string out;
-            out += static_cast<char>(std::toupper(static_cast<unsigned char>(hostPath[n])));
+            out += Upper(hostPath[n]);
             out += ":\\";
             if (hostPath.size() > n + 2)
                 out += Slashes(hostPath.c_str() + n + 2, '/', '\\');

@@ -1,24 +1,46 @@
 // platpath.h - the one mapping between Windows-form paths and host paths, and
 // the C runtime's _splitpath/_makepath rules.
 //
-// Windows form to host: '\' becomes '/'; a leading "X:" maps to
-// <machine>/drive_x ("C:\a" and "C:a" both give <machine>/drive_c/a); a path
-// starting with a separator is a host absolute path; the empty path stays
-// empty; anything else is relative to the current directory; UNC paths (two
-// leading separators) are refused.
+// Windows form to host, always inside the machine root: '\' and '/' are
+// separators; a path is first made full against the machine's own current
+// directory (platdir.h), which never is the host's: "X:\a" and "X:a" are
+// drive X's \a (the machine keeps no directory per drive), "\a" is the
+// current drive's \a, anything else is relative to the current directory. "." and ".." are then taken out, and ".." never
+// climbs above a drive's directory ("C:\.." is "C:\"). Drive X's directory
+// is <machine>/drive_x. The empty path stays empty (it names nothing); UNC
+// paths (two leading separators) are refused.
+//
+// The program's own drive: a program started from a directory outside the
+// machine sees that directory as drive kProgramDrive (ModuleFileName gives
+// "Z:\setup.exe"), read only: every call of the layer that would change a
+// file there fails with EROFS. A program inside the machine has no such
+// drive, and Z: is then an ordinary drive of the machine.
+//
 // Host to Windows form: under <machine>/drive_x it becomes "X:\..."; anything
-// else keeps its text with '/' turned into '\'.
+// else keeps its text with '/' turned into '\' (which, mapped back, names a
+// path of the current drive).
 #pragma once
 
 #include <string>
 
 namespace plat {
 
+constexpr char kProgramDrive = 'Z';
+
 // 0, or -1 with errno (EINVAL for a UNC path or a null pointer; the machine
 // root's error when a drive path cannot be mapped).
 int ToHostPath(const char* winPath, std::string& hostPath);
 // The same against a given machine root instead of the current one.
 int ToHostPathIn(const std::string& machineRoot, const char* winPath, std::string& hostPath);
+// ToHostPath for a call that changes the file: EROFS on the program's drive.
+int ToHostPathForChange(const char* winPath, std::string& hostPath);
+// The full Windows form ("X:\a\b", "X:\" for a root) that ToHostPath maps:
+// 0, or -1 with EINVAL for an empty, null or UNC path.
+int FullWindowsPath(const char* winPath, std::string& full);
+// The host text of a symbolic link's target: a relative target stays
+// relative to the link's directory (separators turned); a full or rooted one
+// is mapped as ToHostPath maps it.
+int LinkTargetToHost(const char* target, std::string& hostTarget);
 std::string ToWindowsPath(const std::string& hostPath);
 
 // _splitpath: drive is "X:" or empty; dir runs through the last '\' or '/';

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platdir.h"
 #include "platpath.h"
 #include "platprocess.h"
 #include "platsysdirs.h"
@@ -42,22 +43,17 @@ bool IsExecutable(const std::string& hostPath)
     return IsRegular(hostPath) && ::access(hostPath.c_str(), X_OK) == 0;
 }
 
-// The host directory relative paths start from.
+// The host directory relative paths start from: the working directory, or
+// the machine's current one.
 int BaseDir(const char* workDir, std::string& out)
 {
-    if (workDir && *workDir) {
-        if (ToHostPath(workDir, out) != 0)
+    std::string current;
+    if (!workDir || !*workDir) {
+        if (GetCurrentDir(current) != 0)
             return -1;
-        if (!out.empty() && out[0] == '/')
-            return 0;
-    } else {
-        out.clear();
+        workDir = current.c_str();
     }
-    char cwd[PATH_MAX];
-    if (!::getcwd(cwd, sizeof cwd))
-        return -1;
-    out = out.empty() ? std::string(cwd) : std::string(cwd) + "/" + out;
-    return 0;
+    return ToHostPath(workDir, out);
 }
 
 std::string Join(const std::string& dir, const std::string& name)
@@ -103,10 +99,17 @@ int FindProgram(const std::string& token, const char* workDir, std::string& host
         return -1;
     if (HasSeparatorOrDrive(token)) {
         std::string mapped;
-        if (ToHostPath(token.c_str(), mapped) != 0)
+        // Inside the machine like every path, a relative one from the
+        // working directory: a host program is only ever found by its bare
+        // name on the host PATH.
+        const bool relative = token[0] != '\\' && token[0] != '/' && token[1] != ':';
+        std::string current;
+        if (relative && (!workDir || !*workDir) && GetCurrentDir(current) != 0)
             return -1;
-        if (mapped[0] != '/')
-            mapped = Join(base, mapped);
+        const std::string from = relative ? ((workDir && *workDir) ? workDir : current.c_str()) : "";
+        const std::string win = relative ? from + "\\" + token : token;
+        if (ToHostPath(win.c_str(), mapped) != 0)
+            return -1;
         for (const std::string& candidate : Spellings(mapped)) {
             if (IsRegular(candidate)) {
                 hostPath = candidate;

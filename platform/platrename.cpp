@@ -162,7 +162,7 @@ int Rename(const char* from, const char* to, bool replace)
 {
     std::string a;
     std::string b;
-    if (ToHostPath(from, a) != 0 || ToHostPath(to, b) != 0)
+    if (ToHostPathForChange(from, a) != 0 || ToHostPathForChange(to, b) != 0)
         return -1;
     return RenameHostAt(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), replace);
 }

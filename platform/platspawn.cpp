@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "platdir.h"
 #include "platpath.h"
 #include "platprocess.h"
 
@@ -106,6 +107,10 @@ int PrepareSpawn(const std::vector<std::string>& args, const char* workDir,
         errno = ENOENT;
         return -1;
     }
+    // The child starts in the machine's current directory unless told.
+    std::string current;
+    if ((!workDir || !*workDir) && GetCurrentDir(current) == 0)
+        workDir = current.c_str();
     hostWorkDir.clear();
     if (workDir && *workDir && ToHostPath(workDir, hostWorkDir) != 0)
         return -1;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <unistd.h>
@@ -129,6 +130,22 @@ FILE* StreamFromFd(int fd, const char* mode)
     return f;
 }
 
+namespace {
+
+// A stream over fd, or null with fd closed and errno kept.
+FILE* StreamOrClose(int fd, const char* mode)
+{
+    FILE* f = StreamFromFd(fd, mode);
+    if (!f) {
+        int e = errno;
+        ::close(fd);
+        errno = e;
+    }
+    return f;
+}
+
+} // namespace
+
 FILE* FOpen(const char* path, const char* mode, Share share, unsigned extraFlags)
 {
     unsigned flags = 0;
@@ -148,13 +165,21 @@ FILE* FOpen(const char* path, const char* mode, Share share, unsigned extraFlags
         errno = EISDIR;
         return nullptr;
     }
-    FILE* f = StreamFromFd(fd, mode);
-    if (!f) {
-        int e = errno;
-        ::close(fd);
-        errno = e;
+    return StreamOrClose(fd, mode);
+}
+
+FILE* FOpenHost(const std::string& hostPath, const char* mode)
+{
+    unsigned flags = 0;
+    std::string plain;
+    if (!ParseMode(mode, flags, plain)) {
+        errno = EINVAL;
+        return nullptr;
     }
-    return f;
+    int fd = OpenHost(hostPath, flags);
+    if (fd < 0)
+        return nullptr;
+    return StreamOrClose(fd, mode);
 }
 
 int FileNo(FILE* stream)

@@ -1,5 +1,6 @@
 #include "platsysdirs.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <mutex>
@@ -31,15 +32,55 @@ void Touch()
     MachineRoot(root);
 }
 
+// The program's host file, read once: it never changes.
+const std::string& ProgramHostFile()
+{
+    static const std::string file = [] {
+        char buf[PATH_MAX];
+        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    }();
+    return file;
+}
+
+bool HasOverride()
+{
+    std::lock_guard<std::mutex> lock(OverrideMutex());
+    return !Override().empty();
+}
+
 } // namespace
+
+bool ProgramOutsideMachine(std::string* hostDir)
+{
+    const std::string& file = ProgramHostFile();
+    if (file.empty() || HasOverride())
+        return false;
+    std::string root;
+    if (MachineRoot(root) != 0)
+        return false;
+    const std::string drives = root + (root == "/" ? "" : "/") + "drive_";
+    const size_t n = drives.size();
+    if (file.compare(0, n, drives) == 0 && file.size() > n + 1 && std::islower(static_cast<unsigned char>(file[n]))
+        && file[n + 1] == '/')
+        return false;
+    if (hostDir != nullptr)
+        *hostDir = file.substr(0, file.rfind('/'));
+    return true;
+}
 
 int ModuleFileName(std::string& winPath)
 {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
+    const std::string& host = ProgramHostFile();
+    if (host.empty()) {
+        errno = ENOENT;
         return -1;
-    std::string file = ToWindowsPath(std::string(buf, static_cast<size_t>(n)));
+    }
+    std::string file;
+    if (ProgramOutsideMachine(nullptr))
+        file = std::string(1, kProgramDrive) + ":\\" + host.substr(host.rfind('/') + 1);
+    else
+        file = ToWindowsPath(host);
     std::string dir;
     {
         std::lock_guard<std::mutex> lock(OverrideMutex());

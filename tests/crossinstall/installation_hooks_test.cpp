@@ -75,7 +75,7 @@ TEST_F(InstallationHooks, OfferRebootWithForceRestarts)
     CmdLine* cmd = Args({"-r", "-f"});
     MakeWith(cmd)->OfferReboot(cmd);
     EXPECT_EQ(LogBody(), "Using OS locale.\nRebooting system to complete uninstall.\n");
-    const std::string requests = GetFile((machine_.Root() + "/reboot.log").c_str());
+    const std::string requests = GetHostFile(machine_.Root() + "/reboot.log");
     EXPECT_EQ(std::count(requests.begin(), requests.end(), '\n'), 1) << requests;
 }
 

@@ -21,7 +21,7 @@ protected:
         ASSERT_TRUE(PutFile("C:\\afile", "x"));
     }
     // What the stand-in recorded, "<missing>" before its first call.
-    std::string Calls() const { return GetFile((machine_.Root() + "/kvquorvexd.log").c_str()); }
+    std::string Calls() const { return GetHostFile(machine_.Root() + "/kvquorvexd.log"); }
 };
 
 struct SwitchCase {

@@ -44,7 +44,7 @@ protected:
     Outcome RunSetup(const std::vector<std::string>& args, unsigned long call = 0, const char* error = "ENOSPC")
     {
         Arm(call, error);
-        std::vector<std::string> argv{machine_.Host(std::string(kDist) + "setup.exe")};
+        std::vector<std::string> argv{std::string(kDist) + "setup.exe"};
         argv.insert(argv.end(), args.begin(), args.end());
         Outcome out;
         plat::RunOptions options;
@@ -179,7 +179,7 @@ protected:
         const std::string ini = ReadFile(std::string(kDist) + "install.ini");
         for (const auto& entry : std::filesystem::directory_iterator(machine_.Host("C:\\WINDOWS\\TEMP"))) {
             const std::string name = entry.path().filename().string();
-            const std::string bytes = GetFile(entry.path().string().c_str());
+            const std::string bytes = GetHostFile(entry.path().string());
             EXPECT_FALSE(name[0] == 'T' && ini.compare(0, bytes.size(), bytes) != 0) << what << ": kept copy " << name;
         }
     }

@@ -223,7 +223,7 @@ TEST_P(FailingStep, NeverUndoesTheInstall)
     EXPECT_TRUE(out.success) << out.log;
     ExpectRecovered(c.name);
     EXPECT_EQ(InstalledSorted(), kNewSample);
-    EXPECT_NE(GetFile(marker_.c_str()), "<missing>");
+    EXPECT_NE(GetHostFile(marker_), "<missing>");
     EXPECT_NE(FpmLog().find(c.logLine), std::string::npos) << FpmLog();
 }
 

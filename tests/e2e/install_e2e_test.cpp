@@ -200,7 +200,7 @@ TEST_F(SampleInstall, ARunFromTheTargetKeepsEveryCopiedFile)
     const std::string setup = ReadFile(target + "\\setup.exe");
     const std::string strings = ReadFile(target + "\\setup_en.loc");
     const std::string ini = ReadFile(target + "\\install.ini");
-    std::vector<std::string> argv{machine_.Host(target + "\\setup.exe"), "-s"};
+    std::vector<std::string> argv{target + "\\setup.exe", "-s"};
     std::string output;
     plat::RunOptions options;
     options.output = &output;

@@ -117,7 +117,7 @@ protected:
 
     std::string StandInLog() const { return machine_.Root() + "/" + kvquorvexd::kLogName; }
     // What setup asked of the service, "<missing>" when nothing.
-    std::string ServiceCalls() { return GetFile(StandInLog().c_str()); }
+    std::string ServiceCalls() { return GetHostFile(StandInLog()); }
     static std::string ServiceState() { return kvquorvexd::StateName(kvquorvexd::ReadState()); }
     static std::string Value(const char* name)
     {

@@ -115,7 +115,7 @@ TEST_F(RegistryRun, ACompleteUninstallFromTheTargetLeavesNoTargetAfterTheRestart
         std::string output;
         options.output = &output;
         plat::RunResult result;
-        ASSERT_EQ(plat::RunProcess({machine_.Host(target + "\\setup.exe"), "-s", "-r", "all", "-f"}, options, &result),
+        ASSERT_EQ(plat::RunProcess({target + "\\setup.exe", "-s", "-r", "all", "-f"}, options, &result),
                   0);
     }
     EXPECT_TRUE(EndsWith(ReadFile(kLog), "KV Quorvane was uninstalled successfully.\n")) << ReadFile(kLog);

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 // (the service registered and running, the log in the target, TEMP empty).
 TEST_F(SampleInstall, TwoRunsStartedTogetherTakeTurns)
 {
-    const std::string setup = machine_.Host(std::string(kDist) + "setup.exe");
+    const std::string setup = std::string(kDist) + "setup.exe";
     auto run = [&setup] {
         plat::RunResult result;
         plat::RunOptions options;

@@ -113,7 +113,7 @@ protected:
                 + rows.GetAt(i)->version.GetBuffer();
         return text;
     }
-    std::string ServiceCalls() { return GetFile((machine_.Root() + "/" + kvquorvexd::kLogName).c_str()); }
+    std::string ServiceCalls() { return GetHostFile(machine_.Root() + "/" + kvquorvexd::kLogName); }
     static std::string ServiceState() { return kvquorvexd::StateName(kvquorvexd::ReadState()); }
     void ForgetServiceCalls() { std::filesystem::remove(machine_.Root() + "/" + kvquorvexd::kLogName); }
 
@@ -130,7 +130,7 @@ protected:
                 // The library writes its trace settings beside the program.
                 || rel == "drive_c/dist/kvtrace.ini")
                 continue;
-            files[rel] = entry.is_directory() ? "<dir>" : GetFile(entry.path().string().c_str());
+            files[rel] = entry.is_directory() ? "<dir>" : GetHostFile(entry.path().string());
         }
         return files;
     }

@@ -45,7 +45,7 @@ protected:
     // Runs setup.exe with the arguments; its output (stdout and stderr).
     std::string Run(const std::vector<std::string>& args)
     {
-        std::vector<std::string> argv{machine_.Host(std::string(kDist) + "setup.exe")};
+        std::vector<std::string> argv{std::string(kDist) + "setup.exe"};
         argv.insert(argv.end(), args.begin(), args.end());
         std::string output;
         plat::RunOptions options;
@@ -61,7 +61,7 @@ protected:
     std::string ReadFile(const std::string& winPath) { return GetFile(winPath.c_str()); }
     std::string LogBody() { return LogAfterDateLine(ReadFile(kLog)); }
     // The restarts the runs asked for: the lines of reboot.log.
-    std::string RebootLog() { return GetFile((machine_.Root() + "/" + plat::kRebootLogName).c_str()); }
+    std::string RebootLog() { return GetHostFile(machine_.Root() + "/" + plat::kRebootLogName); }
     size_t RestartRequests()
     {
         const std::string log = RebootLog();

@@ -30,7 +30,7 @@ TEST_F(WizardLibrary, TheInstallCopiesItBesideSetupAndTheCompleteUninstallLeaves
     Run({"-s"});
     ASSERT_TRUE(EndsWith(RunLog(), kSuccess)) << RunLog();
     const std::string target = kTarget;
-    EXPECT_TRUE(ReadFile(target + "\\" + kLibrary) == GetFile(KVQ_WIZARD_LIBRARY)) << "not the built library";
+    EXPECT_TRUE(ReadFile(target + "\\" + kLibrary) == GetHostFile(KVQ_WIZARD_LIBRARY)) << "not the built library";
 
     Run({"-s", "-r", "all", "-f"});
     ASSERT_TRUE(EndsWith(ReadFile(kLog), "KV Quorvane was uninstalled successfully.\n")) << ReadFile(kLog);

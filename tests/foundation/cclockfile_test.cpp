@@ -79,8 +79,8 @@ TEST(LockFilePath, ReplacesTheExtension)
 TEST_F(LockFile, AcquireHoldsAnEmptyFileAndReleaseDeletesIt)
 {
     ASSERT_EQ(LockFileAcquire(db_.c_str(), 0), 1);
-    EXPECT_EQ(SizeOf(lck_), 0);
-    EXPECT_FALSE(Exists(db_));  // only the lock file is touched
+    EXPECT_EQ(SizeOf(HostPath("data.lck")), 0);
+    EXPECT_FALSE(Exists(HostPath("data.db")));  // only the lock file is touched
     // Any open of the lock file meets the holder.
     int code = 0;
     EXPECT_EQ(OpenFileOnce(lck_.c_str(), "r", _SH_DENYWR, &code), nullptr);
@@ -88,7 +88,7 @@ TEST_F(LockFile, AcquireHoldsAnEmptyFileAndReleaseDeletesIt)
 
     std::string upper = db_.substr(0, db_.size() - 7) + "DATA.DB";
     EXPECT_EQ(LockFileRelease(upper.c_str()), 1);  // case ignored
-    EXPECT_FALSE(Exists(lck_));
+    EXPECT_FALSE(Exists(HostPath("data.lck")));
     EXPECT_EQ(LockFileRelease(db_.c_str()), 0);    // nothing held any more
     EXPECT_EQ(LockFileRelease(""), 0);
     EXPECT_EQ(LockFileRelease(nullptr), 0);
@@ -122,18 +122,18 @@ TEST_F(LockFile, SecondClaimInTheProcessWaitsAndTimesOut)
     EXPECT_EQ(LockFileRelease(db_.c_str()), 1);
     waiter.join();
     EXPECT_EQ(result, 1);
-    EXPECT_TRUE(Exists(lck_));
+    EXPECT_TRUE(Exists(HostPath("data.lck")));
     EXPECT_EQ(LockFileRelease(db_.c_str()), 1);
-    EXPECT_FALSE(Exists(lck_));
+    EXPECT_FALSE(Exists(HostPath("data.lck")));
 }
 
 TEST_F(LockFile, StaleFileNeverBlocks)
 {
-    WriteText(lck_, "left by a dead holder");
+    WriteText(HostPath("data.lck"), "left by a dead holder");
     ASSERT_EQ(LockFileAcquire(db_.c_str(), 0), 1);
-    EXPECT_EQ(SizeOf(lck_), 0);
+    EXPECT_EQ(SizeOf(HostPath("data.lck")), 0);
     EXPECT_EQ(LockFileRelease(db_.c_str()), 1);
-    EXPECT_FALSE(Exists(lck_));
+    EXPECT_FALSE(Exists(HostPath("data.lck")));
 }
 
 TEST_F(LockFile, RefusedClaims)
@@ -144,7 +144,7 @@ TEST_F(LockFile, RefusedClaims)
     EXPECT_EQ(LockFileAcquire("", 0), 0);
     EXPECT_EQ(LockFileAcquire(nullptr, 0), 0);
 
-    std::string longPath = dir_ + "/" + std::string(CC_LOCK_PATH_MAX, 'x') + ".db";
+    std::string longPath = Path(std::string(CC_LOCK_PATH_MAX, 'x') + ".db");
     EXPECT_EQ(LockFileAcquire(longPath.c_str(), 0), 0);
     EXPECT_EQ(LockFileRelease(longPath.c_str()), 0);
 
@@ -153,7 +153,7 @@ TEST_F(LockFile, RefusedClaims)
         std::string path;
         int error;
     };
-    ASSERT_EQ(::mkdir(Path("dir.lck").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(HostPath("dir.lck").c_str(), 0755), 0);
     const Refusal refusals[] = {{Path("missing/data.db"), ENOENT}, {Path("dir.db"), EISDIR},
                                 {"", EINVAL}, {longPath, ENAMETOOLONG}};
     for (const Refusal& r : refusals) {
@@ -168,9 +168,9 @@ TEST_F(LockFile, RefusedClaims)
     EXPECT_EQ(error, EINVAL);
 
     // A link planted at the lock path is not followed.
-    std::string target = Path("target");
+    std::string target = HostPath("target");
     WriteText(target, "keep");
-    ASSERT_EQ(::symlink(target.c_str(), lck_.c_str()), 0);
+    ASSERT_EQ(::symlink(target.c_str(), HostPath("data.lck").c_str()), 0);
     EXPECT_EQ(LockFileAcquire(db_.c_str(), 0), 0);
     EXPECT_EQ(SizeOf(target), 4);
 }
@@ -184,21 +184,21 @@ TEST_F(LockFile, ReleaseLeavesAnotherHoldersFile)
         SCOPED_TRACE(replace ? "replaced" : "removed");
         ASSERT_EQ(LockFileAcquire(db_.c_str(), 0), 1);
         if (replace) {
-            std::string fresh = Path("fresh");
+            std::string fresh = HostPath("fresh");
             WriteText(fresh, "");
-            ASSERT_EQ(::rename(fresh.c_str(), lck_.c_str()), 0);
+            ASSERT_EQ(::rename(fresh.c_str(), HostPath("data.lck").c_str()), 0);
         } else {
-            ASSERT_EQ(::unlink(lck_.c_str()), 0);
+            ASSERT_EQ(::unlink(HostPath("data.lck").c_str()), 0);
         }
         int code = 0;
         FILE* other = OpenFileOnce(lck_.c_str(), "w", _SH_DENYRW, &code);
         ASSERT_NE(other, nullptr);
 
         EXPECT_EQ(LockFileRelease(db_.c_str()), 1);
-        EXPECT_TRUE(Exists(lck_));
+        EXPECT_TRUE(Exists(HostPath("data.lck")));
         EXPECT_EQ(LockFileAcquire(db_.c_str(), 0), 0);  // the other claim holds
         std::fclose(other);
-        ::unlink(lck_.c_str());
+        ::unlink(HostPath("data.lck").c_str());
     }
 }
 
@@ -241,10 +241,10 @@ TEST_F(LockFile, KilledHolderInAnotherProcess)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::close(ready[0]);
     ::close(ready[1]);
-    EXPECT_TRUE(Exists(lck_));  // left behind, unheld
+    EXPECT_TRUE(Exists(HostPath("data.lck")));  // left behind, unheld
     EXPECT_EQ(LockFileAcquire(db_.c_str(), 0), 1);
     EXPECT_EQ(LockFileRelease(db_.c_str()), 1);
-    EXPECT_FALSE(Exists(lck_));
+    EXPECT_FALSE(Exists(HostPath("data.lck")));
 }
 
 // Several processes, two threads each, claim one lock file over and over; a
@@ -297,6 +297,6 @@ TEST_F(LockFile, ProcessesAndThreadsNeverHoldItTogether)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a claim failed";
     }
     EXPECT_EQ(overlaps->load(), 0);
-    EXPECT_FALSE(Exists(lck_));
+    EXPECT_FALSE(Exists(HostPath("data.lck")));
     ::munmap(shared, sizeof(std::atomic<int>) * 2);
 }

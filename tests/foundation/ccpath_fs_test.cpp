@@ -57,7 +57,7 @@ TEST_F(CcPathFiles, ExistsTellsDirectoriesFromFiles)
         {"Q:\\", false, false, false},           // no such drive on this machine
         {"", false, false, false},
         {"\\", false, false, false},             // stripped to nothing: names no file
-        {plat::ToWindowsPath(machine.Root()), true, true, false},   // a host absolute path
+        {plat::ToWindowsPath(machine.Root()), false, false, false},   // a host path: one of drive C:
     };
     for (const Case& c : cases) {
         CcPath path(c.path.c_str());

@@ -1,27 +1,29 @@
-// A fresh host directory for file tests, removed with its contents.
+// A fresh directory for file tests, on drive C: of a fresh machine, removed
+// with the machine.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <string>
+
+#include "platfile.h"
+#include "tempmachine.h"
 
 class TestDir : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvqtest.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        machine_ = std::make_unique<TempMachine>();
+        ASSERT_TRUE(machine_->Ok());
+        ASSERT_EQ(plat::MakeDir(dir_.c_str()), 0);
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    // The path of a name in the directory (host paths are valid program paths).
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    void TearDown() override { machine_.reset(); }
+    // The Windows-form path of a name in the directory.
+    std::string Path(const std::string& name) const { return dir_ + "\\" + name; }
+    // Its host path, for what the test itself does on the host.
+    std::string HostPath(const std::string& name) const { return machine_->Host(Path(name)); }
 
-    std::string dir_;
+    std::unique_ptr<TempMachine> machine_;
+    std::string dir_ = "C:\\kvqtest";
 };

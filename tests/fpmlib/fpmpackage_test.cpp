@@ -107,7 +107,7 @@ TEST_F(FpmPackageFiles, RoundTripThroughTheWriterAndBack)
 
     std::string header;
     std::string error;
-    ASSERT_EQ(fpmpack::ReadHostFile(path, header, error), 0) << error;
+    ASSERT_EQ(fpmpack::ReadHostFile(HostPath("h.fpm"), header, error), 0) << error;
     EXPECT_EQ(header.rfind("</FPMHeader>\n"), header.size() - 13);
     WriteRaw("h.fpm", header + SmallPayload());
 
@@ -127,7 +127,7 @@ TEST_F(FpmPackageFiles, RoundTripThroughTheWriterAndBack)
     EXPECT_EQ(DependencyText(in.GetDependencies(back), back), "0|core@2+*");
 
     // From a descriptor: left at the payload.
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(HostPath("h.fpm").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     FPMPackage fromFd(fd);
     EXPECT_EQ(fromFd.Get(), 0);

@@ -23,7 +23,7 @@ protected:
                      size_t limit = kFPMHeaderTextLimit)
     {
         const std::string path = WriteRaw("p.fpm", bytes);
-        const int fd = ::open(path.c_str(), O_RDONLY);
+        const int fd = ::open(HostPath("p.fpm").c_str(), O_RDONLY);
         EXPECT_GE(fd, 0);
         MarkupNode* root = ReadHeader(fd, limit);
         if (position != nullptr)
@@ -57,7 +57,7 @@ TEST_F(ReadHeaderTest, StartsAtTheDescriptorsPosition)
     const std::string lead = "leading bytes\n";
     const std::string header = HeaderText(kInner);
     const std::string path = WriteRaw("p.fpm", lead + header + SmallPayload());
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(HostPath("p.fpm").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(lseek(fd, static_cast<off_t>(lead.size()), SEEK_SET), static_cast<off_t>(lead.size()));
     MarkupNode* root = ReadHeader(fd);
@@ -154,7 +154,7 @@ TEST_F(ReadHeaderTest, GzipStreamStopsAfterTheHeader)
     std::string gz;
     ASSERT_EQ(fpmpack::GzipCompress(header + "after\n", gz), 0);
     const std::string path = WriteRaw("set.gz", gz);
-    gzFile stream = gzopen(path.c_str(), "rb");
+    gzFile stream = gzopen(machine_->Host(path).c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     MarkupNode* root = ReadHeader(stream);
     ASSERT_NE(root, nullptr);
@@ -172,13 +172,13 @@ TEST_F(ReadHeaderTest, GzipStreamRefusesDamageAndTheCap)
     ASSERT_EQ(fpmpack::GzipCompress(HeaderText(kInner), gz), 0);
     // Cut in the middle: the stream fails before the closing line.
     const std::string cut = WriteRaw("cut.gz", gz.substr(0, gz.size() / 2));
-    gzFile stream = gzopen(cut.c_str(), "rb");
+    gzFile stream = gzopen(machine_->Host(cut).c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(ReadHeader(stream), nullptr);
     gzclose(stream);
 
     const std::string whole = WriteRaw("whole.gz", gz);
-    stream = gzopen(whole.c_str(), "rb");
+    stream = gzopen(machine_->Host(whole).c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(ReadHeader(stream, 16), nullptr);
     gzclose(stream);

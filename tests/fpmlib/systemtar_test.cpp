@@ -17,7 +17,7 @@ class SystemTarTest : public TarFileTest {
 protected:
     void MakeFile(const std::string& rel, const std::string& data)
     {
-        std::filesystem::create_directories(std::filesystem::path(Path("src/" + rel)).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(HostPath("src/" + rel)).parent_path());
         WriteRaw("src/" + rel, data);
     }
 
@@ -25,8 +25,8 @@ protected:
     bool Tar(const std::string& archive, const std::string& names, const std::string& extra = "-z",
              const std::string& format = "gnu")
     {
-        const std::string cmd = "tar --format=" + format + " " + extra + " -cf '" + Path(archive)
-                                + "' -C '" + Path("src") + "' " + names;
+        const std::string cmd = "tar --format=" + format + " " + extra + " -cf '" + HostPath(archive)
+                                + "' -C '" + HostPath("src") + "' " + names;
         return std::system(cmd.c_str()) == 0;
     }
 };
@@ -41,8 +41,8 @@ TEST_F(SystemTarTest, LongNamesDirectoriesAndEndBlocks)
     MakeFile("sub/odd", std::string(1025, 'o'));
     MakeFile(longFile, "long one");
     MakeFile(name100, "hundred");
-    std::filesystem::create_directories(Path("src/emptydir"));
-    std::filesystem::permissions(Path("src/top.txt"), std::filesystem::perms(0640));
+    std::filesystem::create_directories(HostPath("src/emptydir"));
+    std::filesystem::permissions(HostPath("src/top.txt"), std::filesystem::perms(0640));
     ASSERT_TRUE(Tar("sys.tgz", "top.txt sub emptydir " + std::string(60, 'd') + " " + name100));
 
     TarReader r(Path("sys.tgz").c_str());

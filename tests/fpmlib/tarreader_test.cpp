@@ -279,7 +279,7 @@ TEST_F(TarReaderTest, DescriptorAtPayloadRewindsToThePayload)
     ASSERT_EQ(fpmpack::GzipCompress(w.Finish(), gz), 0);
     const std::string head = "<FPMHeader>\n</FPMHeader>\n";
     const std::string path = WriteRaw("pkg.fpm", head + gz);
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(machine_->Host(path).c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::lseek(fd, static_cast<off_t>(head.size()), SEEK_SET), static_cast<off_t>(head.size()));
     TarReader r(fd);
@@ -294,7 +294,7 @@ TEST_F(TarReaderTest, AttachTakesAStreamAndStartsAtTheFirstEntry)
     const std::string path = WriteGz("a.tgz", w.Finish());
     TarReader r;
     for (int i = 0; i < 2; ++i) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
+        const int fd = ::open(machine_->Host(path).c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
         r.Attach(gzdopen(fd, "rb"));
         std::vector<SeenEntry> seen;

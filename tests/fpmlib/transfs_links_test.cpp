@@ -26,13 +26,13 @@ protected:
         ASSERT_TRUE(machine.Ok());
         ASSERT_TRUE(out.Ok());
         outside = out.Path();
-        ASSERT_EQ(plat::MakeDir((outside + "\\d").c_str()), 0);
+        ASSERT_TRUE(out.MakeDir("d"));
         ASSERT_EQ(plat::MakeDir(kRoot), 0);
         ASSERT_TRUE(PutFile("C:\\app\\f", "inside"));
         ASSERT_EQ(fs.SetRoot(kRoot), TRANSFS_OK);
     }
-    void Plant() { ASSERT_EQ(plat::Symlink(outside.c_str(), "C:\\app\\sub"), 0); }
-    TransfsTree Outside() { return TransfsSnapshot(outside); }
+    void Plant() { ASSERT_TRUE(out.LinkFrom(machine.Host("C:\\app\\sub"))); }
+    std::string Outside() { return out.Listing(); }
 
     TempMachine machine;
     OutsideDir out{{{"x", "outside"}}};
@@ -48,7 +48,7 @@ struct LinkCase {
 TEST_F(TransfsLinks, StepsAndPrimitivesStopAtTheLink)
 {
     Plant();
-    const TransfsTree before = Outside();
+    const std::string before = Outside();
     const LinkCase cases[] = {
         {"MakePath", [](Transfs& t) { return t.MakePath("C:\\app\\sub\\d\\y"); }},
         {"MakeDir", [](Transfs& t) { return t.MakeDir("C:\\app\\sub\\new", 0755); }},
@@ -81,8 +81,10 @@ TEST_F(TransfsLinks, StepsAndPrimitivesStopAtTheLink)
     EXPECT_EQ(fs.RemoveFile("C:\\app\\sub"), TRANSFS_OK);
     EXPECT_EQ(TransfsDescribe("C:\\app\\sub"), "-");
     EXPECT_EQ(fs.Rollback(), TRANSFS_OK);
-    EXPECT_EQ(TransfsDescribe("C:\\app\\sub"), link);
-    EXPECT_EQ(link.substr(0, 2), "l ");
+    // Put back from its Windows-form text, which names a place of the
+    // machine's drive C: (a link's target never leads out of the machine).
+    EXPECT_EQ(link.substr(0, 3), "l \\");
+    EXPECT_EQ(TransfsDescribe("C:\\app\\sub"), "l C:" + link.substr(2));
     EXPECT_EQ(Outside(), before);
 }
 
@@ -99,9 +101,9 @@ TEST_F(TransfsLinks, ReplayNeverFollowsALinkThatAppearedSince)
     plat::Close(fd);
     ASSERT_EQ(plat::Remove("C:\\app\\sub\\made"), 0);
     ASSERT_EQ(plat::RemoveDir("C:\\app\\sub"), 0);
-    ASSERT_TRUE(PutFile((outside + "\\made").c_str(), "outside made"));
+    ASSERT_TRUE(out.Put("made", "outside made"));
     Plant();
-    const TransfsTree before = Outside();
+    const std::string before = Outside();
 
     // Another root now: the entries keep theirs.
     ASSERT_EQ(fs.SetRoot("C:\\app\\sub"), TRANSFS_OK);

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         PackageFileTest::SetUp();
-        std::filesystem::create_directories(Path("src/bin"));
+        std::filesystem::create_directories(HostPath("src/bin"));
         WriteRaw("src/bin/tool", "tool");
         WriteRaw("header.xml", "<Name>cli</Name>\n<Version>2.0</Version>\n");
         WriteRaw("broken.xml", "<Name>cli</Version>\n");
@@ -26,7 +26,7 @@ protected:
     // The exit code of fpmpack run with args in the test directory.
     int Run(const std::string& args)
     {
-        const std::string cmd = "cd '" + dir_ + "' && '" + std::string(FPMPACK_EXE) + "' " + args + " >/dev/null 2>&1";
+        const std::string cmd = "cd '" + machine_->Host(dir_) + "' && '" + std::string(FPMPACK_EXE) + "' " + args + " >/dev/null 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

@@ -72,9 +72,9 @@ class PackageBuilderTest : public PackageFileTest {
 protected:
     void MakeFile(const std::string& rel, const std::string& data, unsigned perm = 0644)
     {
-        std::filesystem::create_directories(std::filesystem::path(Path("src/" + rel)).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(HostPath("src/" + rel)).parent_path());
         WriteRaw("src/" + rel, data);
-        ::chmod(Path("src/" + rel).c_str(), perm);
+        ::chmod(HostPath("src/" + rel).c_str(), perm);
     }
 };
 
@@ -89,7 +89,7 @@ TEST_F(PackageBuilderTest, TreeBecomesHeaderAndPayloadThatAgree)
     PackageBuilder b;
     b.SetFragment(kFragment);
     std::string error;
-    ASSERT_EQ(b.AddTree(Path("src"), false, error), 0) << error;
+    ASSERT_EQ(b.AddTree(HostPath("src"), false, error), 0) << error;
     const std::string file = Build(b);
 
     LoadedHeader h = LoadHeader(file);
@@ -132,10 +132,10 @@ TEST_F(PackageBuilderTest, TreeBecomesHeaderAndPayloadThatAgree)
 TEST_F(PackageBuilderTest, DirectoriesOnlyWhenAskedAndListedUnderTheirTarNames)
 {
     MakeFile("a/b/file", "f");
-    std::filesystem::create_directories(Path("src/empty"));
+    std::filesystem::create_directories(HostPath("src/empty"));
     PackageBuilder b;
     std::string error;
-    ASSERT_EQ(b.AddTree(Path("src"), true, error), 0) << error;
+    ASSERT_EQ(b.AddTree(HostPath("src"), true, error), 0) << error;
     const std::string file = Build(b);
     LoadedHeader h = LoadHeader(file);
     ASSERT_EQ(h.status, MARKUP_LOAD_OK);
@@ -276,7 +276,8 @@ TEST_F(PackageBuilderTest, BundleHoldsPackageFilesUnderTheirBaseNames)
         PackageBuilder p;
         p.SetFragment(std::string("<Name>") + name + "</Name>");
         p.Add(Entry(std::string(name) + ".txt", name));
-        packages.push_back(WriteRaw(std::string(name) + ".fpm", Build(p)));
+        WriteRaw(std::string(name) + ".fpm", Build(p));
+        packages.push_back(HostPath(std::string(name) + ".fpm"));
     }
     PackageBuilder b;
     b.SetBundle(true);
@@ -302,7 +303,7 @@ TEST_F(PackageBuilderTest, BundleHoldsPackageFilesUnderTheirBaseNames)
         EXPECT_EQ(WalkPayload(s.data, innerSeen), FPM_ERR_EOF);
         EXPECT_EQ(innerSeen.size(), 1u);
     }
-    EXPECT_EQ(b.AddPackageFile(Path("absent.fpm"), error), -1);
+    EXPECT_EQ(b.AddPackageFile(HostPath("absent.fpm"), error), -1);
 }
 
 } // namespace

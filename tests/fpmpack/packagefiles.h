@@ -61,7 +61,7 @@ protected:
         const size_t at = PayloadOffset(file);
         EXPECT_NE(at, std::string::npos);
         const std::string path = WriteRaw("walk.fpm", file);
-        const int fd = ::open(path.c_str(), O_RDONLY);
+        const int fd = ::open(machine_->Host(path).c_str(), O_RDONLY);
         EXPECT_GE(fd, 0);
         EXPECT_EQ(::lseek(fd, static_cast<off_t>(at), SEEK_SET), static_cast<off_t>(at));
         TarReader reader(fd);

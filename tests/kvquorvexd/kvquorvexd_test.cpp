@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,13 @@ protected:
     {
         ASSERT_TRUE(machine_.Ok());
         ASSERT_EQ(plat::MakeDir("C:\\svc"), 0);
+        std::filesystem::copy_file(KVQ_SERVICE_STANDIN, machine_.Host("C:\\svc\\kvquorvexd.exe"));
     }
 
     // The exit code of the stand-in run in C:\svc with these arguments.
     int Call(const V& args)
     {
-        V argv{KVQ_SERVICE_STANDIN};
+        V argv{"C:\\svc\\kvquorvexd.exe"};
         argv.insert(argv.end(), args.begin(), args.end());
         plat::RunOptions options;
         options.workDir = "C:\\svc";
@@ -33,7 +35,7 @@ protected:
         EXPECT_EQ(plat::RunProcess(argv, options, &result), 0);
         return result.exited ? result.exitCode : -1;
     }
-    std::string Calls() const { return GetFile((machine_.Root() + "/" + kvquorvexd::kLogName).c_str()); }
+    std::string Calls() const { return GetHostFile(machine_.Root() + "/" + kvquorvexd::kLogName); }
     static std::string State() { return kvquorvexd::StateName(kvquorvexd::ReadState()); }
 
     TempMachine machine_;

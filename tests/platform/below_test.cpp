@@ -103,11 +103,11 @@ TEST_F(PlatBelow, RootAndWhatLiesAboveItMayBeLinks)
     errno = 0;
     EXPECT_EQ(plat::LStatBelow("C:\\Other", "C:\\Via\\app\\f", info), -1);
     EXPECT_EQ(errno, plat::kErrThroughLink);
-    // A host root, links above it included.
+    // A host path names a place of drive C:, never the host's file.
     const std::string hostRoot = machine.Host("C:\\Via\\app");
-    ASSERT_EQ(plat::LStatBelow(hostRoot.c_str(), (hostRoot + "/f").c_str(), info), 0);
-    EXPECT_EQ(plat::LStatBelow(hostRoot.c_str(), (hostRoot + "/sub/x").c_str(), info), -1);
-    EXPECT_EQ(errno, plat::kErrThroughLink);
+    errno = 0;
+    EXPECT_EQ(plat::LStatBelow(hostRoot.c_str(), (hostRoot + "/f").c_str(), info), -1);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 // The file's own name is the operation's: a link there is acted on itself.
@@ -175,7 +175,8 @@ TEST_F(PlatBelow, OperationsOnPlainPaths)
 TEST_F(PlatBelow, RenameAcrossFileSystems)
 {
     std::string other;
-    if (!MakeOtherFileSystemDir(machine.Root(), other))
+    std::string otherHost;
+    if (!MakeOtherFileSystemDir(machine.Root(), other, &otherHost))
         GTEST_SKIP() << "no second file system";
     const std::string target = other + "/moved";
     ASSERT_EQ(plat::RenameBelow(other.c_str(), "C:\\Target\\app\\f", target.c_str(), false), 0);
@@ -185,7 +186,7 @@ TEST_F(PlatBelow, RenameAcrossFileSystems)
     ASSERT_EQ(plat::RenameBelow(kRoot, target.c_str(), "C:\\Target\\app\\f", false), 0);
     EXPECT_EQ(GetFile("C:\\Target\\app\\f"), "inside");
     std::error_code ec;
-    std::filesystem::remove_all(other, ec);
+    std::filesystem::remove_all(otherHost.substr(0, otherHost.rfind('/')), ec);
 }
 
 } // namespace

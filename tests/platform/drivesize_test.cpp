@@ -90,11 +90,6 @@ TEST_F(DriveSize, OnlyTheSizedDriveIsLimited)
     ASSERT_GE(fd, 0);
     EXPECT_EQ(plat::Write(fd, "plenty", 6), 6);
     plat::Close(fd);
-    std::string outside = machine.Root() + "/outside.bin";   // in the machine, on no drive
-    fd = OpenForWrite(outside.c_str());
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(plat::Write(fd, "plenty", 6), 6);
-    plat::Close(fd);
     fd = OpenForWrite("D:\\x");
     ASSERT_GE(fd, 0);
     EXPECT_EQ(plat::Write(fd, "ab", 2), -1);
@@ -104,7 +99,8 @@ TEST_F(DriveSize, OnlyTheSizedDriveIsLimited)
 TEST_F(DriveSize, CopyAcrossFileSystemsIsLimitedToo)
 {
     std::string dir;
-    if (!MakeOtherFileSystemDir(machine.Root(), dir))
+    std::string host;
+    if (!MakeOtherFileSystemDir(machine.Root(), dir, &host))
         GTEST_SKIP() << "no second file system at /dev/shm";
     std::string src = dir + "/big";
     int fd = plat::Open(src.c_str(), plat::kOpenWrite | plat::kOpenCreate);
@@ -122,8 +118,9 @@ TEST_F(DriveSize, CopyAcrossFileSystemsIsLimitedToo)
     uint64_t total = 0, free = 0;
     ASSERT_EQ(plat::GetDriveSpace('C', total, free), 0);
     EXPECT_EQ(free, 2000u);                             // no half copy left behind
-    ::unlink(src.c_str());
-    ::rmdir(dir.c_str());
+    ::unlink((host + "/big").c_str());
+    ::rmdir(host.c_str());
+    ::rmdir(host.substr(0, host.rfind('/')).c_str());
 }
 
 TEST_F(DriveSize, SpaceFollowsTheSizeOrTheHost)

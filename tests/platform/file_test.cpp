@@ -276,7 +276,8 @@ TEST_F(PlatFile, RenameReplacesOrRefuses)
 TEST_F(PlatFile, RenameAcrossFileSystemsCopiesModeAndTimes)
 {
     std::string dir;
-    if (!MakeOtherFileSystemDir(machine.Root(), dir))
+    std::string host;
+    if (!MakeOtherFileSystemDir(machine.Root(), dir, &host))
         GTEST_SKIP() << "no second file system at /dev/shm";
     std::string src = dir + "/src.bin";
     std::string lnk = dir + "/lnk";
@@ -284,7 +285,7 @@ TEST_F(PlatFile, RenameAcrossFileSystemsCopiesModeAndTimes)
     ASSERT_EQ(plat::SetWritable(src.c_str(), false), 0);
     plat::FileTime when{1234567890, 0};
     ASSERT_EQ(plat::SetTimes(src.c_str(), &when, &when), 0);
-    ASSERT_EQ(::symlink("some\\where", lnk.c_str()), 0);
+    ASSERT_EQ(::symlink("some\\where", (host + "/lnk").c_str()), 0);
 
     EXPECT_EQ(plat::Rename(src.c_str(), "C:\\moved.bin"), 0);
     plat::FileInfo info;
@@ -307,7 +308,8 @@ TEST_F(PlatFile, RenameAcrossFileSystemsCopiesModeAndTimes)
     ASSERT_EQ(plat::ListDir("C:\\", left), 0);
     for (const plat::DirEntry& e : left)
         EXPECT_EQ(e.name.find("kvqtmp"), std::string::npos) << e.name;
-    ::rmdir(dir.c_str());
+    ::rmdir(host.c_str());
+    ::rmdir(host.substr(0, host.rfind('/')).c_str());
 }
 
 TEST_F(PlatFile, ModeAndTimes)

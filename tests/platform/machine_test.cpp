@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -125,11 +127,13 @@ TEST(Machine, TwoProcessesSeedingAtOnceLeaveOneWholeMachine)
     ASSERT_EQ(f.Load(root + "/machine.ini"), 0);
     EXPECT_EQ(f.Get("Version", "ServicePack"), "Service Pack 3");
     EXPECT_EQ(f.Get("Drives", "C"), "fixed");
-    std::vector<plat::DirEntry> hives;
-    ASSERT_EQ(plat::ListDir((root + "/registry").c_str(), hives), 0);
+    std::vector<std::string> hives;
+    for (const auto& e : std::filesystem::directory_iterator(root + "/registry"))
+        hives.push_back(e.path().filename().string());
+    std::sort(hives.begin(), hives.end());
     ASSERT_EQ(hives.size(), 2u);
-    EXPECT_EQ(hives[0].name, "HKCU.reg");
-    EXPECT_EQ(hives[1].name, "HKLM.reg");
+    EXPECT_EQ(hives[0], "HKCU.reg");
+    EXPECT_EQ(hives[1], "HKLM.reg");
 }
 
 TEST(Machine, ChangedMachineIniIsReadAgain)

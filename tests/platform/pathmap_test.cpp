@@ -1,7 +1,12 @@
 #include <cerrno>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
+#include "platbelow.h"
+#include "platdir.h"
+#include "platfile.h"
 #include "platpath.h"
+#include "platsysdirs.h"
 #include "tempmachine.h"
 
 namespace {
@@ -20,31 +25,45 @@ struct ToHostCase {
     const char* host;   // null: refused with EINVAL
 };
 
+// Every path lands below the machine root, whatever its form; the current
+// directory is the machine's own (set to C:\dist here), never the host's.
 TEST(PathMapping, WindowsToHost)
 {
     TempMachine m;
+    ASSERT_EQ(plat::MakeDir("C:\\dist"), 0);
+    ASSERT_EQ(plat::SetCurrentDir("C:\\dist"), 0);
     const ToHostCase cases[] = {
         {"C:\\a\\b.txt", "@/drive_c/a/b.txt"},
         {"c:\\a", "@/drive_c/a"},
         {"C:a", "@/drive_c/a"},            // drive-relative: from the drive's root
         {"C:a\\b", "@/drive_c/a/b"},
+        {"D:a\\b", "@/drive_d/a/b"},
+        {"C:WINDOWS\\TEMP\\", "@/drive_c/WINDOWS/TEMP/"},
         {"C:", "@/drive_c"},
         {"C:\\", "@/drive_c/"},
         {"D:\\x\\", "@/drive_d/x/"},      // trailing separators stay
         {"C:/mixed\\seps/", "@/drive_c/mixed/seps/"},
-        {"\\opt\\kvq", "/opt/kvq"},       // rooted: a host absolute path
-        {"/opt/kvq", "/opt/kvq"},
-        {"\\", "/"},
-        {"/", "/"},
-        {"a\\b", "a/b"},                  // relative to the current directory
-        {".", "."},
-        {"..\\x", "../x"},
+        {"\\opt\\kvq", "@/drive_c/opt/kvq"}, // rooted: the current drive's
+        {"/opt/kvq", "@/drive_c/opt/kvq"},   // a host-looking path too
+        {"\\", "@/drive_c/"},
+        {"/", "@/drive_c/"},
+        {"a\\b", "@/drive_c/dist/a/b"},    // relative to the current directory
+        {".", "@/drive_c/dist"},
+        {"..\\x", "@/drive_c/x"},
+        {"..\\..\\..\\x", "@/drive_c/x"}, // nothing climbs above the drive
+        {"C:\\..", "@/drive_c"},
+        {"C:\\..\\..\\..\\host\\dir", "@/drive_c/host/dir"},
+        {"C:\\a\\.\\b\\..\\c", "@/drive_c/a/c"},
+        {"\\..\\..\\etc", "@/drive_c/etc"},
+        {"dir\\..\\..\\..\\..", "@/drive_c"},
+        {"pkgs\\app.fpm", "@/drive_c/dist/pkgs/app.fpm"}, // install.ini's relative entries
         {"", ""},                          // names nothing
-        {"1:\\x", "1:/x"},                // not a drive letter
-        {"Setup.EXE", "Setup.EXE"},       // case kept
+        {"1:\\x", "@/drive_c/dist/1:/x"},   // not a drive letter: a name
+        {"Setup.EXE", "@/drive_c/dist/Setup.EXE"}, // case kept
         {"\\\\server\\share", nullptr},   // UNC
         {"//server/share", nullptr},
         {"\\/x", nullptr},
+        {"\\\\?\\C:\\x", nullptr},
     };
     for (const ToHostCase& c : cases) {
         std::string host = "junk";
@@ -65,6 +84,66 @@ TEST(PathMapping, WindowsToHost)
     EXPECT_EQ(errno, EINVAL);
 }
 
+TEST(PathMapping, FullWindowsForm)
+{
+    TempMachine m;
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Program Files\\KVQ", "C:\\Program Files\\KVQ"},
+        {"c:/a/b/", "C:\\a\\b\\"},
+        {"\\host\\dir", "C:\\host\\dir"},     // typed in a dialog: the machine's drive
+        {"rel\\dir", "C:\\rel\\dir"},          // started outside the machine: from the root of C:
+        {"C:\\..\\..", "C:\\"},
+        {"D:", "D:\\"},
+    };
+    for (const auto& c : cases) {
+        std::string full;
+        ASSERT_EQ(plat::FullWindowsPath(c.first, full), 0) << c.first;
+        EXPECT_EQ(full, c.second) << c.first;
+    }
+    std::string full;
+    EXPECT_EQ(plat::FullWindowsPath("", full), -1);
+    EXPECT_EQ(plat::FullWindowsPath("\\\\x\\y", full), -1);
+}
+
+// A program started outside the machine sees its own directory as the
+// program's drive, which it may read and never change.
+TEST(PathMapping, TheProgramsDriveIsReadOnly)
+{
+    TempMachine m;
+    ASSERT_TRUE(plat::ProgramOutsideMachine(nullptr));
+    std::string file;
+    ASSERT_EQ(plat::ModuleFileName(file), 0);
+    EXPECT_EQ(file.substr(0, 3), std::string(1, plat::kProgramDrive) + ":\\");
+    std::string hostDir;
+    ASSERT_TRUE(plat::ProgramOutsideMachine(&hostDir));
+    std::string host;
+    ASSERT_EQ(plat::ToHostPath(file.c_str(), host), 0);
+    EXPECT_EQ(host, hostDir + "/" + file.substr(3));
+    plat::FileInfo info;
+    EXPECT_EQ(plat::Stat(file.c_str(), info), 0);
+
+    const std::string probe = std::string(1, plat::kProgramDrive) + ":\\kvq-probe";
+    errno = 0;
+    EXPECT_EQ(plat::Open(probe.c_str(), plat::kOpenWrite | plat::kOpenCreate), -1);
+    EXPECT_EQ(errno, EROFS);
+    EXPECT_EQ(plat::MakeDir(probe.c_str()), -1);
+    EXPECT_EQ(errno, EROFS);
+    EXPECT_EQ(plat::Remove(file.c_str()), -1);
+    EXPECT_EQ(errno, EROFS);
+    EXPECT_EQ(plat::Rename(file.c_str(), probe.c_str(), false), -1);
+    EXPECT_EQ(errno, EROFS);
+    EXPECT_EQ(plat::RemoveBelow(std::string(1, plat::kProgramDrive).append(":\\").c_str(), file.c_str()), -1);
+    EXPECT_EQ(errno, EROFS);
+    struct stat st;
+    EXPECT_NE(::stat((hostDir + "/kvq-probe").c_str(), &st), 0);
+
+    // Inside the machine the program has no drive of its own.
+    m.SetModuleDir("C:\\dist");
+    EXPECT_FALSE(plat::ProgramOutsideMachine(nullptr));
+    ASSERT_EQ(plat::ToHostPath("Z:\\x", host), 0);
+    EXPECT_EQ(host, m.Root() + "/drive_z/x");
+}
+
 TEST(PathMapping, HostToWindows)
 {
     TempMachine m;
@@ -75,7 +154,7 @@ TEST(PathMapping, HostToWindows)
         {"@/drive_d/x/", "D:\\x\\"},
         {"@/drive_cd/x", "@\\drive_cd\\x"},   // not a drive folder
         {"@/machine.ini", "@\\machine.ini"},
-        {"/opt/kvq", "\\opt\\kvq"},
+        {"/opt/kvq", "\\opt\\kvq"},      // not the machine's: a path of the current drive
         {"/", "\\"},
         {"rel/x", "rel\\x"},
         {"", ""},

@@ -22,10 +22,9 @@ inline ::testing::AssertionResult PutFile(const char* win, const std::string& te
     return ::testing::AssertionSuccess();
 }
 
-// The file's bytes, or "<missing>" when it cannot be opened.
-inline std::string GetFile(const char* win)
+// The bytes of a stream, which it closes, or "<missing>" for none.
+inline std::string ReadAndClose(FILE* f)
 {
-    FILE* f = plat::FOpen(win, "rb");
     if (!f)
         return "<missing>";
     std::string text;
@@ -35,4 +34,17 @@ inline std::string GetFile(const char* win)
         text.append(buf, n);
     std::fclose(f);
     return text;
+}
+
+// The file's bytes, or "<missing>" when it cannot be opened.
+inline std::string GetFile(const char* win)
+{
+    return ReadAndClose(plat::FOpen(win, "rb"));
+}
+
+// A host file's bytes (the machine root's own files: logs of the stand-in,
+// reboot.log), or "<missing>".
+inline std::string GetHostFile(const std::string& host)
+{
+    return ReadAndClose(std::fopen(host.c_str(), "rb"));
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -33,16 +35,28 @@ public:
     OutsideDir& operator=(const OutsideDir&) = delete;
 
     bool Ok() const { return !path_.empty(); }
+    // Host calls: the program's own cannot name a place outside the machine.
+    bool Put(const std::string& name, const std::string& bytes) const
+    {
+        return static_cast<bool>(std::ofstream(path_ + "/" + name, std::ios::binary) << bytes);
+    }
+    bool MakeDir(const std::string& name) const { return ::mkdir((path_ + "/" + name).c_str(), 0755) == 0; }
+    // A link at the host path linkHost (inside a machine) pointing here.
+    bool LinkFrom(const std::string& linkHost, const std::string& name = std::string()) const
+    {
+        return ::symlink((name.empty() ? path_ : path_ + "/" + name).c_str(), linkHost.c_str()) == 0;
+    }
     // The host path.
     const std::string& Path() const { return path_; }
 
-    // Every entry below it, with its kind and a file's bytes.
+    // Every entry below it, with its kind, mode and a file's bytes.
     std::string Listing() const
     {
         std::string out;
         std::error_code ec;
         for (const auto& e : std::filesystem::recursive_directory_iterator(path_, ec)) {
             out += e.path().string() + (e.is_symlink() ? " link" : e.is_directory() ? " dir " : " ");
+            out += std::to_string(static_cast<unsigned>(e.symlink_status(ec).permissions())) + " ";
             if (e.is_regular_file() && !e.is_symlink()) {
                 std::ifstream in(e.path(), std::ios::binary);
                 out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

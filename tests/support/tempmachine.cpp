@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platdir.h"
 #include "platpath.h"
 #include "platsysdirs.h"
 
@@ -57,6 +58,7 @@ TempMachine::TempMachine()
 TempMachine::~TempMachine()
 {
     plat::SetModuleDirOverride(std::string());
+    plat::ResetCurrentDir();
     plat::SetInterfaceListOverride(nullptr);
     plat::SetNetResolverOverride(nullptr);
     plat::SetNetClockOverride(nullptr);

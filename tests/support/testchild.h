@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "platpath.h"
 #include "tempmachine.h"
 
 // The host path of the built child program.
-inline const char* TestChildPath()
+inline const char* TestChildHostPath()
 {
     return KVQ_TEST_CHILD;
 }
@@ -18,6 +19,17 @@ inline void InstallTestChild(const TempMachine& machine, const std::string& winP
 {
     std::filesystem::path to = machine.Host(winPath);
     std::filesystem::create_directories(to.parent_path());
-    std::filesystem::copy_file(TestChildPath(), to,
+    std::filesystem::copy_file(TestChildHostPath(), to,
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+// The child as the active machine's program C:\WINDOWS\system32\testchild
+// (copied there when missing): a program runs from inside the machine only.
+inline std::string TestChildPath()
+{
+    const std::string win = "C:\\WINDOWS\\system32\\testchild";
+    std::string host;
+    if (plat::ToHostPath(win.c_str(), host) == 0 && !std::filesystem::exists(host))
+        std::filesystem::copy_file(TestChildHostPath(), host);
+    return win;
 }

@@ -16,6 +16,7 @@
 #include "platfile.h"
 #include "platini.h"
 #include "platmachine.h"
+#include "platpath.h"
 #include "platsysdirs.h"
 #include "servicestate.h"
 
@@ -37,9 +38,11 @@ bool SameText(const std::string& a, const std::string& b)
 void Record(const std::string& root, const std::string& call)
 {
     std::string cwd;
-    if (plat::GetCurrentDir(cwd) != 0)
+    if (plat::HostCurrentDir(cwd) == 0)
+        cwd = plat::ToWindowsPath(cwd);
+    else
         cwd = "?";
-    FILE* log = plat::FOpen((root + "/" + kLogName).c_str(), "a");
+    FILE* log = plat::FOpenHost(root + "/" + kLogName, "a");
     if (log == nullptr)
         return;
     std::fprintf(log, "%s %s\n", call.c_str(), cwd.c_str());
