@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
+
+#include "platpath.h"
 
 namespace {
 
@@ -22,4 +25,15 @@ bool IsDriveRoot(const char* path)
     if (length == 1)
         return IsSeparator(path[0]);
     return length == 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+const char* UnusableTargetReason(const char* path)
+{
+    if (path == nullptr || !std::isalpha(static_cast<unsigned char>(path[0])) || path[1] != ':'
+        || !IsSeparator(path[2]))
+        return "it is not a full path (a drive and its root)";
+    std::string full;
+    if (plat::FullWindowsPath(path, full) != 0 || full.size() <= 3)
+        return "it is the root of a drive";
+    return nullptr;
 }

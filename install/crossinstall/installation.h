@@ -124,6 +124,9 @@ public:
     int RetrievePreviousPort();
     void WritePortNumber();
     int CheckTargetDrive(const char* path);
+    // False, with a log line naming the directory and why, for a target that
+    // is not a full path or is a drive's root.
+    bool TargetIsUsable(const char* dir);
     Installation& SetTargetDirFlag(int flag);
     void SetPreviousTargetDirectory(const char* path);
     Installation& SetStandardUninstall(int flag);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cmdline.h"
+#include "driveroot.h"
 #include "fpmapi.h"
 #include "samedirectory.h"
 
@@ -110,12 +111,16 @@ int Installation::SetTargetDirectory(CmdLine* cmdLine)
             SetFPMErrorMessage(code);
             return 108;
         }
+        if (!TargetIsUsable(root.GetBuffer()))
+            return 108;
         m_targetDirectory = WithoutTrailingSeparator(root.GetBuffer());
         return 100;
     }
     const char* given = OptionValue(cmdLine, "d");
     if (given == nullptr) {
         if (m_upgrade) {
+            if (!TargetIsUsable(m_previousTargetDirectory.FullPath()))
+                return 108;
             m_targetDirectory = m_previousTargetDirectory;
             return 100;
         }
@@ -131,8 +136,23 @@ int Installation::SetTargetDirectory(CmdLine* cmdLine)
         m_targetDirectory = programFiles;
         m_targetDirectory.Append(kProductDirName);
     } else {
+        // As typed: a relative path is refused, not made full against the
+        // current directory.
+        if (!TargetIsUsable(given))
+            return 108;
         m_targetDirectory = WithoutTrailingSeparator(given);
     }
+    if (!TargetIsUsable(m_targetDirectory.FullPath()))
+        return 108;
     Log("Setting the Target Directory to %s.\n", m_targetDirectory.FullPath());
     return 100;
+}
+
+bool Installation::TargetIsUsable(const char* dir)
+{
+    const char* reason = UnusableTargetReason(dir);
+    if (reason == nullptr)
+        return true;
+    Log("The target directory %s cannot be used: %s.\n", dir != nullptr ? dir : "", reason);
+    return false;
 }

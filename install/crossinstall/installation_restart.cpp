@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driveroot.h"
 #include "platfile.h"
 #include "platregistry.h"
 #include "platrestart.h"
@@ -49,7 +50,8 @@ bool NamedIn(const std::vector<std::string>& items, const std::string& entry)
 void Installation::ScheduleRemovalAtReboot()
 {
     // Without a target every name would be relative to the current directory.
-    if (m_targetDirectory.Length() == 0)
+    // Nor is a drive's root ever given up.
+    if (m_targetDirectory.Length() == 0 || UnusableTargetReason(m_targetDirectory.FullPath()) != nullptr)
         return;
     // The setup files are made when missing, so that the list names all of
     // them while they wait (an install is refused until the restart). The

@@ -40,6 +40,8 @@ int Installation::RunUninstall(CmdLine* cmdLine)
     } else if (value != FPM_ERR_OK || root.Length() == 0) {
         Log("KV Quorvane not detected;Uninstall stopped\n");
         result = 118;
+    } else if (!TargetIsUsable(root.GetBuffer())) {
+        result = 118;
     } else {
         m_targetDirectory = root;
         Log("%s\n", root.GetBuffer());

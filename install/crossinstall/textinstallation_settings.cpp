@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "cmdline.h"
-#include "driveroot.h"
 #include "samedirectory.h"
 
 namespace {
@@ -158,9 +157,8 @@ int TextInstallation::CheckInstallDirectory()
     for (;;) {
         PromptInstallDirectory();
         const char* dir = GetTargetDirectory();
-        // A root needs no test: it exists, and it is never created.
-        if (IsDriveRoot(dir))
-            return 100;
+        if (!TargetIsUsable(dir))
+            break;
         if (m_targetDirectory.Exists()) {
             if (SameDirectory(GetTargetDirectory(), GetPreviousTargetDirectory())
                 || IsDirectoryEmpty(&m_targetDirectory))
