@@ -90,7 +90,7 @@ TEST_F(FailedInstall, PackageInstalledBeforeTheRunStays)
 {
     SetValue("MSVCRTROOT", kCommon);
     FPMResultList rows;
-    ASSERT_EQ(FPM::Install(machine_.Host(std::string(kDist) + "packages\\qvxruntime.fpm").c_str(), nullptr, &rows), 0);
+    ASSERT_EQ(FPM::Install((std::string(kDist) + "packages\\qvxruntime.fpm").c_str(), nullptr, &rows), 0);
     ASSERT_EQ(InstalledSorted(), "qvxruntime=6.5");
     const std::string reports = std::string(kDist) + "packages\\qvxreports.fpm";
     Put(reports, ReadFile(reports).substr(0, 500));
@@ -198,7 +198,7 @@ TEST_P(DamagedHive, StopsTheRunBeforeAnyChange)
         : kind == "empty"               ? std::string()
         : kind == "cut"                 ? good.substr(0, good.find("\"ProgramFilesDir\"") + 10)
                                         : good + "\"Big\"=\"" + std::string(65 * 1024 * 1024, 'x') + "\"\n";
-    ASSERT_TRUE(PutFile(hive.c_str(), bad));
+    ASSERT_TRUE(PutHostFile(hive, bad));
     ExpectEachStops(kind + " hive", {Args{"-s"}, Args{"-s", "-r", "all", "-f"}},
                     "The registry file " + hive + " cannot be read", "SID_INSTALL_ERR_REGISTRY_DAMAGED",
                     "SID_INSTALL_ERR_REGISTRY_DAMAGED");

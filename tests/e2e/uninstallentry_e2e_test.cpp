@@ -44,7 +44,7 @@ protected:
         ASSERT_EQ(builder.Build(bytes, error), 0) << error;
         Put("C:\\other\\othertool.fpm", bytes);
         FPMResultList rows;
-        ASSERT_EQ(FPM::Install(machine_.Host("C:\\other\\othertool.fpm").c_str(), nullptr, &rows), 0);
+        ASSERT_EQ(FPM::Install("C:\\other\\othertool.fpm", nullptr, &rows), 0);
     }
     static std::string ResultText(const char* key)
     {

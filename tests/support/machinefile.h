@@ -42,6 +42,19 @@ inline std::string GetFile(const char* win)
     return ReadAndClose(plat::FOpen(win, "rb"));
 }
 
+// Writes the text as the whole host file (the machine root's own files, such
+// as a registry hive, which no Windows path names).
+inline ::testing::AssertionResult PutHostFile(const std::string& host, const std::string& text)
+{
+    FILE* f = std::fopen(host.c_str(), "wb");
+    if (!f)
+        return ::testing::AssertionFailure() << host << ": " << std::strerror(errno);
+    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !written)
+        return ::testing::AssertionFailure() << host << ": write failed";
+    return ::testing::AssertionSuccess();
+}
+
 // A host file's bytes (the machine root's own files: logs of the stand-in,
 // reboot.log), or "<missing>".
 inline std::string GetHostFile(const std::string& host)
