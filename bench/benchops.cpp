@@ -65,6 +65,22 @@ int Report(int rc, double seconds, FPMResultList& rows, const char* what)
     return 0;
 }
 
+// Makes the host file a file of the machine's drive P: (linked, not copied)
+// and gives its Windows path: the program names no host path.
+bool OnDriveP(const std::string& root, const std::string& host, std::string& win)
+{
+    const std::string drive = root + "/drive_p";
+    std::error_code ec;
+    std::filesystem::create_directories(drive, ec);
+    const std::string name = std::filesystem::path(host).filename().string();
+    std::filesystem::remove(drive + "/" + name, ec);
+    std::filesystem::create_hard_link(host, drive + "/" + name, ec);
+    if (ec)
+        std::filesystem::copy_file(host, drive + "/" + name, ec);
+    win = "P:\\" + name;
+    return !ec;
+}
+
 // install MACHINE PACKAGE [DRIVE-SIZE]
 int Install(int argc, char** argv)
 {
@@ -74,18 +90,10 @@ int Install(int argc, char** argv)
     if (argc > 2 && plat::SetMachineValue(root, plat::ini::kDriveSizes, "C", argv[2]) != 0)
         return 2;
     // The package is read from inside the machine, on a drive of its own so
-    // that a size given to C: counts the install alone: linked, not copied.
-    const std::string drive = root + "/drive_p";
-    std::error_code ec;
-    std::filesystem::create_directories(drive, ec);
-    const std::string name = std::filesystem::path(argv[1]).filename().string();
-    std::filesystem::remove(drive + "/" + name, ec);
-    std::filesystem::create_hard_link(argv[1], drive + "/" + name, ec);
-    if (ec)
-        std::filesystem::copy_file(argv[1], drive + "/" + name, ec);
-    if (ec)
+    // that a size given to C: counts the install alone.
+    std::string package;
+    if (!OnDriveP(root, argv[1], package))
         return 2;
-    const std::string package = "P:\\" + name;
     FPMResultList rows;
     const auto start = Clock::now();
     const int rc = FPM::Install(package.c_str(), nullptr, &rows);
@@ -116,14 +124,15 @@ int Remove(int argc, char** argv)
     return Report(rc, Since(start), rows, "remove");
 }
 
-// digest FILE
+// digest MACHINE FILE
 int Digest(int argc, char** argv)
 {
-    if (argc < 1)
+    std::string root, file;
+    if (argc < 2 || !UseMachine(argv[0], root) || !OnDriveP(root, argv[1], file))
         return 2;
     CcString digest;
     const auto start = Clock::now();
-    const int rc = FPManager::FileDigest(argv[0], digest);
+    const int rc = FPManager::FileDigest(file.c_str(), digest);
     const double seconds = Since(start);
     FPMResultList rows;
     if (Report(rc, seconds, rows, "digest") != 0)

@@ -290,14 +290,16 @@ void Bench::UpgradeAndRemove()
 
 void Bench::Digests()
 {
-    const RunResult ours = RunOp({"digest", m_payload.bigFile});
+    // The file on a drive of a machine of its own, as the program reads files.
+    const std::string dm = Fresh("digest");
+    const RunResult ours = RunOp({"digest", dm, m_payload.bigFile});
     const RunResult theirs = RunTool({"sha1sum", m_payload.bigFile});
     if (!ours.ok || !theirs.ok || ours.out.substr(ours.out.find('\n', ours.out.find('\n') + 1) + 1, 40) != theirs.out.substr(0, 40)) {
         std::fprintf(stderr, "kvqbench: the digests differ\n");
         std::exit(1);
     }
     Figure digest{"SHA-1 of a file", "sha1sum", Memory(1.1), {}, {}, {}};
-    Pairs(digest, [&] { return Timed([&] { return RunOp({"digest", m_payload.bigFile}); }); },
+    Pairs(digest, [&] { return Timed([&] { return RunOp({"digest", dm, m_payload.bigFile}); }); },
           [&] { return Timed([&] { return RunTool({"sha1sum", m_payload.bigFile}); }); });
 
     const std::string m = Installed(m_payload.package1);
