@@ -72,17 +72,34 @@ build() {
   cmake --build --preset "$preset" -j "$jobs"
 }
 
+# The tests that wait out a 30 or 40 s timeout on purpose (the package
+# manager's and the run lock's), by name: they run beside the others, so that
+# their waits hold no core.
+waiting_tests='^(LockContention\.|FpmBusy$|Locks/BusyRun\.)'
+
 # The tests' machines live in memory where the host has a tmpfs: their
 # syncs then wait on no disk, and the kills the tests make keep what was
 # written either way.
 run_tests() {
-  local preset=$1 tmp rc=0
-  if [ -d /dev/shm ] && [ -w /dev/shm ] && tmp=$(mktemp -d /dev/shm/kvq-tests.XXXXXX 2>/dev/null); then
-    TMPDIR=$tmp ctest --preset "$preset" -j "$jobs" || rc=$?
-    rm -rf "$tmp"
-    return $rc
-  fi
-  ctest --preset "$preset" -j "$jobs"
+  local preset=$1 tmp="" rc=0 waited=0
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then tmp=$(mktemp -d /dev/shm/kvq-tests.XXXXXX 2>/dev/null) || tmp=""; fi
+  local log
+  log=$(mktemp "${TMPDIR:-/tmp}/kvq-waiting.XXXXXX")
+  (
+    [ -n "$tmp" ] && export TMPDIR=$tmp
+    ctest --preset "$preset" -R "$waiting_tests" --no-tests=ignore -j 16 >"$log" 2>&1
+  ) &
+  local waiting=$!
+  (
+    [ -n "$tmp" ] && export TMPDIR=$tmp
+    ctest --preset "$preset" -E "$waiting_tests" -j "$jobs"
+  ) || rc=$?
+  wait "$waiting" || waited=$?
+  echo "== the tests that wait out a timeout ($preset)"
+  cat "$log"
+  rm -f "$log"
+  [ -n "$tmp" ] && rm -rf "$tmp"
+  [ $rc -eq 0 ] && [ $waited -eq 0 ]
 }
 
 # The targets side by side, one per core (each for the given time): new
