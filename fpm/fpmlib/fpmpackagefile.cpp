@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr unsigned kPayloadBuffer = 64 * 1024;
+// Half the reader's calls (gzahead.h), so that zlib inflates straight into
+// its pieces.
+constexpr unsigned kPayloadBuffer = 32 * 1024;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fpmcodes.h"
+#include "gzahead.h"
 #include "tarfields.h"
 
 namespace {
@@ -38,7 +39,7 @@ void TarEntry::Reset()
     m_type = 0;
 }
 
-int TarEntry::ParseHeader(const char* block, gzFile stream)
+int TarEntry::ParseHeader(const char* block, GzAhead* stream)
 {
     Reset();
     if (block == nullptr)
@@ -70,9 +71,9 @@ int TarEntry::Read(char* buffer, unsigned count)
         count = static_cast<unsigned>(m_left);
     if (count == 0)
         return 0;
-    if (buffer == nullptr)
+    if (buffer == nullptr || m_stream == nullptr)
         return -1;
-    const int n = gzread(m_stream, buffer, count);
+    const int n = m_stream->Read(buffer, count);
     if (n < 0)
         return -1;
     m_left -= n;

@@ -2,10 +2,10 @@
 // header fields and the reading of its data.
 #pragma once
 
-#include <zlib.h>
-
 #include "ccobject.h"
 #include "ccstring.h"
+
+class GzAhead;
 
 class TarEntry : public CcObject {
 public:
@@ -20,7 +20,7 @@ public:
     // stream (borrowed). 0, or FPM_ERR_CORRUPT for a checksum that does not
     // match or a size field that is not a plain octal number in range; the
     // entry is then left reset.
-    int ParseHeader(const char* block, gzFile stream);
+    int ParseHeader(const char* block, GzAhead* stream);
 
     const char* GetName() const { return m_name.GetBuffer(); }
     int SetName(const char* name) { return m_name.Assign(name); }
@@ -39,7 +39,7 @@ public:
     int Read(char* buffer, unsigned count);
 
 private:
-    gzFile m_stream;
+    GzAhead* m_stream;
     int m_left;
     CcString m_name;
     CcString m_linkName;

@@ -3,8 +3,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "fpmcodes.h"
+#include "gzahead.h"
 #include "platfile.h"
 #include "tarfields.h"
 
@@ -16,28 +18,32 @@ constexpr unsigned kLongNamePiece = 32;
 
 } // namespace
 
-TarReader::TarReader(const char* path) : m_stream(nullptr), m_next(0)
+TarReader::TarReader(const char* path) : m_next(0)
 {
     const int fd = path != nullptr ? plat::Open(path, plat::kOpenRead) : -1;
     if (fd < 0) {
         Set(FPM_ERR_IO);
         return;
     }
-    m_stream = gzdopen(fd, "rb");  // kvq-allow-file-call: a descriptor the layer opened
-    if (m_stream == nullptr) {
+    gzFile stream = gzdopen(fd, "rb");  // kvq-allow-file-call: a descriptor the layer opened
+    if (stream == nullptr) {
         plat::Close(fd);
         Set(FPM_ERR_IO);
+        return;
     }
+    Attach(stream);
 }
 
-TarReader::TarReader(int fd) : m_stream(nullptr), m_next(0)
+TarReader::TarReader(int fd) : m_next(0)
 {
-    m_stream = fd >= 0 ? gzdopen(fd, "rb") : nullptr;  // kvq-allow-file-call: a descriptor
-    if (m_stream == nullptr)
+    gzFile stream = fd >= 0 ? gzdopen(fd, "rb") : nullptr;  // kvq-allow-file-call: a descriptor
+    if (stream == nullptr)
         Set(FPM_ERR_IO);
+    else
+        Attach(stream);
 }
 
-TarReader::TarReader() : m_stream(nullptr), m_next(0) {}
+TarReader::TarReader() : m_next(0) {}
 
 TarReader::~TarReader()
 {
@@ -47,17 +53,22 @@ TarReader::~TarReader()
 
 void TarReader::Attach(gzFile stream)
 {
-    if (stream != m_stream)
-        Close();
-    m_stream = stream;
+    Close();
     m_next = 0;
+    if (stream == nullptr)
+        return;
+    m_stream.reset(new (std::nothrow) GzAhead(stream));
+    if (m_stream == nullptr) {
+        gzclose(stream);
+        Set(FPM_ERR_MEMORY);
+    }
 }
 
 int TarReader::Rewind()
 {
     if (!IsOk())
         return Get();
-    if (m_stream == nullptr || gzrewind(m_stream) != 0)
+    if (m_stream == nullptr || m_stream->Rewind() != 0)
         return Set(FPM_ERR_IO);
     m_next = 0;
     return 0;
@@ -65,25 +76,23 @@ int TarReader::Rewind()
 
 void TarReader::Close()
 {
-    if (m_stream != nullptr)
-        gzclose(m_stream);
-    m_stream = nullptr;
+    m_stream.reset();
 }
 
 // One header block at the next offset into entry, and the offset moved past
 // the entry's data.
 int TarReader::ReadHeader(TarEntry& entry)
 {
-    if (m_stream == nullptr || gzseek(m_stream, m_next, SEEK_SET) != m_next)
+    if (m_stream == nullptr || m_stream->Seek(m_next) != m_next)
         return Set(FPM_ERR_IO);
     char block[kTarBlock];
-    if (gzread(m_stream, block, sizeof block) != static_cast<int>(sizeof block))
+    if (m_stream->Read(block, sizeof block) != static_cast<int>(sizeof block))
         return Set(FPM_ERR_IO);
     if (block[0] == '\0') {
         entry.Reset();
         return FPM_ERR_EOF;
     }
-    const int rc = entry.ParseHeader(block, m_stream);
+    const int rc = entry.ParseHeader(block, m_stream.get());
     if (rc != 0)
         return Set(rc);
     const int64_t padded = (static_cast<int64_t>(entry.GetSize()) + kTarBlock - 1) / kTarBlock * kTarBlock;

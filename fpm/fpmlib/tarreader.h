@@ -2,14 +2,18 @@
 // stream. The archive is read in the GNU layout: "L" entries carry long
 // names; the ustar prefix field is never used: a POSIX header that fills it
 // is refused, as pax headers are.
-// Offsets are ints, so archives stay below 2 GiB uncompressed.
+// Offsets are ints, so archives stay below 2 GiB uncompressed. The stream is
+// inflated ahead of the entries on a thread of its own (gzahead.h).
 #pragma once
 
+#include <memory>
 #include <zlib.h>
 
 #include "ccobject.h"
 #include "fpmstatus.h"
 #include "tarentry.h"
+
+class GzAhead;
 
 class TarReader : public virtual CcObject, public virtual FPMStatus {
 public:
@@ -39,6 +43,6 @@ private:
     int ReadHeader(TarEntry& entry);
     int CollectLongName(TarEntry& entry, CcString& name);
 
-    gzFile m_stream;
+    std::unique_ptr<GzAhead> m_stream;
     int m_next;
 };

@@ -1,0 +1,177 @@
+#include "gzahead.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <system_error>
+
+GzAhead::GzAhead(gzFile stream) : m_stream(stream)
+{
+    m_threaded = true;
+    for (Piece& piece : m_pieces) {
+        piece.data.reset(new (std::nothrow) char[kPieceSize]);
+        if (piece.data == nullptr)
+            m_threaded = false;
+    }
+}
+
+GzAhead::~GzAhead()
+{
+    Stop();
+    if (m_stream != nullptr)
+        gzclose(m_stream);
+}
+
+void GzAhead::Work()
+{
+    for (;;) {
+        Piece* piece = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_freed.wait(lock, [this] { return m_stop || m_tail - m_head < kPieces; });
+            if (m_stop)
+                return;
+            piece = &m_pieces[m_tail % kPieces];
+        }
+        // The piece lies outside the reader's until the tail passes it.
+        int size = 0;
+        int n = 1;
+        while (size < kPieceSize && (n = gzread(m_stream, piece->data.get() + size, kCallSize)) > 0)
+            size += n;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            piece->size = size;
+            piece->last = n <= 0;
+            piece->result = n;
+            ++m_tail;
+        }
+        m_filled.notify_one();
+        if (n <= 0)
+            return;   // the end or a failure stays at the tail
+    }
+}
+
+void GzAhead::Stop()
+{
+    if (m_running) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_freed.notify_one();
+        m_thread.join();
+        m_running = false;
+    }
+    m_stop = false;
+    m_head = m_tail = 0;
+    m_headReady = false;
+    m_at = 0;
+}
+
+void GzAhead::Start()
+{
+    try {
+        m_thread = std::thread(&GzAhead::Work, this);
+    } catch (const std::system_error&) {
+        // Nothing was read ahead: the stream stands where the reader does.
+        m_threaded = false;
+        return;
+    }
+    m_running = true;
+}
+
+const GzAhead::Piece& GzAhead::Head()
+{
+    if (!m_headReady) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_filled.wait(lock, [this] { return m_tail > m_head; });
+        m_headReady = true;
+    }
+    return m_pieces[m_head % kPieces];
+}
+
+void GzAhead::ReleaseHead()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_head;
+    }
+    m_freed.notify_one();
+    m_headReady = false;
+    m_at = 0;
+}
+
+// Up to count bytes from the pieces (passed over when buffer is null): what
+// was had, else the end's or failure's answer, which stays for later reads.
+int GzAhead::Take(char* buffer, unsigned count)
+{
+    unsigned got = 0;
+    while (got < count) {
+        const Piece& piece = Head();
+        if (m_at == piece.size) {
+            if (piece.last)
+                return got > 0 ? static_cast<int>(got) : piece.result;
+            ReleaseHead();
+            continue;
+        }
+        const unsigned n = std::min(count - got, static_cast<unsigned>(piece.size - m_at));
+        if (buffer != nullptr)
+            std::memcpy(buffer + got, piece.data.get() + m_at, n);
+        m_at += static_cast<int>(n);
+        got += n;
+        m_position += n;
+    }
+    return static_cast<int>(got);
+}
+
+int GzAhead::Read(void* buffer, unsigned count)
+{
+    if (m_stream == nullptr || count > INT_MAX)
+        return -1;
+    if (m_threaded && !m_running)
+        Start();
+    if (!m_threaded || !m_running) {
+        if (m_skip > 0) {
+            if (gzseek(m_stream, static_cast<z_off_t>(m_position + m_skip), SEEK_SET) < 0)
+                return -1;
+            m_position += m_skip;
+            m_skip = 0;
+        }
+        const int n = gzread(m_stream, buffer, count);
+        if (n > 0)
+            m_position += n;
+        return n;
+    }
+    while (m_skip > 0) {
+        const int n = Take(nullptr, static_cast<unsigned>(std::min<int64_t>(m_skip, INT_MAX)));
+        if (n <= 0)
+            return n;
+        m_skip -= n;
+    }
+    if (count == 0)
+        return 0;
+    return Take(static_cast<char*>(buffer), count);
+}
+
+int64_t GzAhead::Seek(int64_t offset)
+{
+    if (m_stream == nullptr || offset < 0)
+        return -1;
+    if (offset < m_position && Rewind() != 0)
+        return -1;
+    m_skip = offset - m_position;
+    return offset;
+}
+
+int GzAhead::Rewind()
+{
+    if (m_stream == nullptr)
+        return -1;
+    Stop();
+    if (gzrewind(m_stream) != 0)
+        return -1;
+    m_position = 0;
+    m_skip = 0;
+    return 0;
+}

@@ -1,0 +1,76 @@
+// GzAhead: a gzip stream inflated ahead of its reader by a thread of its
+// own, into a few pieces held in turn, so that inflating a payload and
+// writing its files run on two cores at once. The reader gets what gzread
+// would give it: the same bytes in order, then the stream's end (0) or
+// failure (-1), for every read after it too. The thread touches nothing but
+// the stream; it starts at the first read and stops at a rewind or the end.
+// Where no thread or no pieces can be had, the reads are gzread's own.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <zlib.h>
+
+class GzAhead {
+public:
+    // Owns the stream from here on; a null stream fails every call.
+    explicit GzAhead(gzFile stream);
+    // Stops the thread, then closes the stream.
+    ~GzAhead();
+
+    GzAhead(const GzAhead&) = delete;
+    GzAhead& operator=(const GzAhead&) = delete;
+
+    // As gzread: up to count bytes, 0 at the end, -1 on a failure.
+    int Read(void* buffer, unsigned count);
+    // As gzseek with SEEK_SET on a stream read: the offset (a forward one
+    // is skipped at the next read; a backward one rewinds first), or -1.
+    int64_t Seek(int64_t offset);
+    // As gzrewind: 0, or -1.
+    int Rewind();
+
+private:
+    static constexpr int kPieces = 4;
+    static constexpr int kPieceSize = 256 * 1024;
+    // Each piece is filled by gzread calls of this size: a failing call
+    // loses what it inflated, as one of the reader's own would have. At
+    // twice the stream's buffer or more (fpmpackagefile.cpp) zlib inflates
+    // straight into the piece.
+    static constexpr int kCallSize = 64 * 1024;
+
+    struct Piece {
+        std::unique_ptr<char[]> data;
+        int size = 0;        // the bytes in it
+        bool last = false;   // the stream ended or failed after them
+        int result = 0;      // then gzread's answer (0 or -1)
+    };
+
+    void Work();
+    void Stop();
+    // Where no thread can be had, the reads are gzread's from here on.
+    void Start();
+    // Waits for the piece at the head to be filled.
+    const Piece& Head();
+    void ReleaseHead();
+    int Take(char* buffer, unsigned count);
+
+    gzFile m_stream;
+    bool m_threaded = false;   // pieces and a thread can be had
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_filled;
+    std::condition_variable m_freed;
+    Piece m_pieces[kPieces];
+    uint64_t m_head = 0;   // pieces the reader has taken (under the mutex)
+    uint64_t m_tail = 0;   // pieces the thread has filled (under the mutex)
+    bool m_stop = false;
+    bool m_running = false;
+    // The reader's own.
+    bool m_headReady = false;   // the head piece is filled
+    int m_at = 0;               // bytes of the head piece given out
+    int64_t m_position = 0;     // bytes given out since the start
+    int64_t m_skip = 0;         // bytes to pass over at the next read
+};

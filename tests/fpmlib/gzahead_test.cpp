@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <zlib.h>
+
+#include "gzahead.h"
+#include "gzip.h"
+#include "tartesting.h"
+
+namespace {
+
+// Bytes that compress poorly, so that the stream spans many of the reader's
+// pieces and many of its input buffers.
+std::string Varied(size_t n)
+{
+    std::string s(n, '\0');
+    uint32_t x = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        s[i] = static_cast<char>(x >> 24);
+    }
+    return s;
+}
+
+// Reads to the end in pieces of the given size: the bytes, and the answer
+// that ended the reads (0 or -1), which a second read must give again.
+std::string ReadAll(GzAhead& reader, unsigned size, int& last)
+{
+    std::string out;
+    std::string piece(size, '\0');
+    int n;
+    while ((n = reader.Read(&piece[0], size)) > 0)
+        out.append(piece, 0, static_cast<size_t>(n));
+    last = n;
+    EXPECT_EQ(reader.Read(&piece[0], size), n);
+    return out;
+}
+
+// What gzread itself ends a read of the whole file with.
+int GzreadEnd(const std::string& host)
+{
+    gzFile stream = gzopen(host.c_str(), "rb");
+    std::string piece(65536, '\0');
+    int n;
+    while ((n = gzread(stream, &piece[0], 65536)) > 0) {
+    }
+    gzclose(stream);
+    return n;
+}
+
+class GzAheadTest : public TarFileTest {
+protected:
+    void SetUp() override
+    {
+        TarFileTest::SetUp();
+        data_ = Varied(3 * 1024 * 1024 + 123);
+        ASSERT_EQ(fpmpack::GzipCompress(data_, gz_, 6), 0);
+    }
+    std::string Host(const std::string& name, const std::string& bytes) { return machine_->Host(WriteRaw(name, bytes)); }
+
+    std::string data_;
+    std::string gz_;
+};
+
+// The reader on its thread gives the stream's bytes in order whatever the
+// size of the reads, then the end, as gzread does.
+TEST_F(GzAheadTest, ReadsOfAnySizeGiveTheWholeStreamThenItsEnd)
+{
+    const std::string host = Host("a.gz", gz_);
+    for (unsigned size : {7u, 512u, 65536u, 300000u}) {
+        SCOPED_TRACE("reads of " + std::to_string(size));
+        GzAhead reader(gzopen(host.c_str(), "rb"));
+        int last = 1;
+        EXPECT_TRUE(ReadAll(reader, size, last) == data_);
+        EXPECT_EQ(last, 0);
+    }
+}
+
+// Seeks forward skip, seeks back and rewinds start again from the first
+// byte, wherever the thread has got to; a seek past the end ends the reads.
+TEST_F(GzAheadTest, SeeksEitherWayAndRewindsPartWay)
+{
+    GzAhead reader(gzopen(Host("a.gz", gz_).c_str(), "rb"));
+    char piece[100];
+    struct Move {
+        int64_t to;   // -1: rewind
+        size_t at;    // where the next 100 bytes come from
+    };
+    for (const Move& m : {Move{2 * 1024 * 1024, 2 * 1024 * 1024}, Move{10, 10}, Move{-1, 0},
+                          Move{1024 * 1024 + 1, 1024 * 1024 + 1}, Move{1024 * 1024 + 900, 1024 * 1024 + 900}}) {
+        SCOPED_TRACE(m.to);
+        if (m.to < 0)
+            ASSERT_EQ(reader.Rewind(), 0);
+        else
+            ASSERT_EQ(reader.Seek(m.to), m.to);
+        ASSERT_EQ(reader.Read(piece, sizeof piece), 100);
+        EXPECT_EQ(std::string(piece, 100), data_.substr(m.at, 100));
+    }
+    const int64_t beyond = static_cast<int64_t>(data_.size()) + 100;
+    EXPECT_EQ(reader.Seek(beyond), beyond);
+    EXPECT_EQ(reader.Read(piece, sizeof piece), 0);
+}
+
+// A cut or damaged stream gives bytes (a cut one the first of the stream's),
+// then the answer gzread ends the same file with, at every later read too.
+TEST_F(GzAheadTest, ACutOrDamagedStreamEndsAsGzreadEndsIt)
+{
+    std::string damaged = gz_;
+    for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 64; ++i)
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+    std::string badCheck = gz_;
+    badCheck[badCheck.size() - 8] = static_cast<char>(badCheck[badCheck.size() - 8] ^ 1);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"cut.gz", gz_.substr(0, gz_.size() / 2)}, {"damaged.gz", damaged}, {"check.gz", badCheck}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string host = Host(c.name, c.bytes);
+        GzAhead reader(gzopen(host.c_str(), "rb"));
+        int last = 1;
+        const std::string got = ReadAll(reader, 65536, last);
+        EXPECT_EQ(last, GzreadEnd(host));
+        EXPECT_LE(got.size(), data_.size());
+        if (std::string(c.name) == "cut.gz") {
+            EXPECT_TRUE(data_.compare(0, got.size(), got) == 0);
+        }
+    }
+}
+
+TEST_F(GzAheadTest, ANullStreamFailsEveryCall)
+{
+    GzAhead reader(nullptr);
+    char piece[4];
+    EXPECT_EQ(reader.Read(piece, sizeof piece), -1);
+    EXPECT_EQ(reader.Seek(0), -1);
+    EXPECT_EQ(reader.Rewind(), -1);
+}
+
+} // namespace
