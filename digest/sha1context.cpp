@@ -1,5 +1,7 @@
 #include "sha1context.h"
 
+#include "sha1x86.h"
+
 using namespace digest;
 
 namespace {
@@ -94,7 +96,14 @@ void Sha1Update(Sha1Context* ctx, const unsigned char* data, size_t len)
         data += used;
         len -= used;
     }
-    // Whole blocks go through the word buffer in big-endian order.
+    // Whole blocks: on the SHA extensions straight from the data, else
+    // through the word buffer in big-endian order.
+    if (len >= 64 && Sha1HasShaExtensions()) {
+        const size_t blocks = len / 64;
+        Sha1BlocksShaExtensions(ctx->h, data, blocks);
+        data += blocks * 64;
+        len -= blocks * 64;
+    }
     for (; len >= 64; data += 64, len -= 64) {
         for (int i = 0; i < 16; ++i)
             b.words[i] = LoadBE32(data + 4 * i);

@@ -12,6 +12,7 @@
 #include "md5digest.h"
 #include "sha1context.h"
 #include "sha1digest.h"
+#include "sha1x86.h"
 
 namespace {
 
@@ -193,3 +194,23 @@ TEST(Digest, VersionFillsTheLastFourWords)
 }
 
 } // namespace
+
+// Where the processor has the SHA extensions, whole blocks take them: they
+// leave the chaining values the portable steps leave, block after block.
+TEST(Digest, ShaExtensionsAgreeWithThePortableSteps)
+{
+    if (!Sha1HasShaExtensions())
+        GTEST_SKIP() << "no SHA extensions on this processor";
+    const std::string data = Varied(64 * 9);
+    for (size_t blocks = 1; blocks <= 9; ++blocks) {
+        Sha1Context portable;
+        Sha1Init(&portable);
+        for (size_t i = 0; i < blocks; ++i)
+            Sha1Transform(&portable, Bytes(data) + 64 * i);
+        Sha1Context extended;
+        Sha1Init(&extended);
+        Sha1BlocksShaExtensions(extended.h, Bytes(data), blocks);
+        SCOPED_TRACE(std::to_string(blocks) + " blocks");
+        EXPECT_TRUE(std::equal(portable.h, portable.h + 5, extended.h));
+    }
+}
