@@ -1,7 +1,5 @@
 #include "fpmanagercommit.h"
 
-#include <cstdint>
-
 #include "fpmcodes.h"
 #include "fpmconfig.h"
 #include "fpmprogress.h"
@@ -13,12 +11,11 @@ int FPMCommitBoth(Transfs& transfs, FPMStoredDatabase& database, CcProgress* pro
                   bool* rolledBack)
 {
     FPM_LOG("Committing files and database\n");
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int rc = database.PrepareCommit(device, inode);
+    TransfsCommitMark mark;
+    int rc = database.PrepareCommit(mark);
     if (rc == 0) {
         FPMTestPointReached(FPMTestPoint::DatabaseSynced);
-        rc = transfs.RecordCommit(device, inode);
+        rc = transfs.RecordCommit(mark);
     }
     if (rc == 0) {
         FPMTestPointReached(FPMTestPoint::CommitRecorded);

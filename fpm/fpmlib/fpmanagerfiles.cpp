@@ -11,7 +11,6 @@
 #include "fpmrecords.h"
 #include "fpmregistry.h"
 #include "installmap.h"
-#include "platfile.h"
 #include "transfs.h"
 
 namespace {
@@ -119,12 +118,5 @@ int FPManager::FinishRemoval(const char* path, int rc, Transfs& transfs)
 
 int FPManager::FileDigest(const char* path, CcString& digest)
 {
-    const int fd = path != nullptr ? plat::Open(path, plat::kOpenRead) : -1;
-    if (fd < 0)
-        return FPM_ERR_NOTFOUND;
-    const int rc = FPMDigestPieces([fd](unsigned char* piece, unsigned size) {
-        return plat::Read(fd, piece, size);
-    }, digest);
-    plat::Close(fd);
-    return rc;
+    return FPMDigestFile(path, digest);
 }

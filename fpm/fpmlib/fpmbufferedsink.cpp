@@ -23,8 +23,15 @@ int FPMBufferedSink::Write(const char* text)
 
 int FPMBufferedSink::Flush()
 {
-    if (!m_failed && !m_pending.empty() && plat::Write(m_fd, m_pending.data(), m_pending.size()) < 0)
-        m_failed = true;
+    if (!m_failed && !m_pending.empty()) {
+        if (plat::Write(m_fd, m_pending.data(), m_pending.size()) < 0) {
+            m_failed = true;
+        } else {
+            m_sha1.Update(reinterpret_cast<const unsigned char*>(m_pending.data()),
+                          static_cast<int>(m_pending.size()));
+            m_written += m_pending.size();
+        }
+    }
     m_pending.clear();
     return m_failed ? MARKUP_ERR_WRITE : MARKUP_OK;
 }

@@ -82,14 +82,19 @@ int FPMDatabase::LoadFromGz(gzFile stream)
     return ReplaceRoot(root);
 }
 
-int FPMDatabase::WriteToFd(int fd) const
+int FPMDatabase::WriteToFd(int fd, uint64_t* written, CcString* sha1) const
 {
     FPMBufferedSink sink(fd);
     int rc = MarkupNode::Write(m_root, &sink, 0);
     if (rc == MARKUP_OK)
         rc = sink.Flush();
-    if (rc == MARKUP_OK)
+    if (rc == MARKUP_OK) {
+        if (written != nullptr)
+            *written = sink.Written();
+        if (sha1 != nullptr)
+            *sha1 = sink.Digest();
         return 0;
+    }
     if (rc == MARKUP_ERR_WRITE)
         return FPM_ERR_IO;
     FPM_LOG("FPM_ERR_INTERNAL\n");

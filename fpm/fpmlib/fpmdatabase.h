@@ -12,12 +12,15 @@
 // is stale first and returns the rebuild's error without looking.
 #pragma once
 
+#include <cstdint>
+
 #include <zlib.h>
 
 #include "ccobject.h"
 #include "fpmstatus.h"
 #include "markupnodemap.h"
 
+class CcString;
 class FPMPackage;
 class FPMResultList;
 class MarkupNode;
@@ -38,7 +41,9 @@ public:
     // The same from a gzip stream; FPM_ERR_IO when bytes follow the set.
     int LoadFromGz(gzFile stream);
     // 0, FPM_ERR_IO on a write failure, FPM_ERR_INTERNAL otherwise (logged).
-    int WriteToFd(int fd) const;
+    // After a whole write, written and sha1 (when given) hold the length and
+    // the SHA-1 digest of the bytes written.
+    int WriteToFd(int fd, uint64_t* written = nullptr, CcString* sha1 = nullptr) const;
 
     // Appends a deep copy of the package's header: FPM_ERR_PLATFORM when
     // the platform check refuses it, FPM_ERR_ARGUMENT when there is nothing

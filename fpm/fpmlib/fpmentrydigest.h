@@ -1,5 +1,5 @@
 // SHA-1 texts of file data, read in 64 KiB pieces: a tar entry's, or
-// (through FPMDigestPieces) anything that reads like read(2).
+// a file's, or (through FPMDigestPieces) anything that reads like read(2).
 #pragma once
 
 #include <memory>
@@ -35,3 +35,6 @@ int FPMDigestPieces(Read read, CcString& digest)
 
 // 0 with 40 lower-case hex digits in digest, or FPM_ERR_IO when a read fails.
 int FPMDigestEntry(TarEntry& entry, CcString& digest);
+// The same of the file at path (Windows form); FPM_ERR_NOTFOUND when it
+// cannot be opened.
+int FPMDigestFile(const char* path, CcString& digest);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fpmconfig.h"
+#include "fpmentrydigest.h"
 #include "fpmtestpoint.h"
 #include "platfile.h"
 #include "transfs.h"
@@ -22,14 +23,43 @@ int ReadAll(int fd, std::string& bytes)
     return n < 0 ? -1 : 0;
 }
 
-// True when the database file in place is the one the commit record names
-// (zeros name none).
-bool DatabaseIs(const char* path, uint64_t device, uint64_t inode)
+enum class Verdict { Committed, RolledBack, Unread };
+
+// By the device and inode: all that a journal of an earlier program names
+// the database by (zeros name none).
+Verdict ByInode(const char* path, const TransfsCommitMark& mark)
 {
     plat::FileInfo info;
     if (plat::Stat(path, info) != 0)
-        return errno == ENOENT && device == 0 && inode == 0;
-    return info.device == device && info.inode == inode;
+        return errno == ENOENT && mark.device == 0 && mark.inode == 0 ? Verdict::Committed : Verdict::RolledBack;
+    return info.device == mark.device && info.inode == mark.inode ? Verdict::Committed : Verdict::RolledBack;
+}
+
+// By the length and digest, which hold on a copy of the machine too.
+Verdict ByDigest(const char* path, const TransfsCommitMark& mark)
+{
+    plat::FileInfo info;
+    if (plat::Stat(path, info) != 0) {
+        if (errno != ENOENT)
+            return Verdict::Unread;
+        return mark.none ? Verdict::Committed : Verdict::RolledBack;
+    }
+    if (mark.none || info.size != mark.length)
+        return Verdict::RolledBack;
+    CcString digest;
+    if (FPMDigestFile(path, digest) != 0)
+        return Verdict::Unread;
+    return digest.Compare(mark.sha1.GetBuffer()) == 0 ? Verdict::Committed : Verdict::RolledBack;
+}
+
+// Whether kvqfpm.db is the file the commit records name.
+Verdict Judge(const char* database, const TransfsJournalText& text)
+{
+    if (text.hasDigest)
+        return ByDigest(database, text.mark);
+    if (text.hasInode)
+        return ByInode(database, text.mark);
+    return Verdict::RolledBack;
 }
 
 void FinishCommit(Transfs& transfs, const TransfsJournalText& text)
@@ -44,11 +74,8 @@ void FinishCommit(Transfs& transfs, const TransfsJournalText& text)
     }
 }
 
-void RollBack(Transfs& transfs, const TransfsJournalText& text, const CcString& database, int fd)
+void RollBack(Transfs& transfs, const TransfsJournalText& text, int fd)
 {
-    CcString temp;
-    if (temp.Format("%s.tmp", database.GetBuffer()) == 0)
-        transfs.FS_removeFile(temp.GetBuffer());
     for (auto step = text.steps.rbegin(); step != text.steps.rend(); ++step) {
         if (step->cancelled)
             continue;
@@ -80,20 +107,32 @@ void FPMRecoverTransaction()
     if (fd < 0)
         return;
     std::string bytes;
-    if (ReadAll(fd, bytes) != 0) {
-        // Kept for a later call: an unread journal is never thrown away.
+    TransfsJournalText text;
+    Verdict verdict = Verdict::Unread;
+    if (ReadAll(fd, bytes) == 0) {
+        TransfsParseJournal(bytes, text);
+        verdict = Judge(database.GetBuffer(), text);
+    }
+    if (verdict == Verdict::Unread) {
+        // Kept for a later call: a journal is never thrown away unjudged.
         FPM_LOG("FPM_ERR_IO\n");
         plat::Close(fd);
         return;
     }
-    TransfsJournalText text;
-    TransfsParseJournal(bytes, text);
-    const bool committed = text.hasCommit && DatabaseIs(database.GetBuffer(), text.device, text.inode);
+    const bool committed = verdict == Verdict::Committed;
+    // Killed half-way, a rollback must not be taken for a commit by a
+    // database file equal to the one named: the commit records go first.
+    if (!committed && text.commitAt >= 0)
+        plat::SetFileSize(fd, static_cast<uint64_t>(text.commitAt));
     Transfs transfs;
+    // Never placed, or (with the same bytes) no longer needed.
+    CcString temp;
+    if (temp.Format("%s.tmp", database.GetBuffer()) == 0)
+        transfs.FS_removeFile(temp.GetBuffer());
     if (committed)
         FinishCommit(transfs, text);
     else
-        RollBack(transfs, text, database, fd);
+        RollBack(transfs, text, fd);
     plat::Remove(journal.GetBuffer());
     plat::Close(fd);
     FPM_LOG("Recovered an interrupted transaction (%s)\n", committed ? "committed" : "rolled back");

@@ -5,6 +5,7 @@
 #include "ccstring.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
+#include "fpmentrydigest.h"
 #include "platfile.h"
 
 FPMStoredDatabase::FPMStoredDatabase() : FPMDatabase(0), m_clean(1), m_loadFailed(0)
@@ -38,6 +39,23 @@ int FPMStoredDatabase::Load()
     return 0;
 }
 
+namespace {
+
+// The mark of a database file of length bytes whose digest is in mark.
+int Mark(TransfsCommitMark& mark, uint64_t length, const plat::FileInfo& info)
+{
+    // An empty digest: SHA-1 had no memory.
+    if (mark.sha1.Length() == 0)
+        return FPM_ERR_MEMORY;
+    mark.none = false;
+    mark.length = length;
+    mark.device = info.device;
+    mark.inode = info.inode;
+    return 0;
+}
+
+} // namespace
+
 int FPMStoredDatabase::Paths(CcString& path, CcString& temp)
 {
     int rc = FPMHomePath(FPM_DATABASE_FILE, &path);
@@ -49,10 +67,9 @@ int FPMStoredDatabase::Paths(CcString& path, CcString& temp)
 // The new text goes to a file beside the database, reaches the disk, and
 // replaces the database by a rename, so a failure at any point leaves the
 // old file or the new one whole.
-int FPMStoredDatabase::PrepareCommit(uint64_t& device, uint64_t& inode)
+int FPMStoredDatabase::PrepareCommit(TransfsCommitMark& mark)
 {
-    device = 0;
-    inode = 0;
+    mark = TransfsCommitMark();
     if (m_loadFailed != 0)
         return m_loadFailed;
     CcString path;
@@ -62,28 +79,30 @@ int FPMStoredDatabase::PrepareCommit(uint64_t& device, uint64_t& inode)
         return Set(rc);
     plat::FileInfo info;
     if (m_clean) {
-        if (plat::Stat(path.GetBuffer(), info) == 0) {
-            device = info.device;
-            inode = info.inode;
-        }
-        return 0;
+        if (plat::Stat(path.GetBuffer(), info) != 0)
+            return errno == ENOENT ? 0 : Set(FPM_ERR_IO);
+        rc = FPMDigestFile(path.GetBuffer(), mark.sha1);
+        if (rc == 0)
+            rc = Mark(mark, info.size, info);
+        return rc != 0 ? Set(rc == FPM_ERR_NOTFOUND ? FPM_ERR_IO : rc) : 0;
     }
     const int fd = plat::Open(temp.GetBuffer(),
                               plat::kOpenWrite | plat::kOpenCreate | plat::kOpenTruncate | plat::kOpenNoFollow,
                               plat::Share::None, 0600);
     if (fd < 0)
         return Set(FPM_ERR_IO);
-    rc = WriteToFd(fd);
+    uint64_t written = 0;
+    rc = WriteToFd(fd, &written, &mark.sha1);
     if (rc == 0 && (plat::Sync(fd) != 0 || plat::FStat(fd, info) != 0))
         rc = FPM_ERR_IO;
     if (plat::Close(fd) != 0 && rc == 0)
         rc = FPM_ERR_IO;
+    if (rc == 0)
+        rc = Mark(mark, written, info);
     if (rc != 0) {
         plat::Remove(temp.GetBuffer());
         return Set(rc);
     }
-    device = info.device;
-    inode = info.inode;
     m_prepared = true;
     return 0;
 }
@@ -143,9 +162,8 @@ int FPMStoredDatabase::Commit()
 {
     if (m_loadFailed != 0 || m_clean)
         return m_loadFailed;
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int rc = PrepareCommit(device, inode);
+    TransfsCommitMark mark;
+    int rc = PrepareCommit(mark);
     if (rc == 0)
         rc = PlaceCommit();
     if (rc == 0)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fpmdatabase.h"
+#include "transfsjournal.h"
 
 class CcString;
 
@@ -22,10 +23,11 @@ public:
     // The three steps below in one.
     int Commit();
     // A commit in the steps that a file transaction's commit fits between.
-    // PrepareCommit writes and syncs "kvqfpm.db.tmp" when changed, and gives
-    // the device and inode of the file that is kvqfpm.db once the commit is
-    // through (the present one when unchanged; zeros when there is none).
-    int PrepareCommit(uint64_t& device, uint64_t& inode);
+    // PrepareCommit writes and syncs "kvqfpm.db.tmp" when changed, and
+    // gives the mark of the file that is kvqfpm.db once the commit is
+    // through: the length and digest of the bytes written, or when unchanged
+    // those of the present file, or none when there is no file.
+    int PrepareCommit(TransfsCommitMark& mark);
     // Renames the prepared file into place (clean afterwards): 0, or
     // FPM_ERR_IO with the prepared file removed. Nothing when unprepared.
     int PlaceCommit();

@@ -108,10 +108,10 @@ public:
     // aside first. A rollback moves dst back onto src.
     int MoveFile(const char* src, const char* dst, int byMove);
 
-    // Writes the commit record naming the database file that the commit puts
-    // in place; the caller does so before that file is renamed into place.
-    // Nothing without a journal file or before the first step.
-    int RecordCommit(uint64_t device, uint64_t inode);
+    // Writes and syncs the commit records naming the database file that the
+    // commit puts in place; the caller does so before that file is renamed
+    // into place. Nothing without a journal file or before the first step.
+    int RecordCommit(const TransfsCommitMark& mark);
     // Replays the commit journal, last entry first, up to the first failing
     // entry, whose code it returns; then empties both journals. The journal
     // file goes when every entry succeeded; otherwise it stays whole for the
@@ -120,8 +120,8 @@ public:
     // Replays every entry of the undo journal, last first, going on past a
     // failing entry (each failure is logged) so that every file removed or
     // replaced is put back; the first failure's code, then both journals
-    // are emptied. The journal file is shortened after each entry and then
-    // removed.
+    // are emptied. The journal file loses its commit records first, is
+    // shortened after each entry, and is then removed.
     int Rollback();
     // Replays one entry of a journal found after a crash, whatever part of
     // it was done: a removal of what is not there, a creation of what is

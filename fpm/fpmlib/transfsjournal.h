@@ -33,6 +33,17 @@ struct TransfsEntry {
     int64_t record = -1;    // where the step's record starts in the journal file; -1 for none
 };
 
+// What names the database file that a commit puts in place: the length and
+// SHA-1 digest of its bytes, which a copy of the machine keeps, or no file
+// at all; and its device and inode, all that earlier programs named it by.
+struct TransfsCommitMark {
+    bool none = true;      // the commit leaves no database file
+    uint64_t length = 0;
+    CcString sha1;         // 40 lower-case hex digits
+    uint64_t device = 0;   // zeros with none
+    uint64_t inode = 0;
+};
+
 // Owns a copy of every entry appended; no iterators.
 class TransfsJournal : public CcCollection {
 public:

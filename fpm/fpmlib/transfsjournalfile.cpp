@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr uint32_t kDigestDigits = 40;
+
 void AddPath(std::string& record, const CcString& path)
 {
     record += ' ';
@@ -62,6 +64,29 @@ public:
         if (out.AssignN(m_bytes.data() + m_at, static_cast<uint32_t>(length)) != 0)
             m_ok = false;
         m_at += static_cast<size_t>(length);
+    }
+    // " -": true and taken; anything else is left for the next read.
+    bool Dash()
+    {
+        if (m_ok && m_bytes.compare(m_at, 2, " -") == 0) {
+            m_at += 2;
+            return true;
+        }
+        return false;
+    }
+    // A blank and 40 lower-case hex digits.
+    void Digest(CcString& out)
+    {
+        if (!Blank() || m_bytes.size() - m_at < kDigestDigits) {
+            m_ok = false;
+            return;
+        }
+        for (size_t i = 0; i < kDigestDigits; ++i)
+            if (!IsDigit(m_bytes[m_at + i], 10) && (m_bytes[m_at + i] < 'a' || m_bytes[m_at + i] > 'f'))
+                m_ok = false;
+        if (m_ok && out.AssignN(m_bytes.data() + m_at, kDigestDigits) != 0)
+            m_ok = false;
+        m_at += kDigestDigits;
     }
     void End()
     {
@@ -177,10 +202,32 @@ int TransfsJournalFile::AppendCancel(int64_t offset)
     return code;
 }
 
-int TransfsJournalFile::AppendCommit(uint64_t device, uint64_t inode)
+int TransfsJournalFile::AppendCommit(const TransfsCommitMark& mark)
 {
+    std::string records = "C " + std::to_string(mark.device) + " " + std::to_string(mark.inode) + "\nD ";
+    if (mark.none)
+        records += "-";
+    else
+        records += std::to_string(mark.length) + " " + mark.sha1.GetBuffer();
+    records += "\n";
     int64_t at = 0;
-    return Append("C " + std::to_string(device) + " " + std::to_string(inode) + "\n", at);
+    int code = Append(records, at);
+    if (code != TRANSFS_OK)
+        return code;
+    m_commitAt = at;
+    // A copy taken after a crash of the machine has the record whenever it
+    // has the renamed database.
+    if (plat::Sync(m_fd) != 0)
+        code = TransfsCodeFromErrno(errno);
+    return code;
+}
+
+int TransfsJournalFile::DropCommit()
+{
+    const int code = m_commitAt >= 0 ? Cut(m_commitAt) : TRANSFS_OK;
+    if (code == TRANSFS_OK)
+        m_commitAt = -1;
+    return code;
 }
 
 int TransfsJournalFile::Cut(int64_t offset)
@@ -207,6 +254,7 @@ void TransfsJournalFile::Close()
         plat::Close(m_fd);
     m_fd = -1;
     m_size = 0;
+    m_commitAt = -1;
 }
 
 void TransfsParseJournal(const std::string& bytes, TransfsJournalText& out)
@@ -244,12 +292,28 @@ void TransfsParseJournal(const std::string& bytes, TransfsJournalText& out)
             reader.End();
             if (!reader.Ok())
                 return;
-            out.hasCommit = true;
-            out.device = device;
-            out.inode = inode;
+            out.hasInode = true;
+            out.mark.device = device;
+            out.mark.inode = inode;
+        } else if (kind == 'D') {
+            TransfsCommitMark mark;
+            mark.none = reader.Dash();
+            if (!mark.none) {
+                mark.length = reader.Number();
+                reader.Digest(mark.sha1);
+            }
+            reader.End();
+            if (!reader.Ok())
+                return;
+            out.hasDigest = true;
+            out.mark.none = mark.none;
+            out.mark.length = mark.length;
+            out.mark.sha1 = mark.sha1;
         } else {
             return;
         }
+        if ((kind == 'C' || kind == 'D') && out.commitAt < 0)
+            out.commitAt = static_cast<int64_t>(at);
         at = reader.At();
     }
 }

@@ -10,7 +10,14 @@
 //     (root: the directory the step ran below, empty for none; both entries
 //     are replayed below it)
 //   X <offset of an S record whose change failed>
-//   C <device> <inode>   the database file the commit puts in place
+//   C <device> <inode>   the database file the commit puts in place, by its
+//     device and inode (zeros: none); earlier programs wrote only this one,
+//     and a journal without a D record is still judged by it
+//   D <length> <sha1>    the same file by the length and SHA-1 digest (40
+//     lower-case hex digits) of its bytes, which a copy of the machine keeps
+//   D -                  the commit puts no database file in place
+// C and D are written together, C first (a program that knows only C stops
+// reading at D), and synced before the database file is renamed into place.
 // A record that was cut short (the process died inside the write) ends the
 // journal: its change was never begun.
 #pragma once
@@ -43,7 +50,11 @@ public:
     // when that cannot be written, the file cut off at that record, which
     // drops the records after it too (the write's code).
     int AppendCancel(int64_t offset);
-    int AppendCommit(uint64_t device, uint64_t inode);
+    // The commit records of the mark, synced: 0 or a Transfs code.
+    int AppendCommit(const TransfsCommitMark& mark);
+    // Cuts off the commit records, so that a rollback once begun is never
+    // taken for a commit: 0 or a Transfs code.
+    int DropCommit();
     // Shortens the file to offset (0 or a Transfs code).
     int Cut(int64_t offset);
     // The transaction is over: the file goes, then the lock.
@@ -58,6 +69,7 @@ private:
     std::string m_path;
     int m_fd = -1;
     int64_t m_size = 0;
+    int64_t m_commitAt = -1;   // where the commit records start; -1 for none
 };
 
 // One step as read back.
@@ -70,9 +82,10 @@ struct TransfsJournalStep {
 
 struct TransfsJournalText {
     std::vector<TransfsJournalStep> steps;   // in the order written
-    bool hasCommit = false;
-    uint64_t device = 0;
-    uint64_t inode = 0;
+    int64_t commitAt = -1;     // where the first commit record starts; -1 for none
+    bool hasInode = false;     // a C record: mark.device and mark.inode
+    bool hasDigest = false;    // a D record: mark.none, or mark.length and mark.sha1
+    TransfsCommitMark mark;
 };
 
 // Reads the records of a journal's bytes up to the first one that is

@@ -13,11 +13,11 @@ Transfs::~Transfs()
         m_file->Remove();   // records of failed steps only: nothing to undo
 }
 
-int Transfs::RecordCommit(uint64_t device, uint64_t inode)
+int Transfs::RecordCommit(const TransfsCommitMark& mark)
 {
     if (m_file == nullptr || !m_file->IsOpen())
         return Fail(TRANSFS_OK);
-    return Fail(m_file->AppendCommit(device, inode));
+    return Fail(m_file->AppendCommit(mark));
 }
 
 int Transfs::Commit()
@@ -35,6 +35,10 @@ int Transfs::Commit()
 
 int Transfs::Rollback()
 {
+    // A database file equal to the one named could pass for it: killed
+    // half-way, the rollback must not be finished as a commit.
+    if (m_file != nullptr)
+        m_file->DropCommit();
     const int code = Replay(m_undo, true);
     if (m_file != nullptr)
         m_file->Remove();

@@ -4,6 +4,7 @@
 #include "managerfixture.h"
 
 #include "fpmcodes.h"
+#include "fpmentrydigest.h"
 #include "fpmtestpoint.h"
 #include "platdir.h"
 #include "platfile.h"
@@ -264,11 +265,18 @@ protected:
         if (cancelled)
             m_journal.AppendCancel(offset);
     }
+    // The commit records naming the file at path as the program writes them.
     void CommitRecord(const char* path)
     {
         plat::FileInfo info;
         ASSERT_EQ(plat::Stat(path, info), 0);
-        ASSERT_EQ(m_journal.AppendCommit(info.device, info.inode), TRANSFS_OK);
+        TransfsCommitMark mark;
+        mark.none = false;
+        mark.length = info.size;
+        mark.device = info.device;
+        mark.inode = info.inode;
+        ASSERT_EQ(FPMDigestFile(path, mark.sha1), 0);
+        ASSERT_EQ(m_journal.AppendCommit(mark), TRANSFS_OK);
     }
     // The writer dies: the file stays, unlocked.
     void Die() { m_journal.Close(); }
@@ -369,6 +377,127 @@ TEST_F(ManagerRecovery, AJournalStillHeldIsNoOnesToRecover)
     EXPECT_TRUE(Installed().empty());
     EXPECT_FALSE(Exists(kJournal));
     EXPECT_FALSE(WinExists(Work("created")));
+}
+
+// The commit records of a found journal decide between finishing and
+// undoing: the length and digest when there is a D record, else the device
+// and inode of the C record, which is all an earlier program wrote.
+struct DatabaseOnDisk {
+    uint64_t length = 0;
+    std::string sha1;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
+struct JudgeCase {
+    const char* name;
+    bool database;   // kvqfpm.db is there
+    std::string (*records)(const DatabaseOnDisk& db);
+    bool committed;
+};
+
+std::string InodeRecord(uint64_t device, uint64_t inode)
+{
+    return "C " + std::to_string(device) + " " + std::to_string(inode) + "\n";
+}
+
+std::string DigestRecord(uint64_t length, const std::string& sha1)
+{
+    return "D " + std::to_string(length) + " " + sha1 + "\n";
+}
+
+class ManagerRecoveryJudge : public ManagerRecovery, public ::testing::WithParamInterface<JudgeCase> {};
+
+TEST_P(ManagerRecoveryJudge, TheCommitRecordsNameTheDatabaseInPlaceOrNot)
+{
+    const JudgeCase& c = GetParam();
+    Put(Kept("Tone"), "old one");
+    Put(Work("one"), "new one");
+    Step(TransfsEntry(TRANSFS_MOVE_BACK, Kept("Tone").c_str(), Work("one").c_str()),
+         TransfsEntry(TRANSFS_REMOVE_FILE, Kept("Tone").c_str()));
+    Die();
+    DatabaseOnDisk db;
+    plat::FileInfo info;
+    ASSERT_EQ(plat::Stat(kDatabase, info), 0);
+    db.length = info.size;
+    db.device = info.device;
+    db.inode = info.inode;
+    CcString sha1;
+    ASSERT_EQ(FPMDigestFile(kDatabase, sha1), 0);
+    db.sha1 = sha1.GetBuffer();
+    // Its bytes are the database's: placed or not, it goes.
+    Put(kDatabaseTemp, GetFile(kDatabase).c_str());
+    if (!c.database) {
+        ASSERT_EQ(plat::Remove(kDatabase), 0);
+    }
+    std::ofstream(machine.Host(kJournal), std::ios::app | std::ios::binary) << c.records(db);
+
+    EXPECT_EQ(FPM::Query(nullptr, &results, nullptr), 0);
+    EXPECT_EQ(CountLog(machine, c.committed ? "Recovered an interrupted transaction (committed)\n"
+                                            : "Recovered an interrupted transaction (rolled back)\n"),
+              1);
+    EXPECT_EQ(GetFile(Work("one").c_str()), c.committed ? "new one" : "old one");
+    EXPECT_FALSE(WinExists(Kept("Tone")));
+    EXPECT_FALSE(Exists(kJournal));
+    EXPECT_FALSE(Exists(kDatabaseTemp));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryForm, ManagerRecoveryJudge,
+    ::testing::Values(
+        // The inode is the copy's own: the digest decides.
+        JudgeCase{"DigestOfTheDatabase", true,
+                  [](const DatabaseOnDisk& db) { return InodeRecord(db.device, db.inode + 1) + DigestRecord(db.length, db.sha1); },
+                  true},
+        JudgeCase{"DigestOfOtherBytes", true,
+                  [](const DatabaseOnDisk& db) {
+                      return InodeRecord(db.device, db.inode) + DigestRecord(db.length, std::string(40, '0'));
+                  },
+                  false},
+        JudgeCase{"DigestOfAnotherLength", true,
+                  [](const DatabaseOnDisk& db) { return InodeRecord(db.device, db.inode) + DigestRecord(db.length + 1, db.sha1); },
+                  false},
+        JudgeCase{"NoDatabaseAndNoneThere", false,
+                  [](const DatabaseOnDisk&) { return InodeRecord(0, 0) + "D -\n"; }, true},
+        JudgeCase{"NoDatabaseButOneThere", true,
+                  [](const DatabaseOnDisk&) { return InodeRecord(0, 0) + "D -\n"; }, false},
+        JudgeCase{"DigestButNoDatabaseThere", false,
+                  [](const DatabaseOnDisk& db) { return InodeRecord(0, 0) + DigestRecord(db.length, db.sha1); },
+                  false},
+        // The process died inside the write of the D record.
+        JudgeCase{"DigestCutShortLeavesTheInode", true,
+                  [](const DatabaseOnDisk& db) { return InodeRecord(db.device, db.inode) + "D " + std::to_string(db.length) + " " + db.sha1.substr(0, 12); },
+                  true},
+        JudgeCase{"EarlierInodeOfTheDatabase", true,
+                  [](const DatabaseOnDisk& db) { return InodeRecord(db.device, db.inode); }, true},
+        JudgeCase{"EarlierInodeOfAnotherFile", true,
+                  [](const DatabaseOnDisk& db) { return InodeRecord(db.device, db.inode + 1); }, false},
+        JudgeCase{"EarlierZerosAndNoDatabase", false, [](const DatabaseOnDisk&) { return InodeRecord(0, 0); }, true},
+        JudgeCase{"NoCommitRecord", true, [](const DatabaseOnDisk&) { return std::string(); }, false}),
+    [](const ::testing::TestParamInfo<JudgeCase>& info) { return std::string(info.param.name); });
+
+// A database that cannot be read cannot be judged: the journal stays for a
+// later call, and nothing is finished or undone.
+TEST_F(ManagerRecovery, ADatabaseThatCannotBeReadKeepsTheJournal)
+{
+    Put(Kept("Tone"), "old one");
+    Put(Work("one"), "new one");
+    Step(TransfsEntry(TRANSFS_MOVE_BACK, Kept("Tone").c_str(), Work("one").c_str()),
+         TransfsEntry(TRANSFS_REMOVE_FILE, Kept("Tone").c_str()));
+    Die();
+    ASSERT_EQ(plat::Remove(kDatabase), 0);
+    ASSERT_EQ(plat::MakeDir(kDatabase), 0);
+    plat::FileInfo info;
+    ASSERT_EQ(plat::Stat(kDatabase, info), 0);
+    std::ofstream(machine.Host(kJournal), std::ios::app | std::ios::binary)
+        << InodeRecord(0, 0) << DigestRecord(info.size, std::string(40, 'a'));
+
+    FPM::Query(nullptr, &results, nullptr);
+    EXPECT_EQ(CountLog(machine, "Recovered"), 0);
+    EXPECT_EQ(CountLog(machine, "FPM_ERR_IO\n"), 1);
+    EXPECT_TRUE(Exists(kJournal));
+    EXPECT_EQ(GetFile(Work("one").c_str()), "new one");
+    EXPECT_TRUE(WinExists(Kept("Tone")));
 }
 
 // Every call that takes the lock recovers before it reads anything; the

@@ -7,13 +7,17 @@
 // call killed in turn; and half-way through a rollback in the process.
 // After the next call the tree under the target and kvqfpm.db are those from
 // before the killed call or those from after it, nothing of the transaction
-// is left behind, and every installed package verifies.
+// is left behind, and every installed package verifies. Each killed machine
+// is first copied as cp -a copies it (every inode new, as after a restore or
+// on another file system) and the copy recovered: it ends as the machine.
 #include "managerfixture.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <functional>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,11 +145,12 @@ protected:
         return -1;
     }
 
-    State Snapshot()
+    State Snapshot() { return Snapshot(machine); }
+    static State Snapshot(const TempMachine& on)
     {
         namespace fs = std::filesystem;
         State state;
-        const fs::path root = machine.Host(kTarget);
+        const fs::path root = on.Host(kTarget);
         std::error_code ec;
         for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
             const fs::file_status status = it->symlink_status();
@@ -157,8 +162,14 @@ protected:
             else
                 entry = std::string("f") + mode + " " + FpmReadHostFile(it->path().string());
         }
-        state.database = Exists(kDatabase) ? ReadHost(kDatabase) : "<none>";
+        state.database = HostExists(on, kDatabase) ? FpmReadHostFile(on.Host(kDatabase)) : "<none>";
         return state;
+    }
+
+    static bool HostExists(const TempMachine& on, const std::string& winPath)
+    {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(on.Host(winPath), ec));
     }
 
     // The state from before the call, kept as host copies.
@@ -206,24 +217,58 @@ protected:
         return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
-    // The next call, and what it must leave: the state from before or from
-    // after, no journal, no temporary database, no kept copy, one line of
-    // recovery, and packages that verify.
-    void ExpectRecovered(const State& expected, const std::string& where)
+    // The next call on the active machine, and what it must leave: the state
+    // from before or from after, no journal, no temporary database, no kept
+    // copy, one line of recovery, and packages that verify.
+    static void ExpectRecovered(const TempMachine& on, const State& expected, const std::string& where)
     {
         SCOPED_TRACE(where);
         FPMResultList rows;
         EXPECT_EQ(FPM::Verify(nullptr, &rows, nullptr), 0) << ::testing::PrintToString(Rows(rows, true));
-        EXPECT_TRUE(Snapshot() == expected);
-        EXPECT_FALSE(Exists("C:\\WINDOWS\\kvqfpm.jnl"));
-        EXPECT_FALSE(Exists("C:\\WINDOWS\\kvqfpm.db.tmp"));
+        EXPECT_TRUE(Snapshot(on) == expected);
+        EXPECT_FALSE(HostExists(on, "C:\\WINDOWS\\kvqfpm.jnl"));
+        EXPECT_FALSE(HostExists(on, "C:\\WINDOWS\\kvqfpm.db.tmp"));
         std::vector<plat::DirEntry> temp;
         EXPECT_EQ(plat::ListDir("C:\\WINDOWS\\TEMP", temp), 0);
         EXPECT_TRUE(temp.empty()) << temp.size() << " left, the first " << temp.front().name;
         int recovered = 0;
-        for (const std::string& m : FpmLogMessages(machine))
+        for (const std::string& m : FpmLogMessages(on))
             recovered += m.rfind("Recovered an interrupted transaction (", 0) == 0 ? 1 : 0;
         EXPECT_EQ(recovered, 1);
+    }
+
+    // A copy of the killed machine made with cp -a is recovered first, then
+    // the machine: both must end in the expected state.
+    void ExpectRecovered(const State& expected, const std::string& where)
+    {
+        {
+            TempMachine copy;
+            ASSERT_TRUE(copy.Ok());
+            std::filesystem::remove_all(copy.Root());
+            const std::string cp = "cp -a '" + machine.Root() + "' '" + copy.Root() + "'";
+            ASSERT_EQ(std::system(cp.c_str()), 0) << cp;
+            ExpectRecovered(copy, expected, where + ", on a copy");
+        }
+        machine.Activate();
+        ExpectRecovered(machine, expected, where);
+    }
+
+    // The journal as an earlier program wrote it: its commit record names the
+    // database by device and inode alone. False when it had no D record.
+    bool MakeJournalEarlier()
+    {
+        const std::string path = FpmHomeFile(machine, "kvqfpm.jnl");
+        std::istringstream in(FpmReadHostFile(path));
+        std::string earlier;
+        bool dropped = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("D ", 0) == 0)
+                dropped = true;
+            else
+                earlier += line + "\n";
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << earlier;
+        return dropped;
     }
 
     void ForgetLog() { std::filesystem::remove(FpmHomeFile(machine, "kvqfpm.log")); }
@@ -277,6 +322,23 @@ TEST_P(ManagerKill, AKilledCallLeavesTheStateFromBeforeOrAfter)
             Restore();
         if (HasFailure())
             return;
+    }
+
+    // A journal that an earlier program left, its commit record naming the
+    // database by device and inode alone, is still judged so on the machine
+    // it was written on (a copy of it cannot tell a renamed database from
+    // one never placed).
+    for (const Point& p : points) {
+        if (p.point == FPMTestPoint::JournalRecord || p.point == FPMTestPoint::DatabaseSynced)
+            continue;
+        const std::string where = std::string(OpName(op)) + " killed at point " +
+                                  std::to_string(static_cast<int>(p.point)) + ", an earlier program's journal";
+        ForgetLog();
+        ASSERT_TRUE(KilledAt(p.point, p.count, [&] { Run(op); })) << where;
+        ASSERT_TRUE(MakeJournalEarlier()) << where;
+        ExpectRecovered(machine, p.committed ? after : before, where);
+        if (p.committed)
+            Restore();
     }
 
     // The recovering call killed in turn, half-way through what it undoes
