@@ -137,6 +137,11 @@ int MakeHostDirs(const std::string& hostPath)
         errno = ENOENT;
         return -1;
     }
+    // Nearly always the directory is there: one look instead of a mkdir
+    // of every component.
+    struct stat st;
+    if (::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return 0;
     for (size_t pos = 1; pos <= hostPath.size(); ++pos) {
         if (pos != hostPath.size() && hostPath[pos] != '/')
             continue;
@@ -144,7 +149,6 @@ int MakeHostDirs(const std::string& hostPath)
         if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
             return -1;
     }
-    struct stat st;
     if (::stat(hostPath.c_str(), &st) != 0)
         return -1;
     if (!S_ISDIR(st.st_mode)) {

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +76,45 @@ BatchState*& BatchOf(RegRoot root)
     return t_batches[root == RegRoot::LocalMachine ? 0 : 1];
 }
 
+// The last text read of each hive file, with its tree: a run reads a hive
+// many times and changes it seldom, and a text equal to the one kept needs
+// no parse. Shared by the threads of a process.
+class ParsedHive {
+public:
+    static bool Find(const std::string& path, const std::string& text, RegNode& tree)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        const auto it = Kept().find(path);
+        if (it == Kept().end() || it->second.text != text)
+            return false;
+        tree = it->second.tree;
+        return true;
+    }
+    static void Keep(const std::string& path, std::string text, const RegNode& tree)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Entry& entry = Kept()[path];
+        entry.text = std::move(text);
+        entry.tree = tree;
+    }
+
+private:
+    struct Entry {
+        std::string text;
+        RegNode tree;
+    };
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::map<std::string, Entry>& Kept()
+    {
+        static std::map<std::string, Entry> kept;
+        return kept;
+    }
+};
+
 RegStatus ReadHive(const std::string& hostRoot, RegRoot root, RegNode& tree)
 {
     std::string path = HiveFilePath(hostRoot, root);
@@ -88,11 +129,14 @@ RegStatus ReadHive(const std::string& hostRoot, RegRoot root, RegNode& tree)
         if (errno != ENOENT || SeedRegistry(hostRoot) != 0 || ReadWholeFile(path, text) != 0)
             return RegStatus::IoError;
     }
+    if (ParsedHive::Find(path, text, tree))
+        return RegStatus::Ok;
     size_t badLine = 0;
     if (!ParseRegFile(text, RegRootName(root), tree, &badLine)) {
         errno = EINVAL;
         return RegStatus::BadStore;
     }
+    ParsedHive::Keep(path, std::move(text), tree);
     return RegStatus::Ok;
 }
 

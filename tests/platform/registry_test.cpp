@@ -365,4 +365,27 @@ TEST_F(Registry, MalformedHiveIsReportedAndLeftAlone)
     EXPECT_EQ(hkcu.Create("Software\\Fine", out), RegStatus::Ok);
 }
 
+// Another process may rewrite a hive between two reads of this one, with a
+// text of the same length at once: each read sees the hive as it stands.
+TEST_F(Registry, AHiveRewrittenElsewhereIsReadAsItStands)
+{
+    RegKey k = Make(RegRoot::LocalMachine, "SYSTEM\\Standing");
+    ASSERT_EQ(k.SetValue("Running", RegValue::Dword(0)), RegStatus::Ok);
+    RegValue v;
+    uint32_t running = 7;
+    ASSERT_EQ(k.GetValue("Running", v), RegStatus::Ok);
+    ASSERT_TRUE(v.GetDword(running));
+    EXPECT_EQ(running, 0u);
+
+    const std::string stopped = "\"Running\"=dword:00000000";
+    std::string text = HiveText();
+    const size_t at = text.find(stopped);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, stopped.size(), "\"Running\"=dword:00000001");
+    ASSERT_EQ(plat::ReplaceFile(machine.Root() + "/registry/HKLM.reg", text), 0);
+    ASSERT_EQ(k.GetValue("Running", v), RegStatus::Ok);
+    ASSERT_TRUE(v.GetDword(running));
+    EXPECT_EQ(running, 1u);
+}
+
 } // namespace
