@@ -11,12 +11,13 @@ constexpr int32_t kReadFailed = 4;
 // A UTF-16 unit becomes at most three UTF-8 bytes.
 constexpr uint32_t kPieceBytes = 3 * (kPieceUnits - 1) + 1;
 
+// The streams are the reader's own: no lock per character.
 int32_t ReadUnit(FILE* stream, bool bigEndian)
 {
-    int first = getc(stream);
+    int first = getc_unlocked(stream);
     if (first == EOF)
         return -1;
-    int second = getc(stream);
+    int second = getc_unlocked(stream);
     if (second == EOF)
         return -1;
     return bigEndian ? (first << 8 | second) : (second << 8 | first);
@@ -87,7 +88,7 @@ int32_t ReadByteLines(FILE* stream, CcDynStringList& lines)
     bool cut = false;      // a NUL ended the text of this line
     bool pending = false;  // bytes of an unfinished line were read
     int c;
-    while ((c = getc(stream)) != EOF) {
+    while ((c = getc_unlocked(stream)) != EOF) {
         if (c == '\n') {
             piece[used] = '\0';
             if (line.Append(piece) != 0 || AddLine(lines, line, MarkLength(lines, line)) != CC_OK)

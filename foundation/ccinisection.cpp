@@ -32,7 +32,8 @@ int32_t CcIniSection::SetValue(const char* key, const char* value)
 {
     if (key == nullptr || value == nullptr || CcIniCheckEntry(nullptr, key, value) != CC_OK)
         return CC_ERR_ARGUMENT;
-    if (m_scratch.SafeFormat(2, "%s=%s", key, value) != 0)
+    // "key=value", joined directly: a file's load sets every one of its keys.
+    if (m_scratch.Assign(key) != 0 || m_scratch.Append("=") != 0 || m_scratch.Append(value) != 0)
         return CC_ERR_MEMORY;
     return m_keys.Set(key, m_scratch.GetBuffer());
 }
