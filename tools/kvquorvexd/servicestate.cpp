@@ -30,10 +30,13 @@ ServiceState ReadState()
 
 bool Register(const std::string& imagePath)
 {
+    // The key and its values in one rewrite of the hive.
+    plat::RegBatch batch(plat::RegRoot::LocalMachine);
     plat::RegKey key;
-    return plat::RegKey(plat::RegRoot::LocalMachine).Create(kServiceKey, key) == plat::RegStatus::Ok
+    const bool written = plat::RegKey(plat::RegRoot::LocalMachine).Create(kServiceKey, key) == plat::RegStatus::Ok
         && key.SetValue(kImagePath, plat::RegValue::ExpandString(imagePath)) == plat::RegStatus::Ok
         && key.SetValue(kRunning, plat::RegValue::Dword(0)) == plat::RegStatus::Ok;
+    return batch.Commit() == plat::RegStatus::Ok && written;
 }
 
 bool Unregister()
