@@ -46,8 +46,11 @@ int SeedRegistry(const std::string& hostRoot)
 {
     if (MakeHostDirs(hostRoot + "/registry") != 0)
         return -1;
+    // Every registry change seeds first: the default texts are made once.
+    static const std::string kDefaults[] = {DefaultHiveText(RegRoot::LocalMachine),
+                                            DefaultHiveText(RegRoot::CurrentUser)};
     for (RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser})
-        if (CreateFileOnce(HiveFilePath(hostRoot, root), DefaultHiveText(root)) != 0)
+        if (CreateFileOnce(HiveFilePath(hostRoot, root), kDefaults[root == RegRoot::LocalMachine ? 0 : 1]) != 0)
             return -1;
     return 0;
 }
