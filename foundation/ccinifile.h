@@ -53,6 +53,9 @@ public:
     bool IsDirty() const { return m_dirty != 0; }
     bool IsLoaded() const { return m_loaded; }
     const char* Path() const { return m_path.FullPath(); }
+    // Saves walk below root and never through a link (CcReplaceFileBelow);
+    // null or empty: saves replace the file behind its links.
+    void SetBelow(const char* root) { m_below = root != nullptr ? root : ""; }
     int32_t SizeAtLoad() const { return m_sizeAtLoad; }
 
     // Null for a null or empty name or a missing section.
@@ -88,6 +91,7 @@ private:
     static int32_t WriteSections(FILE* stream, void* file);
 
     CcPath m_path;
+    CcString m_below;
     CcString m_scratch;
     int32_t m_sizeAtLoad;
     int32_t m_flags;

@@ -40,7 +40,10 @@ int32_t CcIniFile::Save(bool force)
     if (!m_loaded)
         return CC_ERR_ARGUMENT;
     CcFileStamp written;
-    int32_t rc = CcReplaceFile(m_path.FullPath(), WriteSections, this, &written, (m_flags & kScratch) == 0);
+    const bool durable = (m_flags & kScratch) == 0;
+    int32_t rc = m_below.Length() > 0
+        ? CcReplaceFileBelow(m_below.GetBuffer(), m_path.FullPath(), WriteSections, this, &written, durable)
+        : CcReplaceFile(m_path.FullPath(), WriteSections, this, &written, durable);
     if (rc != CC_OK)
         return rc;
     m_dirty = 0;

@@ -195,6 +195,11 @@ bool CcIniSetScratch(const char* file)
     return WithIni(file, [](CcIniFile& ini) { ini.SetFlags(ini.GetFlags() | CcIniFile::kScratch); });
 }
 
+bool CcIniSetBelow(const char* file, const char* root)
+{
+    return WithIni(file, [root](CcIniFile& ini) { ini.SetBelow(root); });
+}
+
 void CcIniClearAll()
 {
     if (g_cache == nullptr)

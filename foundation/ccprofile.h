@@ -63,6 +63,9 @@ bool CcIniSetAutoReload(const char* file, bool on);
 // Marks the file as one that nothing durable depends on (trace settings):
 // its saves are not flushed to disk. True when the file could be opened.
 bool CcIniSetScratch(const char* file);
+// Makes the file's saves walk below root without following a link, the file
+// itself included (CcReplaceFileBelow). True when the file could be opened.
+bool CcIniSetBelow(const char* file, const char* root);
 // Drops every cached file; dirty ones that are not frozen save themselves.
 void CcIniClearAll();
 

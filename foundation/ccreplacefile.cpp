@@ -7,6 +7,7 @@
 
 #include "ccpath.h"
 #include "ccstring.h"
+#include "platbelow.h"
 #include "platfile.h"
 
 namespace {
@@ -29,17 +30,17 @@ int32_t TempName(const char* target, CcString& name)
     return name.Format("%s.%08x~", target, n) == 0 ? CC_OK : CC_ERR_MEMORY;
 }
 
-// Creates the new file exclusively, without following a link: its
-// descriptor, or -1.
-int CreateTemp(const char* target, CcString& name)
+constexpr unsigned kNewFile = plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive | plat::kOpenNoFollow;
+
+// Creates the new file exclusively, without following a link (open(name)
+// is the call): its descriptor, or -1.
+template <typename Open>
+int CreateTemp(const char* target, CcString& name, Open open)
 {
     for (int i = 0; i < kNameTries; ++i) {
         if (TempName(target, name) != CC_OK)
             return -1;
-        int fd = plat::Open(name.GetBuffer(),
-                            plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
-                                plat::kOpenNoFollow,
-                            plat::Share::DenyAll, 0666);
+        int fd = open(name.GetBuffer());
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -64,10 +65,52 @@ int32_t WriteAndClose(int fd, CcStreamWriter write, void* context, plat::FileInf
     return rc;
 }
 
-int32_t KeepPermissions(const char* temp, const plat::FileInfo& old, const plat::FileInfo& now)
+// What a replace does to its files: plat's calls, or those walked below a root.
+struct FileCalls {
+    const char* root;   // null: plat's own calls
+
+    int Open(const char* path) const
+    {
+        return root == nullptr ? plat::Open(path, kNewFile, plat::Share::DenyAll, 0666)
+                               : plat::OpenBelow(root, path, kNewFile, plat::Share::DenyAll, 0666);
+    }
+    int SetPermissions(const char* path, uint32_t permissions) const
+    {
+        return root == nullptr ? plat::SetPermissions(path, permissions)
+                               : plat::SetPermissionsBelow(root, path, permissions);
+    }
+    int Rename(const char* from, const char* to) const
+    {
+        return root == nullptr ? plat::Rename(from, to, true) : plat::RenameBelow(root, from, to, true);
+    }
+    int Remove(const char* path) const
+    {
+        return root == nullptr ? plat::Remove(path) : plat::RemoveBelow(root, path);
+    }
+};
+
+int32_t Replace(const FileCalls& calls, const char* target, bool hadOld, const plat::FileInfo& old,
+                CcStreamWriter write, void* context, CcFileStamp* written, bool durable)
 {
-    if (old.permissions != now.permissions && plat::SetPermissions(temp, old.permissions) != 0)
+    CcString temp;
+    int fd = CreateTemp(target, temp, [&calls](const char* name) { return calls.Open(name); });
+    if (fd < 0)
         return kFailed;
+    plat::FileInfo info;
+    int32_t rc = WriteAndClose(fd, write, context, info, durable);
+    if (rc == CC_OK && hadOld && old.permissions != info.permissions
+        && calls.SetPermissions(temp.GetBuffer(), old.permissions) != 0)
+        rc = kFailed;
+    if (rc == CC_OK && calls.Rename(temp.GetBuffer(), target) != 0)
+        rc = kFailed;
+    if (rc != CC_OK) {
+        const int saved = errno;
+        calls.Remove(temp.GetBuffer());
+        errno = saved;
+        return rc;
+    }
+    if (written != nullptr)
+        *written = CcFileStamp::FromInfo(info);
     return CC_OK;
 }
 
@@ -106,22 +149,21 @@ int32_t CcReplaceFile(const char* path, CcStreamWriter write, void* context, CcF
         return rc;
     plat::FileInfo old;
     bool hadOld = plat::Stat(target.GetBuffer(), old) == 0;
+    return Replace(FileCalls{nullptr}, target.GetBuffer(), hadOld, old, write, context, written, durable);
+}
 
-    CcString temp;
-    int fd = CreateTemp(target.GetBuffer(), temp);
-    if (fd < 0)
+int32_t CcReplaceFileBelow(const char* root, const char* path, CcStreamWriter write, void* context,
+                           CcFileStamp* written, bool durable)
+{
+    if (root == nullptr || *root == '\0' || path == nullptr || *path == '\0' || write == nullptr)
+        return CC_ERR_ARGUMENT;
+    plat::FileInfo old;
+    const int found = plat::LStatBelow(root, path, old);
+    if (found != 0 && errno != ENOENT)
         return kFailed;
-    plat::FileInfo info;
-    rc = WriteAndClose(fd, write, context, info, durable);
-    if (rc == CC_OK && hadOld)
-        rc = KeepPermissions(temp.GetBuffer(), old, info);
-    if (rc == CC_OK && plat::Rename(temp.GetBuffer(), target.GetBuffer(), true) != 0)
-        rc = kFailed;
-    if (rc != CC_OK) {
-        plat::Remove(temp.GetBuffer());
-        return rc;
+    if (found == 0 && (old.isLink || old.isDir)) {
+        errno = old.isLink ? plat::kErrThroughLink : EISDIR;
+        return kFailed;
     }
-    if (written != nullptr)
-        *written = CcFileStamp::FromInfo(info);
-    return CC_OK;
+    return Replace(FileCalls{root}, path, found == 0, old, write, context, written, durable);
 }

@@ -26,3 +26,10 @@ int32_t CcResolveLinks(const char* path, CcString& target);
 // the old one is left as it was: the writer's code, or 2.
 int32_t CcReplaceFile(const char* path, CcStreamWriter write, void* context, CcFileStamp* written,
                       bool durable = true);
+
+// As CcReplaceFile, but no link is followed: path is walked below root as
+// platbelow.h walks it, and a link at path itself is refused as well (errno
+// plat::kErrThroughLink), so the write can never land outside. 2 on any
+// failure, errno telling why.
+int32_t CcReplaceFileBelow(const char* root, const char* path, CcStreamWriter write, void* context,
+                           CcFileStamp* written, bool durable = true);

@@ -1,7 +1,8 @@
 // Directory walks of the installer: listing, the emptiness test, and the
 // deletion and copy of a tree. Entries are tested without following symbolic
 // links, so a link inside a tree is listed, deleted and copied as a link and
-// never walked.
+// never walked; the changes go through ProductFiles, which refuses a link on
+// their way (a tree that is itself a link is neither emptied nor filled).
 #include "installation.h"
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "ccprogress.h"
 #include "installassert.h"
 #include "platdir.h"
+#include "productfiles.h"
 #include "treepath.h"
 
 namespace {
@@ -20,37 +22,24 @@ bool IsKept(CcDynStringList* keep, const char* entry)
     return keep != nullptr && keep->Find(entry) >= 0;
 }
 
-// Nothing is ever written through a link at the destination: a link there
-// is replaced by what the source holds.
-void RemoveDestinationLink(const CcPath& to)
+// Reproduces one source entry of the given kind at to; true when it is
+// there. A link at the destination is replaced, never written through.
+bool CopyEntry(ProductFiles& files, const CcPath& from, const plat::FileInfo& info, const CcPath& to)
 {
-    plat::FileInfo info;
-    if (LStatEntry(to, info) == 0 && info.isLink)
-        plat::Remove(to.FullPath());
-}
-
-// Reproduces one source entry of the given kind at to; true when it is there.
-bool CopyEntry(const CcPath& from, const plat::FileInfo& info, const CcPath& to)
-{
-    RemoveDestinationLink(to);
+    plat::FileInfo existing;
+    if (files.Kind(to.FullPath(), existing) == 0 && (existing.isLink || (!info.isDir && !existing.isDir)))
+        files.Remove(to.FullPath());
     if (info.isDir)
-        return to.MakeDirs();
+        return files.MakeDirs(to.FullPath());
     if (info.isLink) {
         std::string target;
-        plat::FileInfo existing;
-        if (plat::ReadLink(from.FullPath(), target) != 0)
-            return false;
-        if (LStatEntry(to, existing) == 0 && !existing.isDir)
-            plat::Remove(to.FullPath());
-        return plat::Symlink(target.c_str(), to.FullPath()) == 0;
+        return plat::ReadLink(from.FullPath(), target) == 0 && files.Symlink(target.c_str(), to.FullPath());
     }
-    if (CcCopyFile(from.FullPath(), to.FullPath(), CC_COPY_BINARY) != 0)
+    if (!files.CopyFile(from.FullPath(), to.FullPath()))
         return false;
     // A program must still run from the copy (the service executable of a
     // backup that is restored).
-    if (info.executable)
-        plat::SetExecutable(to.FullPath(), true);
-    return true;
+    return !info.executable || files.SetExecutable(to.FullPath());
 }
 
 } // namespace
@@ -87,10 +76,11 @@ void Installation::DeleteTree(const char* dir, CcDynStringList* keep)
         || !INSTALL_ASSERT(start.Exists(), "ccpDeleteStartPath.Exists()"))
         return;
 
+    ProductFiles files(*this);
     CcPath startEntry = JoinEntry(start.FullPath(), "");
-    plat::FileInfo startInfo;
-    if (LStatEntry(startEntry, startInfo) == 0)
-        MakeEntryWritable(startEntry, startInfo);
+    if (!files.IsDir(startEntry.FullPath()))
+        return;
+    files.MakeWritable(startEntry.FullPath());
     // The list grows while it is walked: each directory adds its entries.
     CcDynStringList entries;
     ListDirectory(&start, &entries, nullptr);
@@ -103,7 +93,7 @@ void Installation::DeleteTree(const char* dir, CcDynStringList* keep)
         if (LStatEntry(path, info) == 0 && info.isDir) {
             // A read-only directory keeps its entries on this system (not on
             // the original one): it is made writable before they go.
-            MakeEntryWritable(path, info);
+            files.MakeWritable(path.FullPath());
             ListDirectory(&path, &entries, entry.GetBuffer());
         }
     }
@@ -115,13 +105,12 @@ void Installation::DeleteTree(const char* dir, CcDynStringList* keep)
             continue;
         CcPath path = JoinEntry(start.FullPath(), entry);
         plat::FileInfo info;
-        if (LStatEntry(path, info) != 0)
+        if (files.Kind(path.FullPath(), info) != 0)
             continue;
-        MakeEntryWritable(path, info);
         if (info.isDir)
-            plat::RemoveDir(path.FullPath());
+            files.RemoveDir(path.FullPath());
         else
-            plat::Remove(path.FullPath());
+            files.Remove(path.FullPath());
     }
 }
 
@@ -134,8 +123,9 @@ int Installation::CopyTree(const char* src, const char* dst, CcProgress* progres
 
     CcDynStringList entries;
     ListDirectory(&start, &entries, nullptr);
+    ProductFiles files(*this);
     CcPath destination(dst);
-    if (destination.Length() == 0 || !destination.MakeDirs()) {
+    if (destination.Length() == 0 || !files.MakeDirs(destination.FullPath())) {
         Log("Unable to create destination directory.\n");
         return 111;
     }
@@ -153,7 +143,7 @@ int Installation::CopyTree(const char* src, const char* dst, CcProgress* progres
         CcPath from = JoinEntry(start.FullPath(), entry.GetBuffer());
         CcPath to = JoinEntry(destination.FullPath(), entry.GetBuffer());
         plat::FileInfo info;
-        if (LStatEntry(from, info) != 0 || !CopyEntry(from, info, to)) {
+        if (LStatEntry(from, info) != 0 || !CopyEntry(files, from, info, to)) {
             // A copy that misses a file is no copy: the caller learns of it.
             Log("Unable to copy %s to %s.\n", from.FullPath(), to.FullPath());
             result = 111;

@@ -8,6 +8,7 @@
 #include "ccprofile.h"
 #include "cmdline.h"
 #include "installassert.h"
+#include "productfiles.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void Installation::Init(CmdLine* cmdLine)
         CcIniReadString("qvx", "required_install_files", "__no_files__", files, GetInstallIniPath());
         files.Append(";");
         files.Append(cmdLine->GetArg(append));
-        CcIniWriteString("qvx", "required_install_files", files.GetBuffer(), GetInstallIniPath());
+        ProductFiles(*this).WriteIni("qvx", "required_install_files", files.GetBuffer(), GetInstallIniPath());
     }
 
     if (FindInCmdLine(cmdLine, "s") >= 0)

@@ -168,6 +168,9 @@ public:
     int PackageManagerFailure(int code, const FPMResultList& results, int32_t firstRow, const char* key);
     // 100, or 111 when the copy of the previous installation failed.
     int BackUpPreviousInstall();
+    // Deletes an older backup at dir: true when nothing is there any more. A
+    // link there is refused (logged), never followed or emptied.
+    bool RemoveBackup(const CcPath& dir);
     int SetTargetDirectory(CmdLine* cmdLine);
     void SetMachineNameFromCmdLine(CmdLine* cmdLine);
     int SetPortFromCmdLine(CmdLine* cmdLine);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platregistry.h"
+#include "productfiles.h"
 
 namespace {
 
@@ -33,5 +34,5 @@ int Installation::SetCommonFilesDirectory()
         return 0;
     m_commonFilesDirectory = programFiles;
     m_commonFilesDirectory.Append("KV Common Files");
-    return m_commonFilesDirectory.MakeDirs() ? 1 : 0;
+    return ProductFiles(*this).MakeDirs(m_commonFilesDirectory.FullPath()) ? 1 : 0;
 }

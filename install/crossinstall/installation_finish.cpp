@@ -13,6 +13,7 @@
 #include "finishcopy.h"
 #include "installini.h"
 #include "platfile.h"
+#include "productfiles.h"
 #include "runmode.h"
 #include "samedirectory.h"
 #include "treepath.h"
@@ -35,17 +36,15 @@ bool SameFile(const char* a, const char* b)
 }
 
 // Clears the way for a copy or move to to: an existing destination that is
-// not the source itself is made writable and deleted. False when to is the
+// not the source itself (a link as itself) is deleted. False when to is the
 // source.
-bool ClearDestination(const char* from, const char* to)
+bool ClearDestination(ProductFiles& files, const char* from, const char* to)
 {
     if (SameFile(from, to))
         return false;
     plat::FileInfo info;
-    if (plat::LStat(to, info) == 0 && !info.isDir) {
-        MakeEntryWritable(CcPath(to), info);
-        plat::Remove(to);
-    }
+    if (files.Kind(to, info) == 0 && !info.isDir)
+        files.Remove(to);
     return true;
 }
 
@@ -64,21 +63,21 @@ bool CopyInto(Installation& run, const char* from, const char* to)
         return true;
     // The copy goes beside the destination first: a copy that fails leaves
     // the file that was there (an upgrade's setup.exe) as it was.
+    ProductFiles files(run);
     CcString part(to);
     part.Append(".new");
-    ClearDestination(from, part.GetBuffer());
+    ClearDestination(files, from, part.GetBuffer());
     plat::FileInfo info;
-    if (CcCopyFile(from, part.GetBuffer(), CC_COPY_BINARY) != 0) {
+    if (!files.CopyFile(from, part.GetBuffer())
+        || (plat::Stat(from, info) == 0 && info.executable && !files.SetExecutable(part.GetBuffer()))) {
         run.Log("Unable to copy %s to %s.\n", from, to);
-        plat::Remove(part.GetBuffer());
+        files.Remove(part.GetBuffer());
         return false;
     }
-    if (plat::Stat(from, info) == 0 && info.executable)
-        plat::SetExecutable(part.GetBuffer(), true);
-    ClearDestination(from, to);
-    if (plat::Rename(part.GetBuffer(), to) != 0) {
+    ClearDestination(files, from, to);
+    if (!files.Rename(part.GetBuffer(), to, true)) {
         run.Log("Unable to copy %s to %s.\n", from, to);
-        plat::Remove(part.GetBuffer());
+        files.Remove(part.GetBuffer());
         return false;
     }
     return true;
@@ -109,19 +108,23 @@ int Installation::FinishInstall()
         return 111;
     }
 
+    ProductFiles files(*this);
     const CcPath versionFile = InDirectory(m_targetDirectory, kVersionFile);
+    const char* version = versionFile.FullPath();
     // Its values go to the file in one rewrite, when it is unfrozen.
-    CcIniSetAutoReload(versionFile.FullPath(), false);
-    if (versionFile.Exists()) {
-        CcIniWriteString(kVersionSection, kVersionCurrent, nullptr, versionFile.FullPath());
-        CcIniWriteString(kVersionSection, kVersionMajor, nullptr, versionFile.FullPath());
-        CcIniWriteString(kVersionSection, kVersionMinor, nullptr, versionFile.FullPath());
-    }
     m_version.Format("%d.%d", 6, 5);
-    CcIniWriteString(kVersionSection, kVersionCurrent, m_version.GetBuffer(), versionFile.FullPath());
-    CcIniWriteInt(kVersionSection, kVersionMajor, 6, versionFile.FullPath());
-    CcIniWriteInt(kVersionSection, kVersionMinor, 5, versionFile.FullPath());
-    CcIniSetAutoReload(versionFile.FullPath(), true);
+    if (files.Writable(version)) {
+        CcIniSetAutoReload(version, false);
+        if (versionFile.Exists()) {
+            files.WriteIni(kVersionSection, kVersionCurrent, nullptr, version);
+            files.WriteIni(kVersionSection, kVersionMajor, nullptr, version);
+            files.WriteIni(kVersionSection, kVersionMinor, nullptr, version);
+        }
+        files.WriteIni(kVersionSection, kVersionCurrent, m_version.GetBuffer(), version);
+        files.WriteIni(kVersionSection, kVersionMajor, 6, version);
+        files.WriteIni(kVersionSection, kVersionMinor, 5, version);
+        CcIniSetAutoReload(version, true);
+    }
 
     // The old group is found through the product key, which the removal of
     // the registry entries takes away.
@@ -146,37 +149,32 @@ int Installation::FinishInstall()
         && !SameDirectory(m_previousTargetDirectory.FullPath(), m_targetDirectory.FullPath())) {
         CcPath oldVersion = JoinEntry(m_previousTargetDirectory.FullPath(), kVersionFile);
         plat::FileInfo info;
-        if (LStatEntry(oldVersion, info) == 0 && !info.isDir) {
-            MakeEntryWritable(oldVersion, info);
-            plat::Remove(oldVersion.FullPath());
-        }
+        if (files.Kind(oldVersion.FullPath(), info) == 0 && !info.isDir)
+            files.Remove(oldVersion.FullPath());
         if (IsDirectoryEmpty(&m_previousTargetDirectory))
-            plat::RemoveDir(m_previousTargetDirectory.FullPath());
+            files.RemoveDir(m_previousTargetDirectory.FullPath());
     }
 
     MoveLogInto(m_targetDirectory);
     const CcPath installIni = InDirectory(m_targetDirectory, kFileName);
     // Without its copy in the target the working copy is the only one left.
     if (CopyInto(*this, m_installIniPath.FullPath(), installIni.FullPath())
-        && !SameFile(m_installIniPath.FullPath(), installIni.FullPath())) {
-        CcMakeWritable(m_installIniPath.FullPath());
-        plat::Remove(m_installIniPath.FullPath());
-    }
+        && !SameFile(m_installIniPath.FullPath(), installIni.FullPath()))
+        files.Remove(m_installIniPath.FullPath());
     RestoreService(&m_targetDirectory);
     return 100;
 }
 
 void Installation::RemoveSetupFiles()
 {
+    ProductFiles files(*this);
     for (const char* name : {kEnglishStrings, m_locFilePath.Name(), kSetupProgram, kWizardLibrary}) {
         CcPath path;
         plat::FileInfo info;
         if (m_targetDirectory.Length() > 0 && name != nullptr && *name != '\0'
             && LStatInside(m_targetDirectory.FullPath(), name, path, info) == 0 && !info.isDir
-            && !SameFile(path.FullPath(), InDirectory(m_sourceDirectory, name).FullPath())) {
-            MakeEntryWritable(path, info);
-            plat::Remove(path.FullPath());
-        }
+            && !SameFile(path.FullPath(), InDirectory(m_sourceDirectory, name).FullPath()))
+            files.Remove(path.FullPath());
     }
 }
 
@@ -192,11 +190,13 @@ void Installation::MoveLogInto(const CcPath& dir)
         return;
     }
     m_logFile = nullptr;
-    ClearDestination(m_logPath.FullPath(), moved.FullPath());
+    ProductFiles files(*this);
+    ClearDestination(files, m_logPath.FullPath(), moved.FullPath());
     // Across file systems the layer copies the log and deletes the old one.
-    if (plat::Rename(m_logPath.FullPath(), moved.FullPath()) == 0)
+    const bool movedIn = files.Rename(m_logPath.FullPath(), moved.FullPath(), true);
+    if (movedIn)
         m_logPath = moved;
-    m_logFile = plat::FOpen(m_logPath.FullPath(), "a", plat::Share::None, plat::kOpenNoFollow);
+    m_logFile = files.Open(m_logPath.FullPath(), "ab");
 }
 
 void Installation::RollBack(int code)
@@ -215,10 +215,11 @@ void Installation::RollBack(int code)
     } else {
         LogInstalledVersions();
     }
+    ProductFiles files(*this);
     if (!m_upgrade) {
         RemoveInstalledFiles();
         if (hasTarget && IsDirectoryEmpty(&m_targetDirectory) && !m_targetDirFlagged && IsNotDriveRoot(&m_targetDirectory))
-            plat::RemoveDir(m_targetDirectory.FullPath());
+            files.RemoveDir(m_targetDirectory.FullPath());
     } else if (!preFPM) {
         if (hasTarget)
             EmptyUpgradeDirectory();
@@ -232,7 +233,7 @@ void Installation::RollBack(int code)
             if (safety.Exists())
                 DeleteTree(safety.FullPath(), nullptr);
             if (hasTarget)
-                plat::Remove(InDirectory(m_targetDirectory, kHttpdFile).FullPath());
+                files.Remove(InDirectory(m_targetDirectory, kHttpdFile).FullPath());
         }
     }
     static const int kEarlyCodes[] = {101, 102, 105, 106, 107, 109, 112, 116};
@@ -249,8 +250,9 @@ void Installation::RollBack(int code)
 
 void Installation::EmptyUpgradeDirectory()
 {
+    ProductFiles files(*this);
     CcPath upgrade = InDirectory(m_targetDirectory, kUpgradeDir);
-    if (!upgrade.Exists())
+    if (!upgrade.Exists() || !files.IsDir(upgrade.FullPath()))
         return;
     // The files the rules moved away go back first: without a backup they
     // exist nowhere else.
@@ -268,7 +270,7 @@ void Installation::EmptyUpgradeDirectory()
         const char* entry = moved.GetBuffer() + prefix.Length();
         CcPath back = JoinEntry(m_previousTargetDirectory.FullPath(), entry);
         // What the backup restored stays; the moved copy is the same file.
-        if (plat::Rename(moved.GetBuffer(), back.FullPath(), false) == 0)
+        if (files.Rename(moved.GetBuffer(), back.FullPath(), false))
             Log("The file %s was moved back to %s.\n", moved.GetBuffer(), back.FullPath());
     }
     DeleteTree(upgrade.FullPath(), nullptr);

@@ -4,30 +4,12 @@
 
 #include <ctime>
 
-#include "ccfilestate.h"
 #include "cctempname.h"
 #include "cctime.h"
 #include "installassert.h"
 #include "installlogstamp.h"
 #include "platfile.h"
-
-namespace {
-
-// The log name sits in a shared directory: whatever lies under it is removed
-// first. A link or any other non-regular entry goes as it is, never followed
-// (no chmod through a link); a read-only regular file is made writable so it
-// can go.
-void RemoveOldLog(const char* path)
-{
-    plat::FileInfo info;
-    if (plat::LStat(path, info) != 0)
-        return;
-    if (info.isRegular && !info.writable)
-        CcMakeWritable(path);
-    plat::Remove(path);
-}
-
-}  // namespace
+#include "productfiles.h"
 
 void FormatLogStamp(const struct tm& local, CcString& out)
 {
@@ -57,11 +39,16 @@ int Installation::OpenLog(const char* name)
     logPath.Append(name);
     m_logPath = logPath;
 
-    RemoveOldLog(GetLogPath());
+    // The log name sits in a shared directory: whatever lies under it is
+    // removed first, a link or any other non-regular entry as it is.
+    ProductFiles files(*this);
+    plat::FileInfo info;
+    if (files.Kind(GetLogPath(), info) == 0)
+        files.Remove(GetLogPath());
     INSTALL_ASSERT(m_logPath.Length() > 0, "ccpLogFile.Length() > 0");
 
     // Created anew, never through a link planted after the removal.
-    m_logFile = plat::FOpen(GetLogPath(), "ax", plat::Share::None, plat::kOpenNoFollow);
+    m_logFile = files.Open(GetLogPath(), "wb");
     if (!m_logFile)
         return -1;
 

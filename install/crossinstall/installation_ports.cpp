@@ -3,13 +3,14 @@
 #include "installation.h"
 
 #include "cclib.h"
-#include "ccnetinit.h"
 #include "ccnetaddress.h"
+#include "ccnetinit.h"
 #include "ccnetservice.h"
 #include "ccnetsock.h"
 #include "ccprofile.h"
 #include "installassert.h"
 #include "installini.h"
+#include "productfiles.h"
 
 namespace {
 
@@ -88,5 +89,5 @@ void Installation::WritePortNumber()
 {
     m_httpdIniPath = m_targetDirectory;
     m_httpdIniPath.Append(installini::kHttpdFile);
-    CcIniWriteInt(installini::kHttpdSection, installini::kPortNumber, m_port, m_httpdIniPath.FullPath());
+    ProductFiles(*this).WriteIni(installini::kHttpdSection, installini::kPortNumber, m_port, m_httpdIniPath.FullPath());
 }

@@ -12,6 +12,7 @@
 #include "platdir.h"
 #include "platshelllink.h"
 #include "platsysdirs.h"
+#include "productfiles.h"
 #include "registrykeys.h"
 #include "treepath.h"
 
@@ -52,19 +53,18 @@ bool EndsWithLnk(const std::string& name)
 }
 
 // The file goes unless it is a directory; a read-only one is made writable.
-void RemoveFile(const CcPath& path)
+void RemoveFile(ProductFiles& files, const CcPath& path)
 {
     plat::FileInfo info;
-    if (LStatEntry(path, info) != 0 || info.isDir)
-        return;
-    MakeEntryWritable(path, info);
-    plat::Remove(path.FullPath());
+    if (files.Kind(path.FullPath(), info) == 0 && !info.isDir)
+        files.Remove(path.FullPath());
 }
 
 } // namespace
 
 int Installation::RemoveOldProgramGroup()
 {
+    ProductFiles files(*this);
     CcPath group;
     plat::FileInfo info;
     if (m_upgrade && HasFixedGroupName(m_previousMajor, m_previousMinor)) {
@@ -98,7 +98,7 @@ int Installation::RemoveOldProgramGroup()
             text.Append(".lnk");
             char local[kPathBufferSize];
             if (CcUtf8ToLocal(local, text.GetBuffer(), sizeof local) == 0)
-                RemoveFile(JoinEntry(group.FullPath(), local));
+                RemoveFile(files, JoinEntry(group.FullPath(), local));
         }
         // The links of an install in another language: known by where they lead.
         const std::string urlFile = plat::SystemDir() + "\\" + kInternetShortcutName;
@@ -112,12 +112,10 @@ int Installation::RemoveOldProgramGroup()
             const char* target = data.target.c_str();
             if (LiesIn(target, m_targetDirectory.FullPath()) || LiesIn(target, m_previousTargetDirectory.FullPath())
                 || qstricmp(target, urlFile.c_str()) == 0)
-                RemoveFile(link);
+                RemoveFile(files, link);
         }
     }
-    if (LStatEntry(group, info) == 0)
-        MakeEntryWritable(group, info);
-    if (plat::RemoveDir(group.FullPath()) == 0)
+    if (files.RemoveDir(group.FullPath()))
         return 1;
     Log("%s", kManualRemoval);
     return 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platfile.h"
+#include "productfiles.h"
 #include "registrykeys.h"
 #include "treepath.h"
 
@@ -159,5 +160,5 @@ void Installation::RemoveInstallShieldInfo(const CcString& name)
     if (LStatEntry(info, stat) != 0 || !stat.isDir)
         return;
     DeleteTree(info.FullPath(), nullptr);
-    plat::RemoveDir(info.FullPath());
+    ProductFiles(*this).RemoveDir(info.FullPath());
 }

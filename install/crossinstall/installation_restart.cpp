@@ -4,6 +4,7 @@
 #include <QtCore/QByteArrayAlgorithms>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platfile.h"
 #include "platregistry.h"
 #include "platrestart.h"
+#include "productfiles.h"
 #include "runmode.h"
 #include "treepath.h"
 
@@ -67,16 +69,17 @@ void Installation::ScheduleRemovalAtReboot()
                    {"setup.exe", When::Made},             {"VERSION", When::Present},
                    {kWizardLibrary, When::Present},       {"kvtrace.ini", When::Complete},
                    {"kvtrace.log", When::Complete}};
+    ProductFiles product(*this);
     std::vector<CcPath> files;
     for (const auto& entry : entries) {
         if (entry.name == nullptr || entry.name[0] == '\0' || (entry.when == When::Complete && m_standardUninstall))
             continue;
         CcPath file = JoinEntry(m_targetDirectory.FullPath(), entry.name);
         plat::FileInfo info;
-        if (LStatEntry(file, info) != 0) {
-            if (entry.when != When::Made)
+        if (product.Kind(file.FullPath(), info) != 0) {
+            if (entry.when != When::Made || errno != ENOENT)
                 continue;
-            if (FILE* created = plat::FOpen(file.FullPath(), "a", plat::Share::None, plat::kOpenNoFollow))
+            if (FILE* created = product.Open(file.FullPath(), "ab"))
                 std::fclose(created);
         }
         files.push_back(file);

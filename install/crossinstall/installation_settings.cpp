@@ -7,12 +7,13 @@
 #include <cstring>
 
 #include "cccopy.h"
-#include "ccprofile.h"
 #include "ccfilestate.h"
+#include "ccprofile.h"
 #include "cctempname.h"
 #include "installassert.h"
 #include "installini.h"
 #include "platfile.h"
+#include "productfiles.h"
 
 using namespace installini;
 
@@ -30,22 +31,16 @@ void Installation::CopyInstallIniToTemp()
     const char* name = dir;
     m_installIniPath = name;
     m_workingIniPath = name;
+    ProductFiles files(*this);
     plat::FileInfo info;
-    if (plat::LStat(name, info) == 0 && !info.isDir)
-        plat::Remove(name);
+    if (files.Kind(name, info) == 0 && !info.isDir)
+        files.Remove(name);
 
     // The temporary directory is shared: the name is taken only by a file we
     // create ourselves, and a link planted under it is never followed.
-    int fd = plat::Open(name, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive | plat::kOpenNoFollow,
-                        plat::Share::None, 0600);
-    if (fd < 0) {
-        NoteInstallIniCopyFailure(name);
-        return;
-    }
-    FILE* copy = plat::StreamFromFd(fd, "wb");
+    FILE* copy = files.Open(name, "wb", 0600);
     if (copy == nullptr) {
         NoteInstallIniCopyFailure(name);
-        plat::Close(fd);
         return;
     }
     CcPath source(m_sourceDirectory);
@@ -68,12 +63,10 @@ void Installation::RemoveWorkingCopy()
 {
     if (m_workingIniPath.Length() == 0)
         return;
+    ProductFiles files(*this);
     plat::FileInfo info;
-    if (plat::LStat(m_workingIniPath.FullPath(), info) == 0 && !info.isDir) {
-        if (!info.writable)
-            CcMakeWritable(m_workingIniPath.FullPath());
-        plat::Remove(m_workingIniPath.FullPath());
-    }
+    if (files.Kind(m_workingIniPath.FullPath(), info) == 0 && !info.isDir)
+        files.Remove(m_workingIniPath.FullPath());
 }
 
 void Installation::SetInstallIniPath(const char* path)
@@ -102,7 +95,7 @@ void Installation::ReadTargetDirFlag()
 
 Installation& Installation::SetTargetDirFlag(int flag)
 {
-    CcIniWriteString(kProduct, kTargetDir, flag ? kTargetDirFlagged : nullptr, m_installIniPath.FullPath());
+    ProductFiles(*this).WriteIni(kProduct, kTargetDir, flag ? kTargetDirFlagged : nullptr, m_installIniPath.FullPath());
     m_targetDirFlagged = flag ? 1 : 0;
     return *this;
 }

@@ -8,6 +8,7 @@
 #include "finishcopy.h"
 #include "platshelllink.h"
 #include "platsysdirs.h"
+#include "productfiles.h"
 #include "registrykeys.h"
 
 using namespace registrykeys;
@@ -54,7 +55,7 @@ void Installation::CreateShortcuts()
     }
     WriteRegistryValues(kProductKey, &names, &values);
     if (hasGroup)
-        group.MakeDirs();
+        ProductFiles(*this).MakeDirs(group.FullPath());
 
     const char* target = m_targetDirectory.FullPath();
     CcString text;
@@ -116,7 +117,8 @@ void Installation::SetupShortcut(const char* folder, const char* target, const c
     link.SetShowCmd(kShowCommand);
     link.SetWorkingDirectory(m_targetDirectory.FullPath());
     char16_t wide[plat::kShellMaxPath + 1];
-    if (local[0] == '\0' || !WideFileName(file.FullPath(), wide) || link.Save(wide) != 0)
+    if (local[0] == '\0' || !ProductFiles(*this).Writable(file.FullPath()) || !WideFileName(file.FullPath(), wide)
+        || link.Save(wide) != 0)
         Log("SetupShortcut::Error, could not save path for shortcut.\n");
 }
 
@@ -129,6 +131,6 @@ void Installation::CreateInternetShortcut(const char* url, const char* path)
     }
     shortcut.SetURL(url);
     char16_t wide[plat::kShellMaxPath + 1];
-    if (!WideFileName(path, wide) || shortcut.Save(wide) != 0)
+    if (!ProductFiles(*this).Writable(path) || !WideFileName(path, wide) || shortcut.Save(wide) != 0)
         Log("Failed to write internet file information to the internet file location.\n");
 }

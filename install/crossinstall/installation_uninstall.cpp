@@ -11,6 +11,7 @@
 #include "driveroot.h"
 #include "fpmapi.h"
 #include "installini.h"
+#include "productfiles.h"
 #include "treepath.h"
 
 using namespace installini;
@@ -173,8 +174,7 @@ int Installation::RemoveDirectoryIfEmpty(const char* dir)
     plat::FileInfo info;
     if (!IsDirectoryEmpty(&target) || !IsNotDriveRoot(&target) || LStatEntry(target, info) != 0 || !info.isDir)
         return 0;
-    MakeEntryWritable(target, info);
-    return plat::RemoveDir(target.FullPath()) == 0 ? 1 : 0;
+    return ProductFiles(*this).RemoveDir(target.FullPath()) ? 1 : 0;
 }
 
 int Installation::NoPackagesLeft()

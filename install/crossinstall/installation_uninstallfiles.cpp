@@ -10,6 +10,7 @@
 #include "fpmapi.h"
 #include "installini.h"
 #include "platsysdirs.h"
+#include "productfiles.h"
 #include "ruleentry.h"
 #include "treepath.h"
 
@@ -99,14 +100,14 @@ int Installation::RemoveInstalledFiles()
                          [this, before](CcPath& path, const plat::FileInfo& info, bool onlyWhenEmpty, bool) {
                              if (before != nullptr && (before->Find(path.FullPath()) >= 0 || OwnedByPackage(path)))
                                  return;
-                             MakeEntryWritable(path, info);
+                             ProductFiles files(*this);
                              if (onlyWhenEmpty) {
-                                 plat::RemoveDir(path.FullPath());
+                                 files.RemoveDir(path.FullPath());
                              } else if (info.isDir) {
                                  DeleteTree(path.FullPath(), nullptr);
-                                 plat::RemoveDir(path.FullPath());
+                                 files.RemoveDir(path.FullPath());
                              } else {
-                                 plat::Remove(path.FullPath());
+                                 files.Remove(path.FullPath());
                              }
                          });
     return 117;
@@ -127,8 +128,6 @@ void Installation::RemoveVersionFile()
     CcPath path;
     plat::FileInfo info;
     if (m_targetDirectory.Length() > 0 && LStatInside(m_targetDirectory.FullPath(), kVersionFile, path, info) == 0
-        && !info.isDir) {
-        MakeEntryWritable(path, info);
-        plat::Remove(path.FullPath());
-    }
+        && !info.isDir)
+        ProductFiles(*this).Remove(path.FullPath());
 }

@@ -4,12 +4,17 @@
 
 #include <QtCore/QByteArrayAlgorithms>
 
+#include <cerrno>
+
 #include "ccprofile.h"
 #include "ccprogress.h"
 #include "fpmapi.h"
 #include "installassert.h"
 #include "installini.h"
+#include "platbelow.h"
 #include "platfile.h"
+#include "productfiles.h"
+#include "treepath.h"
 
 using namespace installini;
 
@@ -116,6 +121,25 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
     return result;
 }
 
+bool Installation::RemoveBackup(const CcPath& dir)
+{
+    ProductFiles files(*this);
+    const CcPath entry = JoinEntry(dir.FullPath(), "");
+    plat::FileInfo info;
+    if (files.Kind(entry.FullPath(), info) != 0)
+        return errno == ENOENT;
+    if (info.isLink) {
+        errno = plat::kErrThroughLink;
+        Log("Refused %s: it or a directory on its way is a link.\n", entry.FullPath());
+        return false;
+    }
+    if (info.isDir) {
+        DeleteTree(entry.FullPath(), nullptr);
+        files.RemoveDir(entry.FullPath());
+    }
+    return files.Kind(entry.FullPath(), info) != 0 && errno == ENOENT;
+}
+
 int Installation::BackUpPreviousInstall()
 {
     if (!QueryBackup())
@@ -123,9 +147,9 @@ int Installation::BackUpPreviousInstall()
     CcPath dest(m_previousTargetDirectory);
     dest.Append(kSafetyDir);
     dest.Append("");
-    if (dest.Exists()) {
-        DeleteTree(dest.FullPath(), nullptr);
-        plat::RemoveDir(dest.FullPath());
+    if (!RemoveBackup(dest)) {
+        PrintCheckResult(false, 8);
+        return 111;
     }
     INSTALL_ASSERT(!dest.Exists(), "!ccpDest.Exists()");
     if (m_progress != nullptr)

@@ -4,9 +4,9 @@
 
 #include <QtCore/QByteArrayAlgorithms>
 
-#include "ccmakedirs.h"
 #include "ccprofile.h"
 #include "installini.h"
+#include "productfiles.h"
 #include "ruleentry.h"
 #include "treepath.h"
 
@@ -46,7 +46,7 @@ bool EndsWithSeparator(const CcString& text)
 }
 
 // Each usable entry of the rule list that exists in the previous directory,
-// made writable, with its kind (never through a link, at any level).
+// with its kind (never through a link, at any level).
 template <typename Action>
 void ForEachExistingEntry(Installation& installation, CcPath* previousDir, const char* ini,
                           const char* previousVersion, const char* key, Action action)
@@ -63,7 +63,6 @@ void ForEachExistingEntry(Installation& installation, CcPath* previousDir, const
         plat::FileInfo info;
         if (LStatInside(previousDir->FullPath(), entry, path, info) != 0)
             continue;
-        MakeEntryWritable(path, info);
         action(path, info);
     }
 }
@@ -75,23 +74,27 @@ int Installation::WriteUpgradeIni()
     m_upgradeDirectory = m_targetDirectory;
     m_upgradeDirectory.Append(kUpgradeDir);
     m_upgradeDirectory.Append("");
-    m_upgradeDirectory.MakeDirs();
+    ProductFiles files(*this);
+    const bool made = files.MakeDirs(m_upgradeDirectory.FullPath());
     m_upgradeIniPath = m_upgradeDirectory;
     m_upgradeIniPath.Append(kUpgradeFile);
+    if (!made)
+        return 100;
 
     const char* ini = m_upgradeIniPath.FullPath();
-    CcIniWriteString(kUpgradeSection, kUpgradeVersion, m_previousVersion.GetBuffer(), ini);
+    files.WriteIni(kUpgradeSection, kUpgradeVersion, m_previousVersion.GetBuffer(), ini);
     if (m_previousMajor != -1)
-        CcIniWriteInt(kUpgradeSection, kUpgradeMajor, m_previousMajor, ini);
+        files.WriteIni(kUpgradeSection, kUpgradeMajor, m_previousMajor, ini);
     if (m_previousMinor != -1)
-        CcIniWriteInt(kUpgradeSection, kUpgradeMinor, m_previousMinor, ini);
+        files.WriteIni(kUpgradeSection, kUpgradeMinor, m_previousMinor, ini);
     if (m_previousBuild != -1)
-        CcIniWriteInt(kUpgradeSection, kUpgradeBuild, m_previousBuild, ini);
+        files.WriteIni(kUpgradeSection, kUpgradeBuild, m_previousBuild, ini);
     return 100;
 }
 
 void Installation::ApplyMoveRules(CcPath* previousDir)
 {
+    ProductFiles files(*this);
     CcDynStringList list;
     if (previousDir != nullptr)
         ReadRuleList(m_installIniPath.FullPath(), m_previousVersion.GetBuffer(), kMoveRule, list);
@@ -104,21 +107,21 @@ void Installation::ApplyMoveRules(CcPath* previousDir)
         CcPath destination = JoinEntry(m_upgradeDirectory.FullPath(), entry.GetBuffer());
         plat::FileInfo info;
         if (LStatEntry(source, info) == 0 && info.isDir) {
-            destination.MakeDirs();
+            files.MakeDirs(destination.FullPath());
             // Children join their directory's entry with one separator.
             if (!EndsWithSeparator(entry))
                 entry.Append("/");
             ListDirectory(&source, &list, entry.GetBuffer());
             continue;
         }
-        CcMakeParentDirs(destination.FullPath());
-        if (plat::Rename(source.FullPath(), destination.FullPath(), false) != 0) {
+        if (!files.MakeParentDirs(destination.FullPath())
+            || !files.Rename(source.FullPath(), destination.FullPath(), false)) {
             Log("The file move %s to %s failed.  Continuing ...\n", source.FullPath(), destination.FullPath());
             continue;
         }
         CcString key;
         key.Format("file%d", static_cast<int>(i));
-        CcIniWriteString(kMovedFiles, key.GetBuffer(), destination.FullPath(), m_upgradeIniPath.FullPath());
+        files.WriteIni(kMovedFiles, key.GetBuffer(), destination.FullPath(), m_upgradeIniPath.FullPath());
         Log("The file move %s to %s succeeded.  Continuing ...\n", source.FullPath(), destination.FullPath());
     }
 }
@@ -127,11 +130,12 @@ void Installation::ApplyRemoveRules(CcPath* previousDir)
 {
     ForEachExistingEntry(*this, previousDir, m_installIniPath.FullPath(), m_previousVersion.GetBuffer(),
                          kRemoveRule, [this](CcPath& path, const plat::FileInfo& info) {
+                             ProductFiles files(*this);
                              if (info.isDir) {
                                  DeleteTree(path.FullPath(), nullptr);
-                                 plat::RemoveDir(path.FullPath());
+                                 files.RemoveDir(path.FullPath());
                              } else {
-                                 plat::Remove(path.FullPath());
+                                 files.Remove(path.FullPath());
                              }
                          });
 }
@@ -140,9 +144,10 @@ void Installation::ApplySettingsRules(CcPath* previousDir)
 {
     ForEachExistingEntry(*this, previousDir, m_installIniPath.FullPath(), m_previousVersion.GetBuffer(),
                          kSettingsRule, [this](CcPath& path, const plat::FileInfo& info) {
+                             ProductFiles files(*this);
                              if (!info.isDir)
-                                 plat::Remove(path.FullPath());
+                                 files.Remove(path.FullPath());
                              else if (IsDirectoryEmpty(&path))
-                                 plat::RemoveDir(path.FullPath());
+                                 files.RemoveDir(path.FullPath());
                          });
 }

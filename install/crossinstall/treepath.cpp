@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "ccfilestate.h"
-
 CcPath JoinEntry(const char* dir, const char* entry)
 {
     CcPath joined(dir);
@@ -32,10 +30,4 @@ int LStatInside(const char* dir, const char* entry, CcPath& path, plat::FileInfo
             return -1;
     }
     return LStatEntry(path, info);
-}
-
-void MakeEntryWritable(const CcPath& path, const plat::FileInfo& info)
-{
-    if (!info.isLink)
-        CcMakeWritable(path.FullPath());
 }

@@ -18,6 +18,3 @@ int LStatEntry(const CcPath& path, plat::FileInfo& info);
 // outside dir.
 int LStatInside(const char* dir, const char* entry, CcPath& path, plat::FileInfo& info);
 
-// Adds the owner's write permission unless the path is a symbolic link,
-// whose target must never change.
-void MakeEntryWritable(const CcPath& path, const plat::FileInfo& info);

@@ -361,15 +361,12 @@ int Setup_Impl::BackupWithProgress()
     int result = 100;
     if (!bBackupCancelled) {
         const CcPath dest = SafetyDirectory(GetPreviousTargetDirectory());
-        if (dest.Exists()) {
-            DeleteTree(dest.FullPath(), nullptr);
-            plat::RemoveDir(dest.FullPath());
-        }
-        INSTALL_ASSERT(!dest.Exists(), "!ccpDest.Exists()");
+        const bool cleared = RemoveBackup(dest);
+        INSTALL_ASSERT(!cleared || !dest.Exists(), "!ccpDest.Exists()");
         delete progress;
         progress = new GuiProgressProxy(pbarBackup, QCoreApplication::instance());
-        bBackupCopied = 1;
-        result = CopyTree(GetPreviousTargetDirectory(), dest.FullPath(), progress);
+        bBackupCopied = cleared ? 1 : 0;
+        result = cleared ? CopyTree(GetPreviousTargetDirectory(), dest.FullPath(), progress) : 111;
         // The previous version is removed next: without the backup asked
         // for, only the user may let that happen.
         if (result != 100) {
@@ -411,11 +408,7 @@ void Setup_Impl::CancelBackup()
     // Only what this run copied goes; an older backup stays until a copy
     // replaces it.
     if (bBackupCopied) {
-        const CcPath dest = SafetyDirectory(GetPreviousTargetDirectory());
-        if (dest.Exists()) {
-            DeleteTree(dest.FullPath(), nullptr);
-            plat::RemoveDir(dest.FullPath());
-        }
+        RemoveBackup(SafetyDirectory(GetPreviousTargetDirectory()));
     }
     if (waitBox != nullptr)
         waitBox->hide();
