@@ -112,7 +112,11 @@ int PrepareSpawn(const std::vector<std::string>& args, const char* workDir,
     if ((!workDir || !*workDir) && GetCurrentDir(current) == 0)
         workDir = current.c_str();
     hostWorkDir.clear();
-    if (workDir && *workDir && ToHostPath(workDir, hostWorkDir) != 0)
+    // A host child writes where it starts, past the layer: never in the
+    // program's own directory outside the machine (its read-only drive), so
+    // such a child starts in the directory of drive C: instead.
+    if (workDir && *workDir && ToHostPathForChange(workDir, hostWorkDir) != 0
+        && (errno != EROFS || ToHostPath("C:\\", hostWorkDir) != 0))
         return -1;
     return FindProgram(args[0], workDir, program);
 }

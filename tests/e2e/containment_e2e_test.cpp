@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "outsidedir.h"
 #include "machineregistry.h"
+#include "outsidedir.h"
+#include "packagebuilder.h"
 #include "sampleinstall.h"
+#include "samplestrings.h"
 
 namespace {
 
@@ -114,5 +116,95 @@ INSTANTIATE_TEST_SUITE_P(Targets, RefusedTargets,
                                            RefusedTarget{"rooted", "\\dir", kNotFull},
                                            RefusedTarget{"hostPath", "", kNotFull}),
                          [](const ::testing::TestParamInfo<RefusedTarget>& info) { return info.param.name; });
+
+// The sample's reports package at 6.5 with the install root and the step
+// of its header as given.
+std::string ReportsPackage(const std::string& root, const std::string& step)
+{
+    const std::string dir = std::string(KVQ_SAMPLE_DIST) + "/packages/qvxreports";
+    std::string header = sample::ReadText(dir + "/header.xml.in");
+    for (size_t at = header.find("@VERSION@"); at != std::string::npos; at = header.find("@VERSION@"))
+        header.replace(at, 9, "6.5");
+    const std::string sampleRoot = "<InstallRoot>%QVXROOT%</InstallRoot>";
+    header.replace(header.find(sampleRoot), sampleRoot.size(), "<InstallRoot>" + root + "</InstallRoot>");
+    header.insert(header.rfind("</FPMHeader>"), step);
+    fpmpack::PackageBuilder builder;
+    builder.SetFragment(header);
+    std::string bytes, error;
+    EXPECT_EQ(builder.AddTree(dir + "/tree", true, error), 0) << error;
+    EXPECT_EQ(builder.Build(bytes, error), 0) << error;
+    return bytes;
+}
+
+const char* const kStepFailed = "postinstall step failed for qvxreports\n";
+
+struct HostileHeader {
+    const char* name;
+    const char* root;     // with "@" and "#" as Spelt takes them
+    const char* program;  // the step's program, likewise, or a bare name
+    const char* fpmLine;  // what the package manager's log tells
+    const char* madeIn;   // the directory of the machine where the step made its file; null: none
+    const char* filesIn;  // where the package's files are, spelt as root; null: not installed
+};
+
+class HostileHeaders : public Containment, public ::testing::WithParamInterface<HostileHeader> {
+protected:
+    // "@" is the canary's host path, "#" the same with backslashes.
+    std::string Spelt(std::string text) const
+    {
+        std::string back = canary_.Path();
+        for (char& c : back)
+            if (c == '/')
+                c = '\\';
+        for (size_t at = text.find_first_of("@#"); at != std::string::npos; at = text.find_first_of("@#", at)) {
+            const std::string& path = text[at] == '@' ? canary_.Path() : back;
+            text.replace(at, 1, path);
+            at += path.size();
+        }
+        return text;
+    }
+};
+
+// A header's install root naming a host directory, and a step naming a host
+// program by its path, stay in the machine: the files land below drive C:
+// (a root that climbs out with ".." is refused), the host program never
+// runs, and a step found on the host PATH runs in a directory of the machine.
+TEST_P(HostileHeaders, KeepTheCanaryAsItWas)
+{
+    const HostileHeader& c = GetParam();
+    ASSERT_TRUE(canary_.MakeDir("bin"));
+    std::filesystem::copy_file("/usr/bin/touch", canary_.Path() + "/bin/touch");
+    before_ = canary_.Listing();
+    const std::string step = "<PostInstall><Command>" + Spelt(c.program) + " pwned</Command></PostInstall>";
+    Put(std::string(kDist) + "packages\\qvxreports.fpm", ReportsPackage(Spelt(c.root), step));
+    const std::string programDir = std::filesystem::path(KVQ_SETUP_BINARY).parent_path().string();
+    std::filesystem::remove(programDir + "/pwned");
+    Run({"-s"});
+    ExpectCanaryUnchanged(c.name);
+    EXPECT_FALSE(std::filesystem::exists(programDir + "/pwned")) << "in the program's directory";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "pwned")) << "in the test's directory";
+    const std::string fpmLog = ReadFile("C:\\WINDOWS\\kvqfpm.log");
+    EXPECT_NE(fpmLog.find(c.fpmLine), std::string::npos) << fpmLog;
+    if (c.filesIn != nullptr) {
+        EXPECT_TRUE(Exists(Spelt(c.filesIn) + "\\plugins\\reports\\report.html")) << RunLog();
+    }
+    if (c.madeIn != nullptr) {
+        EXPECT_TRUE(Exists(std::string(c.madeIn) + "\\pwned")) << RunLog();
+    }
+}
+
+const char* const kSampleTarget = "C:\\Program Files\\KV Quorvane";
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, HostileHeaders,
+    ::testing::Values(
+        HostileHeader{"hostRoot", "@/dir", "@/bin/touch", kStepFailed, nullptr, "C:#\\dir"},
+        HostileHeader{"backslashedRoot", "#\\dir", "#\\bin\\touch", kStepFailed, nullptr, "C:#\\dir"},
+        HostileHeader{"climbingRoot", "C:\\..\\..\\..\\..#\\dir", "@/bin/touch",
+                      "Can't create directory: C:\\..\\..\\..\\..\\", nullptr, nullptr},
+        HostileHeader{"hostProgram", "%QVXROOT%", "@/bin/touch", kStepFailed, nullptr, kSampleTarget},
+        HostileHeader{"programOnThePath", "%QVXROOT%", "touch", "PostInstall): touch pwned\n", "C:\\dist",
+                      kSampleTarget}),
+    [](const ::testing::TestParamInfo<HostileHeader>& info) { return info.param.name; });
 
 } // namespace

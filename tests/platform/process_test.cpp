@@ -140,6 +140,19 @@ TEST_F(PlatProcess, WorkingDirectoryIsTheChildsAlone)
     EXPECT_EQ(errno, ENOENT);
 }
 
+// This test program lies outside the machine: its directory is the read-only
+// drive, where a host child must never start, whether told or by default.
+TEST_F(PlatProcess, NoChildStartsInTheProgramsOwnDirectory)
+{
+    std::string before;
+    ASSERT_EQ(plat::GetCurrentDir(before), 0);
+    ASSERT_EQ(plat::SetCurrentDir("Z:\\"), 0);
+    for (const char* workDir : {"Z:\\", static_cast<const char*>(nullptr)})
+        EXPECT_EQ(Run({TestChildPath(), "cwd"}, workDir), machine.Root() + "/drive_c\n")
+            << (workDir != nullptr ? workDir : "none");
+    plat::SetCurrentDir(before.c_str());
+}
+
 TEST_F(PlatProcess, ProgramSearch)
 {
     InstallTestChild(machine, "C:\\WINDOWS\\system32\\tool.exe");
