@@ -32,15 +32,15 @@ int32_t TempName(const char* target, CcString& name)
 
 constexpr unsigned kNewFile = plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive | plat::kOpenNoFollow;
 
-// Creates the new file exclusively, without following a link (open(name)
+// Creates the new file exclusively, without following a link (make(name)
 // is the call): its descriptor, or -1.
 template <typename Open>
-int CreateTemp(const char* target, CcString& name, Open open)
+int CreateTemp(const char* target, CcString& name, Open make)
 {
     for (int i = 0; i < kNameTries; ++i) {
         if (TempName(target, name) != CC_OK)
             return -1;
-        int fd = open(name.GetBuffer());
+        int fd = make(name.GetBuffer());
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
