@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ccpath.h"
 #include "ccstring.h"
 #include "platbelow.h"
+#include "platdir.h"
 #include "platfile.h"
 
 namespace {
@@ -31,6 +33,22 @@ int32_t TempName(const char* target, CcString& name)
 }
 
 constexpr unsigned kNewFile = plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive | plat::kOpenNoFollow;
+
+constexpr size_t kTempDigits = 8;
+
+// name is "<base>.<8 hex digits>~", as TempName makes them.
+bool IsTempOf(const std::string& name, const std::string& base)
+{
+    if (name.size() != base.size() + 1 + kTempDigits + 1 || name.compare(0, base.size(), base) != 0
+        || name[base.size()] != '.' || name.back() != '~')
+        return false;
+    for (size_t i = base.size() + 1; i < name.size() - 1; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
 
 // Creates the new file exclusively, without following a link (make(name)
 // is the call): its descriptor, or -1.
@@ -166,4 +184,23 @@ int32_t CcReplaceFileBelow(const char* root, const char* path, CcStreamWriter wr
         return kFailed;
     }
     return Replace(FileCalls{root}, path, found == 0, old, write, context, written, durable);
+}
+
+int32_t CcRemoveReplaceLeftovers(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return 0;
+    CcPath file(path);
+    std::vector<plat::DirEntry> entries;
+    if (plat::ListDir(file.Parent(), entries) != 0)
+        return 0;
+    int32_t removed = 0;
+    for (const plat::DirEntry& entry : entries) {
+        if (!entry.isRegular || entry.isLink || !IsTempOf(entry.name, file.Name()))
+            continue;
+        CcString leftover;
+        if (leftover.Format("%s%s", file.Parent(), entry.name.c_str()) == 0 && plat::Remove(leftover.GetBuffer()) == 0)
+            ++removed;
+    }
+    return removed;
 }

@@ -33,3 +33,10 @@ int32_t CcReplaceFile(const char* path, CcStreamWriter write, void* context, CcF
 // failure, errno telling why.
 int32_t CcReplaceFileBelow(const char* root, const char* path, CcStreamWriter write, void* context,
                            CcFileStamp* written, bool durable = true);
+
+// Removes what replacements of path left when their process died between
+// writing the new file and renaming it: the regular files beside it named
+// "<name>.<8 hex digits>~". Only for a caller that holds the lock every
+// writer of path takes, so that no live writer's new file goes. The number
+// removed.
+int32_t CcRemoveReplaceLeftovers(const char* path);

@@ -1,7 +1,9 @@
 #include "cctracesettings.h"
 
+#include "cclockfile.h"
 #include "ccpath.h"
 #include "ccprofile.h"
+#include "ccreplacefile.h"
 #include "ccstring.h"
 
 namespace {
@@ -9,6 +11,9 @@ namespace {
 constexpr const char* kIniName = "kvtrace.ini";
 constexpr const char* kLogName = "kvtrace.log";
 constexpr const char* kDriveRoot = "C:\\";
+// Two programs started together in one directory take turns; past this the
+// settings stay in memory.
+constexpr uint32_t kLockWaitMs = 10000;
 
 // Function-local statics: built on first use, so no static constructor of
 // another file can reach them before they exist.
@@ -54,14 +59,53 @@ int ReadSwitch(const char* key)
     return IsOnText(value) ? 1 : 0;
 }
 
+// Every write of the settings file holds its lock ("kvtrace.lck" beside
+// it), so that the holder may remove the new files that writers killed
+// before their rename left. Nested holds (the start's three writes) take
+// the lock once, and a lock not had at the start skips them all.
+class SettingsLock {
+public:
+    SettingsLock()
+    {
+        TraceIniPath(m_ini);
+        if (s_depth++ > 0)
+            return;
+        s_held = LockFileAcquire(m_ini.FullPath(), kLockWaitMs) == 1;
+        if (s_held)
+            CcRemoveReplaceLeftovers(m_ini.FullPath());
+    }
+    ~SettingsLock()
+    {
+        if (--s_depth == 0 && s_held) {
+            LockFileRelease(m_ini.FullPath());
+            s_held = false;
+        }
+    }
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
+
+    bool Held() const { return s_held; }
+    const char* Path() const { return m_ini.FullPath(); }
+
+private:
+    static int s_depth;
+    static bool s_held;
+    CcPath m_ini;
+};
+
+bool SettingsLock::s_held = false;
+int SettingsLock::s_depth = 0;
+
 // The settings only steer tracing: a crash that loses a write loses
-// nothing that matters, so no save waits for the disk.
+// nothing that matters, so no save waits for the disk. Without the lock
+// nothing is written.
 void WriteSetting(const char* key, const char* value)
 {
-    CcPath ini;
-    TraceIniPath(ini);
-    CcIniSetScratch(ini.FullPath());
-    CcIniWriteString(CC_TRACE_SETTINGS_SECTION, key, value, ini.FullPath());
+    SettingsLock lock;
+    if (!lock.Held())
+        return;
+    CcIniSetScratch(lock.Path());
+    CcIniWriteString(CC_TRACE_SETTINGS_SECTION, key, value, lock.Path());
 }
 
 const char* SwitchText(int on)
@@ -129,8 +173,7 @@ void TraceSetLogPath(const char* path)
 
 void TraceInit()
 {
-    CcPath ini;
-    TraceIniPath(ini);
+    SettingsLock lock;
     TraceSetAssertsEnabled(TraceReadAssertsEnabled());
     TraceSetTracesEnabled(TraceReadTracesEnabled());
     CcPath log;

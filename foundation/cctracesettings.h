@@ -14,8 +14,10 @@ constexpr const char* CC_TRACE_INVALID_VALUE = "__invalid_value__";
 
 // Library start: chooses the settings path, reads both switches and writes
 // them back as "on" or "off", chooses the log path and writes it back. Each
-// write goes to disk at once; a file that cannot be written leaves the
-// settings in memory only.
+// write goes to disk at once under the file's lock ("kvtrace.lck" beside
+// it, waited for up to 10 s), whose holder first removes the new files that
+// killed writers left; a file that cannot be written, or a lock not had,
+// leaves the settings in memory only.
 void TraceInit();
 // Library stop: both switches off, in memory only.
 void TraceReset();

@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +19,52 @@ std::string TempSibling(const std::string& hostPath)
     std::snprintf(suffix, sizeof suffix, ".kvqtmp.%ld.%u", static_cast<long>(getpid()),
                   counter.fetch_add(1));
     return hostPath + suffix;
+}
+
+namespace {
+
+constexpr const char* kTempMark = ".kvqtmp.";
+
+// The pid of "<base>.kvqtmp.<pid>.<n>", or 0 when name is none of base's.
+long TempOwner(const std::string& name, const std::string& base)
+{
+    const std::string prefix = base + kTempMark;
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const char* at = name.c_str() + prefix.size();
+    char* end = nullptr;
+    const long pid = std::strtol(at, &end, 10);
+    if (end == at || *end != '.' || pid <= 0)
+        return 0;
+    const char* count = end + 1;
+    std::strtoul(count, &end, 10);
+    return end != count && *end == '\0' ? pid : 0;
+}
+
+bool Alive(long pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+void RemoveDeadTempSiblings(const std::string& hostPath)
+{
+    const size_t slash = hostPath.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash);
+    const std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+    DIR* listing = ::opendir(dir.c_str());
+    if (listing == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        const long owner = TempOwner(name, base);
+        struct stat st;
+        const std::string path = dir + "/" + name;
+        if (owner != 0 && !Alive(owner) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.c_str());
+    }
+    ::closedir(listing);
 }
 
 ssize_t WriteAllRaw(int fd, const void* data, size_t n)

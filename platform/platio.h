@@ -24,7 +24,13 @@ int MakeHostDirs(const std::string& hostPath);
 ssize_t WriteAllRaw(int fd, const void* data, size_t n);
 ssize_t ReadRetry(int fd, void* data, size_t n);
 
-// A unique name beside hostPath for a temporary file.
+// A unique name beside hostPath for a temporary file:
+// "<name>.kvqtmp.<pid>.<n>".
 std::string TempSibling(const std::string& hostPath);
+// Removes the temporary files beside hostPath that processes no longer
+// alive left (killed between the write and the rename). For a caller that
+// holds the lock the file's writers take; a temporary file of a live
+// process is never removed.
+void RemoveDeadTempSiblings(const std::string& hostPath);
 
 } // namespace plat

@@ -33,7 +33,10 @@ std::string LockPath(const std::string& hostRoot, RegRoot root)
 
 // An exclusive flock on the hive's lock file for the object's lifetime. The
 // file stays in place: removing a lock file lets two holders lock different
-// files. A crashed holder's lock goes with its descriptor.
+// files. A crashed holder's lock goes with its descriptor; the temporary
+// hive it may have left goes as the next holder takes the lock (every write
+// of a hive holds it, but the seeding of a missing one, whose live temporary
+// file is left alone).
 class HiveLock {
 public:
     HiveLock() = default;
@@ -45,14 +48,15 @@ public:
             ::close(fd_);
     }
 
-    int Take(const std::string& path)
+    int Take(const std::string& hostRoot, RegRoot root)
     {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd_ = ::open(LockPath(hostRoot, root).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ < 0)
             return -1;
         while (::flock(fd_, LOCK_EX) != 0)
             if (errno != EINTR)
                 return -1;
+        RemoveDeadTempSiblings(HiveFilePath(hostRoot, root));
         return 0;
     }
 
@@ -168,7 +172,7 @@ RegStatus ChangeInBatch(BatchState& batch, RegRoot root, const HiveChange& chang
     if (!batch.loaded) {
         RegStatus st = RegStatus::IoError;
         if (MachineRoot(batch.hostRoot) != 0 || SeedRegistry(batch.hostRoot) != 0
-            || batch.lock.Take(LockPath(batch.hostRoot, root)) != 0
+            || batch.lock.Take(batch.hostRoot, root) != 0
             || (st = ReadHive(batch.hostRoot, root, batch.tree)) != RegStatus::Ok)
             return st;
         batch.loaded = true;
@@ -235,7 +239,7 @@ RegStatus ChangeHive(RegRoot root, const HiveChange& change)
     if (MachineRoot(hostRoot) != 0 || SeedRegistry(hostRoot) != 0)
         return RegStatus::IoError;
     HiveLock lock;
-    if (lock.Take(LockPath(hostRoot, root)) != 0)
+    if (lock.Take(hostRoot, root) != 0)
         return RegStatus::IoError;
     RegNode tree;
     RegStatus st = ReadHive(hostRoot, root, tree);

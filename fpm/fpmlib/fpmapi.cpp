@@ -20,7 +20,8 @@ const char* OrNull(const char* text)
 
 // The middle of every locking call: take the lock (a failure is the call's
 // result at once, with no end line), recover a dead process's transaction,
-// run the operation, release the lock (its failure is only logged). True
+// remove what killed writers of the value file left, run the operation,
+// release the lock (its failure is only logged). True
 // when the operation ran. The machine cannot change under the lock: its root
 // is checked once and sized drives walked once for the whole call; package
 // headers are parsed once in it.
@@ -35,6 +36,7 @@ bool RunLocked(Operation operation, int& result)
     // Before anything reads the database: a transaction that a killed
     // process left is finished or undone first.
     FPMRecoverTransaction();
+    FPMRemoveRegistryLeftovers();
     result = operation();
     FPMUnlock();
     return true;

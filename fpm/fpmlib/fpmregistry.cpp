@@ -6,6 +6,7 @@
 #include "ccinisyntax.h"
 #include "cclib.h"
 #include "ccprofile.h"
+#include "ccreplacefile.h"
 #include "ccstringlist.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
@@ -137,4 +138,11 @@ int FPMRegistry::Expand(CcString* text)
         return FPM_ERR_MEMORY;
     text->Swap(output);
     return FPM_ERR_OK;
+}
+
+void FPMRemoveRegistryLeftovers()
+{
+    CcString path;
+    if (FPMHomePath(FPM_REGISTRY_FILE, &path) == FPM_ERR_OK)
+        CcRemoveReplaceLeftovers(path.GetBuffer());
 }

@@ -53,3 +53,8 @@ private:
     FPMStatus m_status;
     CcString m_path;
 };
+
+// Under the package manager's lock, which every writer of the value file
+// holds: removes the new files that writers killed before their rename left
+// beside it.
+void FPMRemoveRegistryLeftovers();

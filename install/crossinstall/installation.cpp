@@ -90,10 +90,10 @@ void Installation::Init(CmdLine* cmdLine)
         m_force = 1;
     if (FindInCmdLine(cmdLine, "n") >= 0)
         m_keepSettings = 0;
-    // The help and a run refused at once install nothing: no directory for it.
+    // Only the path: the directory comes with the install's first change.
     if (FindInCmdLine(cmdLine, "r") >= 0)
         m_uninstallRun = 1;
-    else if (m_runLockHeld && !cmdLine->HasError() && FindInCmdLine(cmdLine, "h") < 0)
+    else
         SetCommonFilesDirectory();
 }
 

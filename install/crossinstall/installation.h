@@ -60,12 +60,20 @@ public:
     int TakeRunLock();
     void ReleaseRunLock();
     int HoldsRunLock() const { return m_runLockHeld; }
+    // The run lock guards the files setup alone writes in a target (VERSION,
+    // httpd.ini): with it held, removes what runs killed while replacing
+    // them left in dir.
+    void RemoveKilledRunsLeftovers(const CcPath& dir);
     // Logs why the run stops, sets the package manager's busy text: code.
     int RefuseBusyRun(int code);
     int RefuseBusyPackageManager(int code);
     void SetSourceDirectory();
     void SelectLanguage(CmdLine* cmdLine);
+    // The common-files directory's path (1; 0 without the program-files
+    // folder); the directory is made only by SetCommonFilesValue, as the
+    // install sets MSVCRTROOT to it: its result.
     int SetCommonFilesDirectory();
+    int SetCommonFilesValue();
 
     // A check's result in brackets ("[" pass or fail "]"), the bracket
     // closing with layout.
@@ -227,6 +235,9 @@ public:
     void NoteFilesBeforePackages();
     void RemoveVersionFile();
     int NoPackagesLeft();
+    // The roots the product's packages are installed by (QVXROOT, MSVCRTROOT,
+    // QVXWINDIR) go once no package is installed; other values stay.
+    void RemoveProductValues();
 
     // Registry, program group, removal at the next start and the restart.
     // A string value (String or ExpandString) into buffer, terminated: 1, or

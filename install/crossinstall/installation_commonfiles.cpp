@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "fpmapi.h"
 #include "platregistry.h"
 #include "productfiles.h"
 
@@ -34,5 +35,13 @@ int Installation::SetCommonFilesDirectory()
         return 0;
     m_commonFilesDirectory = programFiles;
     m_commonFilesDirectory.Append("KV Common Files");
-    return ProductFiles(*this).MakeDirs(m_commonFilesDirectory.FullPath()) ? 1 : 0;
+    return 1;
+}
+
+int Installation::SetCommonFilesValue()
+{
+    if (m_commonFilesDirectory.Length() > 0)
+        ProductFiles(*this).MakeDirs(m_commonFilesDirectory.FullPath());
+    CcString common(m_commonFilesDirectory.FullPath());
+    return FPM::SetRegistryValue("MSVCRTROOT", &common);
 }

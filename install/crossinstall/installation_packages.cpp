@@ -65,8 +65,7 @@ int Installation::NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine)
             SetFPMErrorMessage(code);
             return 103;
         }
-        CcString common(GetCommonFilesDirectory());
-        if (FPM::SetRegistryValue("MSVCRTROOT", &common) != FPM_ERR_OK)
+        if (SetCommonFilesValue() != FPM_ERR_OK)
             Log("Falied to set MSVCRTROOT in fpm registry.");
     }
     int code = FPM_ERR_INTERNAL;

@@ -87,6 +87,7 @@ int Installation::RetrievePreviousPort()
 
 void Installation::WritePortNumber()
 {
+    RemoveKilledRunsLeftovers(m_targetDirectory);
     m_httpdIniPath = m_targetDirectory;
     m_httpdIniPath.Append(installini::kHttpdFile);
     ProductFiles(*this).WriteIni(installini::kHttpdSection, installini::kPortNumber, m_port, m_httpdIniPath.FullPath());

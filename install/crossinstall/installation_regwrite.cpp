@@ -6,6 +6,7 @@
 #include <QtCore/QByteArrayAlgorithms>
 
 #include <cstring>
+#include <string>
 
 #include "platfile.h"
 #include "productfiles.h"
@@ -94,6 +95,12 @@ void Installation::RemoveRegistryEntries()
             company.DeleteKey("KV Quorvane\\Transport");
         }
         company.DeleteKey(kProductName);
+        // The maker's key may hold other products: it goes only when empty.
+        std::string name;
+        plat::RegValue value;
+        if (company.EnumKey(0, name) == plat::RegStatus::NoMoreItems
+            && company.EnumValue(0, name, value) == plat::RegStatus::NoMoreItems)
+            Machine().DeleteKey(kCompanyKey);
     }
     plat::RegKey uninstall;
     if (Machine().Open(kUninstallKey, uninstall) == plat::RegStatus::Ok) {

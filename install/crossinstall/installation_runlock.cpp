@@ -3,13 +3,15 @@
 // the process, so that a second run neither overwrites the first one's log
 // and working copy nor looks for the installation while the first one is
 // changing it. The package manager's own lock guards one call, not a run of
-// many.
+// many. It also guards the files in a target that only setup writes.
 #include "installation.h"
 
 #include <cstring>
 
 #include "cclockfile.h"
+#include "ccreplacefile.h"
 #include "fpmcodes.h"
+#include "installini.h"
 #include "platsysdirs.h"
 
 namespace {
@@ -35,6 +37,17 @@ void Installation::ReleaseRunLock()
     if (m_runLockHeld)
         LockFileRelease(m_runLockPath.GetBuffer());
     m_runLockHeld = 0;
+}
+
+void Installation::RemoveKilledRunsLeftovers(const CcPath& dir)
+{
+    if (!m_runLockHeld || dir.Length() == 0)
+        return;
+    for (const char* name : {installini::kVersionFile, installini::kHttpdFile}) {
+        CcPath file(dir);
+        file.Append(name);
+        CcRemoveReplaceLeftovers(file.FullPath());
+    }
 }
 
 int Installation::RefuseBusyRun(int code)

@@ -46,6 +46,7 @@ int Installation::RunUninstall(CmdLine* cmdLine)
     } else {
         m_targetDirectory = root;
         Log("%s\n", root.GetBuffer());
+        RemoveKilledRunsLeftovers(m_targetDirectory);
         m_installIniPath = m_targetDirectory;
         m_installIniPath.Append(kFileName);
         // The installed product's own description tells whether its
@@ -157,6 +158,7 @@ int Installation::CompleteUninstall(const char* targetDir, const char* packages,
         return 122;
 
     result = RemoveInstalledFiles();
+    RemoveProductValues();
     if (m_targetDirFlagged) {
         Log("The installation directory contained items before\n");
         Log("KV Quorvane was installed.  Removing the directory\n");
@@ -175,6 +177,14 @@ int Installation::RemoveDirectoryIfEmpty(const char* dir)
     if (!IsDirectoryEmpty(&target) || !IsNotDriveRoot(&target) || LStatEntry(target, info) != 0 || !info.isDir)
         return 0;
     return ProductFiles(*this).RemoveDir(target.FullPath()) ? 1 : 0;
+}
+
+void Installation::RemoveProductValues()
+{
+    if (!NoPackagesLeft())
+        return;
+    for (const char* name : {"QVXROOT", "MSVCRTROOT", "QVXWINDIR"})
+        FPM::RemoveRegistryValue(name);
 }
 
 int Installation::NoPackagesLeft()

@@ -63,9 +63,8 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
             m_changed = 1;
             WritePortNumber();
             if (preFPM && !m_mustUseFPMRoot) {
-                CcString common(GetCommonFilesDirectory());
                 CcString target(GetTargetDirectory());
-                if (FPM::SetRegistryValue("MSVCRTROOT", &common) != FPM_ERR_OK
+                if (SetCommonFilesValue() != FPM_ERR_OK
                     || FPM::SetRegistryValue("QVXROOT", &target) != FPM_ERR_OK) {
                     result = 103;
                 } else {
@@ -105,9 +104,8 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
             WritePortNumber();
             // The shared libraries' package finds its root only here; a
             // version before the package manager never set it.
-            CcString common(GetCommonFilesDirectory());
             CcString target(GetTargetDirectory());
-            int code = FPM::SetRegistryValue("MSVCRTROOT", &common);
+            int code = SetCommonFilesValue();
             if (code == FPM_ERR_OK)
                 code = FPM::SetRegistryValue("QVXROOT", &target);
             if (code != FPM_ERR_OK) {

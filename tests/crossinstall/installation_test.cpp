@@ -34,8 +34,9 @@ TEST_F(InstallationTest, ConstructionSetsTheDefaultsAndPaths)
     EXPECT_EQ(inst->IsTargetDirFlagged(), 0);
     EXPECT_EQ(inst->GetResultMessage(), nullptr);
     EXPECT_EQ(inst->GetFPMErrorMessage(), nullptr);
+    // Only the path: an install makes the directory as it sets MSVCRTROOT.
     EXPECT_STREQ(inst->GetCommonFilesDirectory(), "C:\\Program Files\\KV Common Files");
-    EXPECT_TRUE(std::filesystem::is_directory(machine_.Host("C:\\Program Files\\KV Common Files")));
+    EXPECT_FALSE(std::filesystem::exists(machine_.Host("C:\\Program Files\\KV Common Files")));
 }
 
 TEST_F(InstallationTest, AnUninstallRunMakesNoCommonFilesDirectory)

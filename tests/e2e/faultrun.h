@@ -43,6 +43,8 @@ protected:
     // One run of setup.exe with the arguments, the seam armed as given.
     Outcome RunSetup(const std::vector<std::string>& args, unsigned long call = 0, const char* error = "ENOSPC")
     {
+        // The log of an earlier run refused at its run lock is not this run's.
+        std::filesystem::remove(machine_.Host("C:\\WINDOWS\\TEMP\\qvxinstall.busy.log"));
         Arm(call, error);
         std::vector<std::string> argv{std::string(kDist) + "setup.exe"};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -135,7 +137,7 @@ protected:
                 continue;
             }
             // The seam's own settings; an empty common-files directory, which
-            // the installer object makes as it is built, before any check.
+            // an install makes as it sets MSVCRTROOT and a failed one leaves.
             if (rel == "drive_c/WINDOWS/kvqfpm.log" || rel == "drive_c/WINDOWS/kvqfpm.log.old"
                 || it->path().extension() == ".lck" || rel == "machine.ini"
                 || (rel == "drive_c/Program Files/KV Common Files" && std::filesystem::is_empty(it->path())))

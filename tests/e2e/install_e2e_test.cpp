@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platregistry.h"
@@ -238,19 +240,22 @@ TEST_F(SampleInstall, AStandardUninstallKeepsThePluginAndTheSharedPackage)
     EXPECT_EQ(FPM::Verify(nullptr, &verified, nullptr), 0);
 }
 
-// Runs that fail before they change anything leave the machine as it was.
+// Runs that fail before they change anything leave the machine as it was,
+// with a product's common files beside them or without: no common-files
+// directory is made, and of the run only its log stays in TEMP.
 struct RefusedCase {
     const char* what;
     std::vector<std::string> args;
     const char* line;
 };
 
-class RefusedInstall : public SampleInstall, public ::testing::WithParamInterface<RefusedCase> {};
+class RefusedInstall : public SampleInstall, public ::testing::WithParamInterface<std::tuple<RefusedCase, bool>> {};
 
 TEST_P(RefusedInstall, ChangesNothing)
 {
+    const RefusedCase& c = std::get<0>(GetParam());
     plat::RegKey key;
-    const std::string what = GetParam().what;
+    const std::string what = c.what;
     if (what == "previous20") {
         ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create(std::string(kProductKey) + "\\2.0", key),
                   plat::RegStatus::Ok);
@@ -262,24 +267,47 @@ TEST_P(RefusedInstall, ChangesNothing)
                                plat::RegValue::MultiString({"C:\\K\\setup.exe", "", "C:\\K\\qvxinstall.log", "",
                                                             "C:\\K\\install.ini", "", "C:\\K\\VERSION", ""})),
                   plat::RegStatus::Ok);
+    } else if (what == "oldWindows") {
+        machine_.SetVersion(4, 0);
+        machine_.SetServicePack("Service Pack 2");
+    } else if (what == "noRights") {
+        machine_.SetAdministrator(false);
+    } else if (what == "missingPackage") {
+        std::filesystem::remove(machine_.Host(std::string(kDist) + "packages\\qvxplugin.fpm"));
+    } else if (what == "noPackages") {
+        Put(std::string(kDist) + "install.ini", "[packages]\n");
     }
     // An installed product beside the refused run stays as it is.
-    SetValue("MSVCRTROOT", kCommon);
-    Put((std::string(kCommon) + "\\msvcrt.dll"), "shared");
+    if (std::get<1>(GetParam())) {
+        SetValue("MSVCRTROOT", kCommon);
+        Put((std::string(kCommon) + "\\msvcrt.dll"), "shared");
+    }
     const auto before = Snapshot();
-    Run(GetParam().args);
-    EXPECT_TRUE(Has(ReadFile(kLog), GetParam().line)) << ReadFile(kLog);
+    Run(c.args);
+    EXPECT_TRUE(Has(ReadFile(kLog), c.line)) << ReadFile(kLog);
     ExpectSame(before, Snapshot());
+    std::vector<std::string> temp;
+    for (const auto& entry : std::filesystem::directory_iterator(machine_.Host("C:\\WINDOWS\\TEMP")))
+        temp.push_back(entry.path().filename().string());
+    EXPECT_EQ(temp, std::vector<std::string>{"qvxinstall.log"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, RefusedInstall,
-    ::testing::Values(RefusedCase{"previous20", {"-s"}, "Previous installation found;2.0;Upgrade install\n"},
-                      RefusedCase{"portzero", {"-s", "-p", "0"}, "Invalid port number.  Using port number, 8000.\n"},
-                      RefusedCase{"porthigh", {"-s", "-p", "70000"},
-                                  "Invalid port number.  Using port number, 8000.\n"},
-                      RefusedCase{"pending", {"-s"}, "Proceeding with Silent Install ...\n"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    ::testing::Combine(
+        ::testing::Values(RefusedCase{"previous20", {"-s"}, "Previous installation found;2.0;Upgrade install\n"},
+                          RefusedCase{"portzero", {"-s", "-p", "0"}, "Invalid port number.  Using port number, 8000.\n"},
+                          RefusedCase{"porthigh", {"-s", "-p", "70000"},
+                                      "Invalid port number.  Using port number, 8000.\n"},
+                          RefusedCase{"pending", {"-s"}, "Proceeding with Silent Install ...\n"},
+                          RefusedCase{"oldWindows", {"-s"}, "The system must be upgraded to at least SP3;Failure\n"},
+                          RefusedCase{"noRights", {"-s"}, "You need administrator rights to install KV Quorvane.\n"},
+                          RefusedCase{"missingPackage", {"-s"}, "qvxplugin.fpm"},
+                          RefusedCase{"noPackages", {"-s"}, "Reading install.ini to retrieve package list...\n"}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).what) + (std::get<1>(info.param) ? "BesideAProduct" : "");
+    });
 
 // A damaged package is no conflict: forced or not, the run ends with the
 // package manager's failure, the package and its message in the log.

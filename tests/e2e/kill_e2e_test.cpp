@@ -7,11 +7,12 @@
 // row.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "faultrun.h"
 
@@ -49,20 +50,23 @@ protected:
         }
     }
 
-    // A kill between a file's replacement being written and its rename
-    // leaves the new file, "<name>.<8 hex digits>~", beside the old one,
-    // which stays whole; no later run removes it. Such files are dropped
-    // from the changes when the file they would have replaced is unchanged.
-    static std::set<std::string> WithoutReplaceLeftovers(std::set<std::string> changed)
+    // What a kill between a file's replacement being written and its rename
+    // leaves beside the file ("<name>.<8 hex digits>~", or
+    // "<name>.kvqtmp.<pid>.<n>" for a registry hive), anywhere in the
+    // machine: the next run removes it under the file's lock.
+    std::vector<std::string> ReplaceLeftovers()
     {
-        for (auto it = changed.begin(); it != changed.end();) {
-            const std::string& path = *it;
-            const size_t dot = path.size() > 10 ? path.size() - 10 : std::string::npos;
-            const bool temp = dot != std::string::npos && path[dot] == '.' && path.back() == '~'
-                && path.find_first_not_of("0123456789abcdef", dot + 1) == path.size() - 1;
-            it = temp && !changed.count(path.substr(0, dot)) ? changed.erase(it) : std::next(it);
+        std::vector<std::string> found;
+        const std::filesystem::path root(machine_.Root());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            const std::string name = entry.path().filename().string();
+            const size_t dot = name.size() > 10 ? name.size() - 10 : std::string::npos;
+            const bool replacement = dot != std::string::npos && name[dot] == '.' && name.back() == '~'
+                && name.find_first_not_of("0123456789abcdef", dot + 1) == name.size() - 1;
+            if (replacement || name.find(".kvqtmp.") != std::string::npos)
+                found.push_back(entry.path().lexically_relative(root).generic_string());
         }
-        return changed;
+        return found;
     }
 };
 
@@ -97,11 +101,12 @@ TEST_P(KilledSetup, TheNextRunRecoversAndEnds)
         ASSERT_TRUE(again.exited) << what << ": the second run\n" << again.output;
         EXPECT_TRUE(EndsWithResult(again.log)) << what << ": the second run's log\n" << again.log;
         ExpectRecovered(what);
+        EXPECT_EQ(ReplaceLeftovers(), std::vector<std::string>()) << what;
         if (!upgrade) {
             EXPECT_TRUE(again.success) << what << "\n" << again.log;
             auto after = State();
             ForgetRunRecords(after);
-            EXPECT_EQ(WithoutReplaceLeftovers(Changed(clean, after)), std::set<std::string>()) << what;
+            EXPECT_EQ(Changed(clean, after), std::set<std::string>()) << what;
             EXPECT_EQ(InstalledSorted(), kNewSample) << what;
         }
         const std::string last = again.log.substr(again.log.rfind('\n', again.log.size() - 2) + 1);

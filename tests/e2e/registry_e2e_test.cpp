@@ -104,12 +104,14 @@ TEST_F(RegistryRun, AStandardUninstallLeavesTheSetupFilesForTheRestart)
 
 // The complete uninstall started as the uninstall entry starts it, twice
 // before the restart: the list names each path once, and only what is
-// there (the trace settings the program wrote beside itself too); after the
-// restart the target is gone.
+// there (the trace settings the program wrote beside itself too); the
+// second run finds no product (its roots went with it) and adds nothing.
+// After the restart the target is gone.
 TEST_F(RegistryRun, ACompleteUninstallFromTheTargetLeavesNoTargetAfterTheRestart)
 {
     Run({"-s"});
     const std::string target = kTarget;
+    V first;
     for (int round = 0; round < 2; ++round) {
         plat::RunOptions options;
         std::string output;
@@ -117,8 +119,13 @@ TEST_F(RegistryRun, ACompleteUninstallFromTheTargetLeavesNoTargetAfterTheRestart
         plat::RunResult result;
         ASSERT_EQ(plat::RunProcess({target + "\\setup.exe", "-s", "-r", "all", "-f"}, options, &result),
                   0);
+        if (round == 0) {
+            EXPECT_TRUE(EndsWith(ReadFile(kLog), "KV Quorvane was uninstalled successfully.\n")) << ReadFile(kLog);
+            first = Pending();
+        }
     }
-    EXPECT_TRUE(EndsWith(ReadFile(kLog), "KV Quorvane was uninstalled successfully.\n")) << ReadFile(kLog);
+    EXPECT_TRUE(Has(ReadFile(kLog), "KV Quorvane not detected;Uninstall stopped\n")) << ReadFile(kLog);
+    EXPECT_EQ(Pending(), first);
     const V pending = Pending();
     for (size_t i = 0; i < pending.size(); i += 2) {
         EXPECT_EQ(std::count(pending.begin(), pending.end(), pending[i]), 1) << pending[i];

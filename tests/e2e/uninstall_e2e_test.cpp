@@ -67,10 +67,11 @@ TEST_P(SilentUninstall, RemovesWhatTheCommandLineAsksFor)
     for (const char* leftover : {"C:\\Program Files\\KV Quorvane\\httpd.ini", "C:\\Program Files\\KV Quorvane\\upgrade",
                                  "C:\\WINDOWS\\system32\\KV Quorvane.url", "C:\\Program Files\\KV Common Files"})
         EXPECT_EQ(Exists(leftover), !c.filesGone) << leftover;
-    // The package manager's home and its values stay.
+    // The package manager's home stays; the roots go with the last package of
+    // a complete uninstall.
     EXPECT_TRUE(Exists("C:\\WINDOWS\\kvqfpm.db"));
-    EXPECT_EQ(Value("QVXROOT"), kTarget);
-    EXPECT_EQ(Value("MSVCRTROOT"), kCommon);
+    EXPECT_EQ(Value("QVXROOT"), c.filesGone ? "<absent>" : kTarget);
+    EXPECT_EQ(Value("MSVCRTROOT"), c.filesGone ? "<absent>" : kCommon);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -83,8 +83,7 @@ int Setup_Impl::PrepareInstall()
     int result = 100;
     if ((!bPreviousInstall && !MustUseFPMRoot()) || (bPreviousInstall && !bFPMUpgrade)
         || (bFPMUpgrade && !bKeepSettings)) {
-        CcString common(GetCommonFilesDirectory());
-        if (FPM::SetRegistryValue("MSVCRTROOT", &common) != FPM_ERR_OK)
+        if (SetCommonFilesValue() != FPM_ERR_OK)
             LogLine("Falied to set MSVCRTROOT in fpm registry.");
         CcString target(GetTargetDirectory());
         const int code = FPM::SetRegistryValue("QVXROOT", &target);

@@ -88,6 +88,8 @@ int Uninstaller_Impl::ReadTargetDirectoryValue()
     const int value = FPM::GetRegistryValue("QVXROOT", &targetDir);
     if (value == FPM_ERR_BUSY)
         Log("\n");
+    else if (value == FPM_ERR_OK)
+        RemoveKilledRunsLeftovers(CcPath(targetDir));
     return value;
 }
 

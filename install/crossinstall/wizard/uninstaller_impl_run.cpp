@@ -128,6 +128,7 @@ void Uninstaller_Impl::CompleteCleanUp()
     }
     lblUninstalling->setText(Text("SID_GUI_UNINSTALL_MARK_FINAL_CLEANUP"));
     status = RemoveInstalledFiles();
+    RemoveProductValues();
     if (IsTargetDirFlagged()) {
         Log("The installation directory contained items before\n");
         Log("KV Quorvane was installed.  Removing the directory\n");
