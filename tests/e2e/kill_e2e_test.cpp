@@ -35,9 +35,8 @@ class KilledSetup : public FaultRun, public ::testing::WithParamInterface<KillCa
 protected:
     // The state a clean run leaves, for the comparison: the target's log and
     // the service's record of calls depend on the runs that made it, and so
-    // does its registration (a second run that finds every package in place
-    // stops and removes the service, and no package step registers it
-    // again), which the table shows; the rest of the registry is compared.
+    // does where its key stands in the hive; its state is judged apart, the
+    // rest of the registry is compared.
     static void ForgetRunRecords(std::map<std::string, std::string>& state)
     {
         state.erase("drive_c/Program Files/KV Quorvane/qvxinstall.log");
@@ -102,6 +101,10 @@ TEST_P(KilledSetup, TheNextRunRecoversAndEnds)
         EXPECT_TRUE(EndsWithResult(again.log)) << what << ": the second run's log\n" << again.log;
         ExpectRecovered(what);
         EXPECT_EQ(ReplaceLeftovers(), std::vector<std::string>()) << what;
+        // A run that succeeds leaves the product's service running.
+        if (again.success) {
+            EXPECT_EQ(ServiceState(), "running") << what;
+        }
         if (!upgrade) {
             EXPECT_TRUE(again.success) << what << "\n" << again.log;
             auto after = State();
