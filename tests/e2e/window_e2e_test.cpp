@@ -202,9 +202,10 @@ TEST_P(SetupWindowClose, AsksFirst)
             Press({"Escape"});
             return;
         }
-        // Now and then the toolkit drops a close message that comes in the
-        // window's first moments; it is sent again while no box is up.
-        for (int tries = 0; tries < 5 && x_.Running(); ++tries) {
+        // Now and then the toolkit drops a close message (seen in the
+        // window's first moments and right after a box went, under load);
+        // it is sent again while no box is up.
+        for (int tries = 0; tries < 20 && x_.Running(); ++tries) {
             x_.Close(window_);
             if (x_.WaitWindow(Text("SID_GUI_WARNING_TITLE"), 1) != 0)
                 break;
@@ -215,11 +216,17 @@ TEST_P(SetupWindowClose, AsksFirst)
     // it may overtake them: it is sent with no keys on their way.
     if (!closeBox)
         Press({"Return", "Tab", "space", "Return"});
-    close();
-    Answer("SID_GUI_WARNING_TITLE", {"Escape"});
+    {
+        SCOPED_TRACE("first close");
+        close();
+        Answer("SID_GUI_WARNING_TITLE", {"Escape"});
+    }
     EXPECT_TRUE(x_.Running());
-    close();
-    Answer("SID_GUI_WARNING_TITLE", {"Return"});
+    {
+        SCOPED_TRACE("second close");
+        close();
+        Answer("SID_GUI_WARNING_TITLE", {"Return"});
+    }
     ASSERT_TRUE(LogEndsWith(Text("SID_INSTALL_USER_CANCEL"))) << RunLog();
     Finish();
 }
