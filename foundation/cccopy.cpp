@@ -40,9 +40,9 @@ int32_t FromSourceFile(const char* srcPath, int mode, Copy copy)
     return rc;
 }
 
-} // namespace
-
-int32_t CcCopyStream(FILE* src, FILE* dst, int /*mode*/, uint64_t limit)
+// The copy of CcCopyStream; goOn, when given, is asked before every piece
+// after the first.
+int32_t CopyPieces(FILE* src, FILE* dst, uint64_t limit, const CcCopyGoOn* goOn)
 {
     if (src == nullptr || dst == nullptr)
         return CC_ERR_BAD_ARGUMENT;
@@ -51,6 +51,8 @@ int32_t CcCopyStream(FILE* src, FILE* dst, int /*mode*/, uint64_t limit)
     std::vector<char> buf(64 * 1024);
     uint64_t copied = 0;
     while (copied < limit) {
+        if (goOn != nullptr && copied > 0 && !(*goOn)())
+            return CC_ERR_STOPPED;
         uint64_t left = limit - copied;
         size_t want = left < buf.size() ? static_cast<size_t>(left) : buf.size();
         size_t got = std::fread(buf.data(), 1, want, src);
@@ -71,6 +73,20 @@ int32_t CcCopyStream(FILE* src, FILE* dst, int /*mode*/, uint64_t limit)
     return CC_OK;
 }
 
+int32_t FileToStream(const char* srcPath, FILE* dst, int mode, uint64_t limit, const CcCopyGoOn* goOn)
+{
+    if (Empty(srcPath) || dst == nullptr || OpenMode(mode, false) == nullptr)
+        return CC_ERR_BAD_ARGUMENT;
+    return FromSourceFile(srcPath, mode, [&](FILE* src) { return CopyPieces(src, dst, limit, goOn); });
+}
+
+} // namespace
+
+int32_t CcCopyStream(FILE* src, FILE* dst, int /*mode*/, uint64_t limit)
+{
+    return CopyPieces(src, dst, limit, nullptr);
+}
+
 int32_t CcCopyStreamToFile(FILE* src, const char* dstPath, int mode, uint64_t limit)
 {
     const char* openMode = OpenMode(mode, true);
@@ -87,10 +103,7 @@ int32_t CcCopyStreamToFile(FILE* src, const char* dstPath, int mode, uint64_t li
 
 int32_t CcCopyFileToStream(const char* srcPath, FILE* dst, int mode, uint64_t limit)
 {
-    if (Empty(srcPath) || dst == nullptr || OpenMode(mode, false) == nullptr)
-        return CC_ERR_BAD_ARGUMENT;
-    return FromSourceFile(srcPath, mode,
-                          [&](FILE* src) { return CcCopyStream(src, dst, mode, limit); });
+    return FileToStream(srcPath, dst, mode, limit, nullptr);
 }
 
 int32_t CcCopyFile(const char* srcPath, const char* dstPath, int mode, uint64_t limit)
@@ -99,4 +112,9 @@ int32_t CcCopyFile(const char* srcPath, const char* dstPath, int mode, uint64_t 
         return CC_ERR_BAD_ARGUMENT;
     return FromSourceFile(srcPath, mode,
                           [&](FILE* src) { return CcCopyStreamToFile(src, dstPath, mode, limit); });
+}
+
+int32_t CcCopyFileToStream(const char* srcPath, FILE* dst, int mode, const CcCopyGoOn& goOn)
+{
+    return FileToStream(srcPath, dst, mode, CC_COPY_NO_LIMIT, goOn ? &goOn : nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "ccobject.h"
 
@@ -19,7 +20,11 @@ enum : int32_t {
     CC_ERR_SHORT_WRITE = 11,   // a short write, or a failed flush or close of the destination
     CC_ERR_OPEN_DEST = 12,     // the destination cannot be opened
     CC_ERR_SOURCE = 13,        // the source cannot be opened or read
+    CC_ERR_STOPPED = 14,       // the caller stopped the copy between two pieces
 };
+
+// Asked between two 64 KiB pieces of a copy whether it goes on.
+using CcCopyGoOn = std::function<bool()>;
 
 constexpr uint64_t CC_COPY_NO_LIMIT = UINT64_MAX;
 
@@ -38,3 +43,7 @@ int32_t CcCopyFileToStream(const char* srcPath, FILE* dst, int mode,
 // Both of the above. 0, 6, 11, 12 or 13.
 int32_t CcCopyFile(const char* srcPath, const char* dstPath, int mode,
                    uint64_t limit = CC_COPY_NO_LIMIT);
+// CcCopyFileToStream that asks goOn between every two pieces, so that a
+// caller can answer its window while a large file is copied. A false answer
+// ends the copy with 14, what was copied left in the stream.
+int32_t CcCopyFileToStream(const char* srcPath, FILE* dst, int mode, const CcCopyGoOn& goOn);

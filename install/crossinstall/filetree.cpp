@@ -24,7 +24,10 @@ bool IsKept(CcDynStringList* keep, const char* entry)
 
 // Reproduces one source entry of the given kind at to; true when it is
 // there. A link at the destination is replaced, never written through.
-bool CopyEntry(ProductFiles& files, const CcPath& from, const plat::FileInfo& info, const CcPath& to)
+// Between two pieces of a file the progress is asked whether to go on: a
+// cancel stops the copy there (stopped).
+bool CopyEntry(ProductFiles& files, const CcPath& from, const plat::FileInfo& info, const CcPath& to,
+               CcProgress* progress, bool& stopped)
 {
     plat::FileInfo existing;
     if (files.Kind(to.FullPath(), existing) == 0 && (existing.isLink || (!info.isDir && !existing.isDir)))
@@ -35,7 +38,13 @@ bool CopyEntry(ProductFiles& files, const CcPath& from, const plat::FileInfo& in
         std::string target;
         return plat::ReadLink(from.FullPath(), target) == 0 && files.Symlink(target.c_str(), to.FullPath());
     }
-    if (!files.CopyFile(from.FullPath(), to.FullPath()))
+    CcCopyGoOn goOn;
+    if (progress != nullptr)
+        goOn = [progress, &stopped] {
+            stopped = !progress->Step(0);
+            return !stopped;
+        };
+    if (!files.CopyFile(from.FullPath(), to.FullPath(), goOn))
         return false;
     // A program must still run from the copy (the service executable of a
     // backup that is restored).
@@ -136,14 +145,21 @@ int Installation::CopyTree(const char* src, const char* dst, CcProgress* progres
     }
 
     // The list grows while it is walked: each directory adds its entries
-    // once it exists at the destination.
+    // once it exists at the destination. A cancel ends the copy with 113,
+    // what was copied left for the caller to remove.
     int result = 100;
     for (int32_t i = 0; i < entries.Count(); ++i) {
         CcString entry(entries.GetAt(i));
         CcPath from = JoinEntry(start.FullPath(), entry.GetBuffer());
         CcPath to = JoinEntry(destination.FullPath(), entry.GetBuffer());
         plat::FileInfo info;
-        if (LStatEntry(from, info) != 0 || !CopyEntry(files, from, info, to)) {
+        bool stopped = false;
+        const bool copied = LStatEntry(from, info) == 0 && CopyEntry(files, from, info, to, progress, stopped);
+        if (stopped) {
+            Log("The copy of %s was cancelled.\n", start.FullPath());
+            return 113;
+        }
+        if (!copied) {
             // A copy that misses a file is no copy: the caller learns of it.
             Log("Unable to copy %s to %s.\n", from.FullPath(), to.FullPath());
             result = 111;
@@ -152,8 +168,11 @@ int Installation::CopyTree(const char* src, const char* dst, CcProgress* progres
             if (progress != nullptr)
                 progress->SetCurrentStageLength(entries.Count());
         }
-        if (progress != nullptr)
-            progress->Step(1);
+        // A cancel answered at the step ends the copy.
+        if (progress != nullptr && !progress->Step(1)) {
+            Log("The copy of %s was cancelled.\n", start.FullPath());
+            return 113;
+        }
     }
     return result;
 }

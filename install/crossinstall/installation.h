@@ -401,6 +401,8 @@ protected:
     // files that were there before the first package call.
     int m_changed;
     CcPath m_stoppedServiceDirectory;
+    // The upgrade directory was made by this run (a rollback removes it).
+    int m_upgradeDirectoryMade = 0;
     int m_packagesCalled;
     CcDynStringList m_filesBeforePackages;
     // I/O failures that end the run with 111 rather than the result whose

@@ -274,4 +274,7 @@ void Installation::EmptyUpgradeDirectory()
             Log("The file %s was moved back to %s.\n", moved.GetBuffer(), back.FullPath());
     }
     DeleteTree(upgrade.FullPath(), nullptr);
+    // One this run made goes as well: the failed run leaves none behind.
+    if (m_upgradeDirectoryMade)
+        files.RemoveDir(upgrade.FullPath());
 }

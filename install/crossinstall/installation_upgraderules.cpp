@@ -75,7 +75,10 @@ int Installation::WriteUpgradeIni()
     m_upgradeDirectory.Append(kUpgradeDir);
     m_upgradeDirectory.Append("");
     ProductFiles files(*this);
+    const bool existed = m_upgradeDirectory.Exists();
     const bool made = files.MakeDirs(m_upgradeDirectory.FullPath());
+    if (!existed && made)
+        m_upgradeDirectoryMade = 1;
     m_upgradeIniPath = m_upgradeDirectory;
     m_upgradeIniPath.Append(kUpgradeFile);
     if (!made)

@@ -183,7 +183,7 @@ FILE* ProductFiles::Open(const char* path, const char* mode, unsigned perm)
     return stream;
 }
 
-bool ProductFiles::CopyFile(const char* from, const char* to)
+bool ProductFiles::CopyFile(const char* from, const char* to, const CcCopyGoOn& goOn)
 {
     plat::FileInfo info;
     if (Kind(to, info) == 0 && !info.isDir)
@@ -191,7 +191,7 @@ bool ProductFiles::CopyFile(const char* from, const char* to)
     FILE* copy = Open(to, "wb");
     if (copy == nullptr)
         return false;
-    const bool copied = CcCopyFileToStream(from, copy, CC_COPY_BINARY) == 0;
+    const bool copied = CcCopyFileToStream(from, copy, CC_COPY_BINARY, goOn) == 0;
     return std::fclose(copy) == 0 && copied;
 }
 

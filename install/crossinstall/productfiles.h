@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "cccopy.h"
 #include "platfile.h"
 
 class Installation;
@@ -50,8 +51,10 @@ public:
     // through a link, with the permissions perm (less the umask) when new;
     // null when refused or failed.
     FILE* Open(const char* path, const char* mode, unsigned perm = 0666);
-    // Copies the file from (read as it is) to a new file at to.
-    bool CopyFile(const char* from, const char* to);
+    // Copies the file from (read as it is) to a new file at to; goOn, when
+    // given, is asked between two 64 KiB pieces and a false answer ends the
+    // copy (false, the new file as far as it came).
+    bool CopyFile(const char* from, const char* to, const CcCopyGoOn& goOn = nullptr);
     // CcIniWriteString / CcIniWriteInt into the file, whose saves then walk
     // below its directory.
     bool WriteIni(const char* section, const char* key, const char* value, const char* file);

@@ -141,12 +141,15 @@ public:
     bool Step(int32_t amount) override
     {
         calls.push_back("step " + std::to_string(amount));
-        return true;
+        return cancelAt == 0 || ++steps < cancelAt;
     }
     bool NextStage() override { return true; }
     bool Reset() override { return true; }
 
     V calls;
+    // The Step call (counted from 1) from which on the user has cancelled.
+    int cancelAt = 0;
+    int steps = 0;
 };
 
 // Every entry below dir, with "/" after directories and "->target" after
@@ -192,6 +195,34 @@ TEST_F(FileTree, CopyCountsEveryEntryItListsAsAStep)
     // count: sub/ adds b.txt and deep/, deep/ adds c.txt.
     EXPECT_EQ(progress.calls, (V{"stages 100", "length 3", "step 1", "length 3", "step 1", "length 5", "step 1",
                                  "step 1", "length 6", "step 1", "step 1"}));
+}
+
+// A file larger than one piece of the copy asks the progress between its
+// pieces (Step(0)) as the entries do (Step(1)): a cancel at either ends the
+// copy there with 113, the rest left uncopied.
+TEST_F(FileTree, CopyStopsAtACancelBetweenPiecesOrEntries)
+{
+    Make();
+    const std::string big(200 * 1024, 'b');  // pieces of 64 KiB: three asks between four
+    ASSERT_TRUE(PutFile("C:\\tree\\0big.bin", big));
+    const struct {
+        int cancelAt;
+        size_t bigCopied;
+        V calls;
+    } cases[] = {
+        {1, 64 * 1024, {"stages 100", "length 4", "step 0"}},
+        {3, 192 * 1024, {"stages 100", "length 4", "step 0", "step 0", "step 0"}},
+        {4, big.size(), {"stages 100", "length 4", "step 0", "step 0", "step 0", "step 1"}},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(machine_.Host("C:\\copy"));
+        RecordingProgress progress;
+        progress.cancelAt = c.cancelAt;
+        EXPECT_EQ(installation_->CopyTree("C:\\tree", "C:\\copy", &progress), 113) << c.cancelAt;
+        EXPECT_EQ(progress.calls, c.calls) << c.cancelAt;
+        EXPECT_EQ(std::filesystem::file_size(machine_.Host("C:\\copy\\0big.bin")), c.bigCopied) << c.cancelAt;
+        EXPECT_FALSE(std::filesystem::exists(machine_.Host("C:\\copy\\a.txt"))) << c.cancelAt;
+    }
 }
 
 TEST_F(FileTree, CopiesLinksAsLinksAndNeverWritesThroughOne)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,26 @@ protected:
     }
 
     void Press(const Keys& keys) { x_.Keys(window_, keys); }
+
+    // The old sample installed by a silent run, for the window to upgrade.
+    void InstallOldSample()
+    {
+        UseOldPackages();
+        Run({"-s"});
+        ASSERT_EQ(Installed(), "qvxplugin=6.0;qvxruntime=6.0;qvxsystem=6.0;qvxreports=6.0");
+        UseNewPackages();
+    }
+    // From Welcome through the licence and new settings, confirmed and
+    // taken as they are (the program group is there: taken anyway), to the
+    // Backup page.
+    void ToBackupPage()
+    {
+        Press({"Return", "Tab", "space", "Return", "Down", "Return"});
+        Answer("SID_GUI_WARNING_TITLE", {"Return"});
+        Press({"Return"});
+        Answer("SID_GUI_INSTALL_GROUP_EXISTS", {"Return"});
+        Press({"Return"});
+    }
 
     // The question box with that title: its window, once it is up.
     unsigned long Box(const char* titleSid)
@@ -189,6 +211,139 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"InstallSummary", {"Return", "Tab", "space", "Return", "Return"}, true,
                                  "SID_INSTALL_USER_CANCEL"}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+// Browse... on the settings page: the chooser, in the run's language, shows
+// the machine's drives only; a host path typed into it names a directory of
+// the machine's current drive, where the product is then installed.
+struct ChooserCase {
+    const char* language;
+    // Either a host directory (the host path of drive C:'s "typed") or a
+    // rooted name.
+    bool hostPathOfDriveC;
+    const char* typed;
+};
+
+class SetupWindowChooser : public SetupWindow, public ::testing::WithParamInterface<ChooserCase> {};
+
+TEST_P(SetupWindowChooser, InstallsUnderTheMachine)
+{
+    const ChooserCase& c = GetParam();
+    UseLanguage(c.language);
+    const std::string typed = c.hostPathOfDriveC ? machine_.Host("C:\\typed") : c.typed;
+    std::string target = "C:" + typed;
+    for (char& ch : target)
+        ch = ch == '/' ? '\\' : ch;
+    Launch({"-l", c.language});
+    // Licence accepted; once the settings page shows, from the directory
+    // field on to Browse...
+    Press({"Return", "Tab", "space", "Return"});
+    ASSERT_TRUE(x_.WaitPainted(window_));
+    Press({"Tab", "Tab", "space"});
+    // The caption: the field's name without its colon and the (no-break)
+    // space after it.
+    std::string caption = Text("SID_INSTALL_DIR");
+    caption = caption.substr(0, caption.find(':'));
+    const unsigned long chooser = x_.WaitWindow(caption);
+    ASSERT_NE(chooser, 0u) << caption;
+    ASSERT_TRUE(x_.WaitPainted(chooser));
+    if (const char* dir = std::getenv("KVQ_SHOTS_DIR"); dir != nullptr && *dir != '\0') {
+        EXPECT_TRUE(x_.Grab(chooser, std::string(dir) + "/chooser-" + c.language + ".png"));
+    }
+    x_.Type(chooser, typed);
+    x_.Keys(chooser, {"Return"});
+    ASSERT_TRUE(x_.WaitGone(caption));
+    // Browse... has the focus again (Enter would press it): on to the port
+    // field, where Enter is Next.
+    Press({"Tab", "Return"});
+    Answer("SID_DIR_NOT_EXIST_TITLE", {"Return"});
+    Press({"Return"});
+    // After a success the log is moved into the target.
+    const std::string log = target + "\\qvxinstall.log";
+    ASSERT_TRUE(XSession::WaitFor([&] { return EndsWith(ReadFile(log), Text("SID_INSTALL_SUCCESS") + "\n"); }))
+        << RunLog();
+    Finish();
+    EXPECT_FALSE(Exists("C:\\typed"));
+    EXPECT_FALSE(Exists(kTarget));
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, SetupWindowChooser,
+                         ::testing::Values(ChooserCase{"en", true, ""}, ChooserCase{"de", false, "\\host\\dir"}),
+                         [](const ::testing::TestParamInfo<ChooserCase>& info) {
+                             return std::string(info.param.language)
+                                 + (info.param.hostPathOfDriveC ? "_HostPath" : "_Rooted");
+                         });
+
+// Cancel while the backup before an upgrade copies: the window answers,
+// asks first, and Yes stops the copy, removes what it copied and leaves the
+// machine as it was. A large file in the previous installation keeps the
+// copy going; setup is held while Cancel is clicked, so that the click comes
+// while the copy still runs.
+TEST_F(SetupWindow, CancelDuringTheBackupLeavesTheMachineAsItWas)
+{
+    InstallOldSample();
+    constexpr uintmax_t kBig = uintmax_t{256} << 20;
+    const std::string big = machine_.Host(std::string(kTarget) + "\\big.bin");
+    { std::ofstream(big, std::ios::binary); }
+    std::filesystem::resize_file(big, kBig);
+    const auto before = Snapshot();
+    Launch();
+    ToBackupPage();
+    Press({"Return"});
+    const std::string part = machine_.Host(std::string(kTarget) + "\\safety\\big.bin");
+    ASSERT_TRUE(XSession::WaitFor([&] {
+        std::error_code error;
+        return std::filesystem::file_size(part, error) > 0 && !error;
+    })) << RunLog();
+    x_.Pause();
+    const uintmax_t copied = std::filesystem::file_size(part);
+    ClickCancel();
+    x_.Resume();
+    ASSERT_LT(copied, kBig) << "the copy ended before Cancel";
+    Answer("SID_GUI_WARNING_TITLE", {"Return"});
+    ASSERT_TRUE(LogEndsWith(Text("SID_INSTALL_USER_CANCEL"))) << RunLog();
+    Finish();
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\safety"));
+    EXPECT_EQ(Installed(), "qvxplugin=6.0;qvxruntime=6.0;qvxsystem=6.0;qvxreports=6.0");
+    EXPECT_EQ(ServiceState(), "running");
+    ExpectSame(before, Snapshot());
+}
+
+// A confirmed Cancel during the upgrade's package calls ends as a failed
+// upgrade does: every package whole at one version, the service running
+// again, no upgrade folder, and the log naming each package's version before
+// its last line, the cancel's result. The service's start by the new
+// plug-in's package is held until the cancel is confirmed.
+TEST_F(SetupWindow, CancelDuringTheUpgradeEndsAsAFailedUpgrade)
+{
+    InstallOldSample();
+    const std::string hold = machine_.Root() + "/" + kvquorvexd::kHoldName;
+    ASSERT_TRUE(PutHostFile(hold, "-install"));
+    ForgetServiceCalls();
+    Launch();
+    // Licence, the settings kept, the summary.
+    Press({"Return", "Tab", "space", "Return", "Return", "Return"});
+    ASSERT_TRUE(XSession::WaitFor([&] { return ServiceCalls().find("-install") != std::string::npos; }))
+        << ServiceCalls() << RunLog();
+    ASSERT_TRUE(x_.WaitGone(Text("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_TITLE")));
+    ClickCancel();
+    Answer("SID_GUI_WARNING_TITLE", {"Return"});
+    std::filesystem::remove(hold);
+    ASSERT_TRUE(LogEndsWith(Text("SID_INSTALL_USER_CANCEL"))) << RunLog();
+    Finish();
+    const std::string log = RunLog();
+    FPMResultList rows;
+    ASSERT_EQ(FPM::Query(nullptr, &rows, nullptr), 0);
+    ASSERT_EQ(rows.Count(), 4) << Installed();
+    for (int32_t i = 0; i < rows.Count(); ++i) {
+        const std::string line = std::string("Installed after the failure: ") + rows.GetAt(i)->name.GetBuffer()
+            + " " + rows.GetAt(i)->version.GetBuffer() + "\n";
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    }
+    FPMResultList verified;
+    EXPECT_EQ(FPM::Verify(nullptr, &verified, nullptr), 0);
+    EXPECT_EQ(ServiceState(), "running");
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\upgrade"));
+}
 
 // Escape and the close box ask first; No keeps the page, Yes ends the run
 // as Cancel does.

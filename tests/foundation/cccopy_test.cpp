@@ -119,3 +119,27 @@ TEST_F(CcCopy, TheDestinationIsHeldWithSharingDenied)
 }
 
 } // namespace
+
+TEST_F(CcCopy, AskedBetweenPiecesStopsWhereItIsTold)
+{
+    constexpr size_t kPiece = 64 * 1024;
+    std::string data(3 * kPiece + 10, 'p');
+    Put("C:\\src", data);
+    // The answer false at the nth question; 0 never.
+    const struct {
+        int stopAt;
+        int32_t result;
+        size_t copied;
+        int asked;
+    } cases[] = {{0, CC_OK, data.size(), 3}, {1, CC_ERR_STOPPED, kPiece, 1}, {3, CC_ERR_STOPPED, 3 * kPiece, 3}};
+    for (const auto& c : cases) {
+        FILE* out = plat::FOpen("C:\\dst", "wb");
+        ASSERT_NE(out, nullptr);
+        int asked = 0;
+        EXPECT_EQ(CcCopyFileToStream("C:\\src", out, CC_COPY_BINARY, [&] { return ++asked != c.stopAt; }), c.result)
+            << c.stopAt;
+        std::fclose(out);
+        EXPECT_EQ(asked, c.asked) << c.stopAt;
+        EXPECT_EQ(Get("C:\\dst").size(), c.copied) << c.stopAt;
+    }
+}

@@ -156,6 +156,18 @@ bool XSession::Running()
     return false;
 }
 
+void XSession::Pause()
+{
+    if (program_ > 0)
+        kill(program_, SIGSTOP);
+}
+
+void XSession::Resume()
+{
+    if (program_ > 0)
+        kill(program_, SIGCONT);
+}
+
 bool XSession::WaitExit(int seconds, int* exitCode)
 {
     const bool ended = WaitFor([this] { return !Running(); }, seconds);
@@ -240,6 +252,12 @@ void XSession::Keys(unsigned long window, const std::vector<std::string>& keys)
     std::vector<std::string> args{"xdotool", "key", "--delay", "20"};
     args.insert(args.end(), keys.begin(), keys.end());
     Tool(args);
+}
+
+void XSession::Type(unsigned long window, const std::string& text)
+{
+    Tool({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+    Tool({"xdotool", "type", "--delay", "20", text});
 }
 
 void XSession::Click(unsigned long window, int x, int y)

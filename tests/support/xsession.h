@@ -32,6 +32,10 @@ public:
     // Waits for the program to end: false at the time limit (then killed).
     bool WaitExit(int seconds, int* exitCode);
     bool Running();
+    // Stops the program where it is and lets it go on: what the test does
+    // meanwhile (a click) waits for it in the display server's queue.
+    void Pause();
+    void Resume();
     std::string Output() const;
 
     // The id of the visible window whose title is exactly title, once it is
@@ -48,6 +52,8 @@ public:
     // on its title), then types the keys (xdotool names: "Return", "Tab",
     // "space", "alt+y").
     void Keys(unsigned long window, const std::vector<std::string>& keys);
+    // Types the text into the window as keys ("C:\\a", "/tmp/x").
+    void Type(unsigned long window, const std::string& text);
     // A left click at x, y of the window.
     void Click(unsigned long window, int x, int y);
     // The window manager's close box.

@@ -1,20 +1,25 @@
 // The text display dialog, the please-wait box and the directory chooser.
 #include <QAbstractItemView>
-#include <QAction>
-#include <QDir>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "machinefile.h"
 #include "multipurposedisplay_impl.h"
+#include "platfile.h"
 #include "qvxmbox.h"
 #include "targetdirectorydialog.h"
+#include "tempmachine.h"
 
 namespace {
 
@@ -124,38 +129,132 @@ TEST(WaitBox, ShowingDoesNotBlock)
     box.hide();
 }
 
+// A machine with drives C: and D:, C:\keep\inner, a file beside them and a
+// directory on the host beside the machine that the chooser must not show.
 class Chooser : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("keep/inner")));
+        ASSERT_TRUE(machine.Ok());
+        machine.AddDrive('D');
+        ASSERT_EQ(plat::MakeDir("C:\\keep"), 0);
+        ASSERT_EQ(plat::MakeDir("C:\\keep\\inner"), 0);
+        ASSERT_TRUE(PutFile("C:\\keep\\file.txt", "x"));
         wizard.resize(508, 374);
         wizard.show();
         dialog = new TargetDirectoryDialog(&wizard, nullptr, true);
-        dialog->setFileMode(QFileDialog::Directory);
-        dialog->setOption(QFileDialog::ShowDirsOnly);
-        dialog->setDirectory(root.path());
-        list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        dialog->SetDirectory(QStringLiteral("C:\\keep"));
+        list = dialog->findChild<QListWidget*>(QStringLiteral("listView"));
         dialog->fileListBox = list;
     }
     void TearDown() override { delete dialog; }
 
-    QTemporaryDir root;
+    QStringList Entries() const
+    {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names.append(list->item(i)->text());
+        return names;
+    }
+    QStringList LookIn() const
+    {
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+        return items;
+    }
+    void Tool(const char* name) { QTest::mouseClick(dialog->findChild<QToolButton*>(QString::fromLatin1(name)), Qt::LeftButton); }
+
+    TempMachine machine;
     QWidget wizard;
     TargetDirectoryDialog* dialog = nullptr;
-    QAbstractItemView* list = nullptr;
+    QListWidget* list = nullptr;
 };
 
-TEST_F(Chooser, IsTheToolkitDialogWithItsChildren)
+TEST_F(Chooser, HasTheFileDialogsChildren)
 {
-    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-    EXPECT_STREQ(dialog->metaObject()->className(), "QFileDialog");
     EXPECT_EQ(dialog->focusPolicy(), Qt::StrongFocus);
     EXPECT_NE(list, nullptr);
-    for (const char* name : {"toParentButton", "backButton", "newFolderButton", "listModeButton",
-                             "detailModeButton", "buttonBox", "treeView"})
+    for (const char* name : {"lookInCombo", "toParentButton", "backButton", "newFolderButton", "listModeButton",
+                             "detailModeButton", "buttonBox", "fileNameEdit"})
         EXPECT_NE(dialog->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+}
+
+// Only the machine's drives and directories, in Windows form: up from a
+// drive's root is the list of drives, and Back retraces the way.
+TEST_F(Chooser, ShowsTheMachinesDrivesInWindowsForm)
+{
+    EXPECT_EQ(dialog->Directory(), QStringLiteral("C:\\keep"));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("inner")});
+    EXPECT_EQ(LookIn(), (QStringList{QStringLiteral("C:\\"), QStringLiteral("C:\\keep"), QStringLiteral("D:\\")}));
+    Tool("toParentButton");
+    EXPECT_EQ(dialog->Directory(), QStringLiteral("C:\\"));
+    EXPECT_TRUE(Entries().contains(QStringLiteral("keep")));
+    EXPECT_TRUE(Entries().contains(QStringLiteral("WINDOWS")));
+    Tool("toParentButton");
+    EXPECT_EQ(dialog->Directory(), QString());
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("C:\\"), QStringLiteral("D:\\")}));
+    // Enter on an entry opens it.
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(dialog->Directory(), QStringLiteral("D:\\"));
+    EXPECT_TRUE(Entries().isEmpty());
+    for (int back = 0; back < 3; ++back)
+        Tool("backButton");
+    EXPECT_EQ(dialog->Directory(), QStringLiteral("C:\\keep"));
+    // A directory that is not there opens on its nearest ancestor.
+    dialog->SetDirectory(QStringLiteral("C:\\keep\\not\\there"));
+    EXPECT_EQ(dialog->Directory(), QStringLiteral("C:\\keep"));
+}
+
+// What Open accepts for a name typed beside the directory shown: always a
+// path on a drive of the machine, host-looking names included, or nothing.
+TEST_F(Chooser, OpenTakesTheNameTypedOnTheMachine)
+{
+    const struct {
+        const char* shown;
+        const char* typed;
+        const char* accepted;  // null: Open does nothing
+    } cases[] = {
+        {"C:\\keep", "", "C:\\keep"},
+        {"C:\\keep", "inner", "C:\\keep\\inner"},
+        {"C:\\keep", "new one", "C:\\keep\\new one"},
+        {"C:\\keep", "/tmp/x", "C:\\tmp\\x"},
+        {"D:\\", "\\host\\dir", "D:\\host\\dir"},
+        {"C:\\keep", "..\\..\\..\\up", "C:\\up"},
+        {"C:\\keep", "d:/a/../b/", "D:\\b"},
+        {"C:\\keep", "\\\\server\\share", nullptr},
+        {"", "inner", nullptr},
+    };
+    auto* open = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    for (const auto& c : cases) {
+        dialog->SetDirectory(QString::fromLatin1(c.shown));
+        if (*c.shown == '\0') {
+            Tool("toParentButton");
+            Tool("toParentButton");
+        }
+        dialog->setResult(QDialog::Rejected);
+        field->setText(QString::fromLatin1(c.typed));
+        open->click();
+        EXPECT_EQ(dialog->result(), c.accepted != nullptr ? QDialog::Accepted : QDialog::Rejected) << c.typed;
+        EXPECT_EQ(dialog->SelectedDirectory(), QString::fromLatin1(c.accepted != nullptr ? c.accepted : ""))
+            << c.shown << " + " << c.typed;
+    }
+}
+
+// New folder makes the directory the name field names, on the machine.
+TEST_F(Chooser, NewFolderMakesTheNamedDirectory)
+{
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("made"));
+    Tool("newFolderButton");
+    plat::FileInfo info;
+    ASSERT_EQ(plat::Stat("C:\\keep\\made", info), 0);
+    EXPECT_TRUE(info.isDir);
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("made"));
 }
 
 TEST_F(Chooser, FilterSwallowsNullsAndRightPresses)
@@ -180,20 +279,13 @@ TEST_F(Chooser, DeleteIsBlockedOnlyWithASelectionInTheActiveDialog)
     dialog->show();
     dialog->activateWindow();
     QApplication::setActiveWindow(dialog);
-    // Nothing selected (the dialog still names the directory it shows):
-    // the key is the toolkit's.
-    ASSERT_FALSE(dialog->selectedFiles().value(0).isEmpty());
-    for (auto* view : dialog->findChildren<QAbstractItemView*>())
-        view->clearSelection();
+    list->clearSelection();
     EXPECT_FALSE(dialog->IsDeleteBlocked());
     EXPECT_FALSE(dialog->eventFilter(list, &del));
-    // An entry selected as a click selects it, once the listing is in.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }));
-    list->selectionModel()->select(list->model()->index(0, 0, list->rootIndex()),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->setCurrentRow(0);
     EXPECT_TRUE(dialog->IsDeleteBlocked());
     EXPECT_TRUE(dialog->eventFilter(list, &del));
-    // Another window active: the toolkit handles the key.
+    // Another window active: the key is the list's.
     QApplication::setActiveWindow(&wizard);
     EXPECT_FALSE(dialog->IsDeleteBlocked());
 }
@@ -203,26 +295,17 @@ TEST_F(Chooser, SelectedDirectorySurvivesDeleteAndTheContextMenu)
     dialog->show();
     QApplication::setActiveWindow(dialog);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    const QString keep = root.filePath(QStringLiteral("keep"));
-    dialog->selectFile(keep);
-    QTest::qWait(50);
     list->setFocus();
+    list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Delete);
     QTest::keyClick(list->viewport(), Qt::Key_Delete);
     QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_EQ(list->contextMenuPolicy(), Qt::NoContextMenu);
-    if (auto* remove = dialog->findChild<QAction*>(QStringLiteral("qt_delete_action"))) {
-        EXPECT_FALSE(remove->isEnabled());
-    }
-    if (auto* rename = dialog->findChild<QAction*>(QStringLiteral("qt_rename_action"))) {
-        EXPECT_FALSE(rename->isEnabled());
-    }
-    // Any box the toolkit might have raised to confirm a deletion goes unanswered.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != dialog)
-        modal->close();
-    QTest::qWait(50);
-    EXPECT_TRUE(QDir(keep).exists());
-    EXPECT_TRUE(QDir(keep + QStringLiteral("/inner")).exists());
+    EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+    plat::FileInfo info;
+    EXPECT_EQ(plat::Stat("C:\\keep\\inner", info), 0);
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("inner")});
     dialog->hide();
 }
 

@@ -9,7 +9,6 @@
 #include <QToolButton>
 
 #include "multipurposedisplay_impl.h"
-#include "platpath.h"
 #include "setupmachine.h"
 #include "targetdirectorydialog.h"
 
@@ -100,12 +99,11 @@ TEST_F(SetupPages, ChooserIsLocalisedAndReturnsTheAcceptedDirectory)
     ASSERT_EQ(plat::MakeDir("C:\\Target\\Inner"), 0);
     Setup_Impl& wizard = Start();
     TargetDirectoryDialog* chooser = wizard.GetDirectoryChooser();
-    EXPECT_TRUE(chooser->testOption(QFileDialog::DontUseNativeDialog));
-    EXPECT_TRUE(chooser->testOption(QFileDialog::ShowDirsOnly));
-    EXPECT_EQ(chooser->fileMode(), QFileDialog::Directory);
-    EXPECT_EQ(chooser->labelText(QFileDialog::LookIn), QStringLiteral("SID_LOOK_IN"));
-    EXPECT_EQ(chooser->labelText(QFileDialog::FileName), QStringLiteral("SID_DIRECTORY_NAME"));
-    EXPECT_EQ(chooser->labelText(QFileDialog::FileType), QStringLiteral("SID_FILE_TYPE"));
+    // The caption is the field's name without its colon.
+    EXPECT_EQ(chooser->windowTitle(), QStringLiteral("SID_INSTALL_DIR"));
+    EXPECT_EQ(chooser->LabelText(TargetDirectoryDialog::LookIn), QStringLiteral("SID_LOOK_IN"));
+    EXPECT_EQ(chooser->LabelText(TargetDirectoryDialog::DirectoryName), QStringLiteral("SID_DIRECTORY_NAME"));
+    EXPECT_EQ(chooser->LabelText(TargetDirectoryDialog::FileType), QStringLiteral("SID_FILE_TYPE"));
     const std::pair<const char*, const char*> tips[] = {{"toParentButton", "SID_TT_DIR_UP"},
                                                         {"backButton", "SID_TT_BACK"},
                                                         {"newFolderButton", "SID_TT_NEWFOLDER"},
@@ -124,20 +122,16 @@ TEST_F(SetupPages, ChooserIsLocalisedAndReturnsTheAcceptedDirectory)
     EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("SID_GUI_CANCEL"));
     EXPECT_NE(chooser->fileListBox, nullptr);
 
-    std::string target;
-    ASSERT_EQ(plat::ToHostPath("C:\\Target", target), 0);
-    std::string inner;
-    ASSERT_EQ(plat::ToHostPath("C:\\Target\\Inner", inner), 0);
     AcceptLicence();
     wizard.leTargetDir->setText(QStringLiteral("C:\\Target"));
     // Cancel leaves the field alone.
     QString opened;
     QTimer::singleShot(0, chooser, [&] {
-        opened = chooser->directory().absolutePath();
+        opened = chooser->Directory();
         QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
     Click(wizard.pbBrowse);
-    EXPECT_EQ(opened.toStdString(), target);
+    EXPECT_EQ(opened, QStringLiteral("C:\\Target"));
     EXPECT_EQ(wizard.leTargetDir->text(), QStringLiteral("C:\\Target"));
     // Open takes the directory named, in the Windows form.
     QTimer::singleShot(0, chooser, [&] {

@@ -9,8 +9,10 @@
 // cannot be written, or machine.ini names the switch under [kvquorvexd]
 // Fail); 2 anything but one known switch (recorded all the same).
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platdir.h"
 #include "platfile.h"
@@ -67,6 +69,25 @@ bool ConfiguredToFail(const std::string& root, const std::string& serviceSwitch)
     return false;
 }
 
+// Waits while the hold file names the switch.
+void WaitWhileHeld(const std::string& root, const std::string& serviceSwitch)
+{
+    for (;;) {
+        FILE* hold = plat::FOpenHost(root + "/" + kHoldName, "r");
+        if (hold == nullptr)
+            return;
+        char text[32] = {};
+        const size_t n = std::fread(text, 1, sizeof text - 1, hold);
+        std::fclose(hold);
+        std::string held(text, n);
+        while (!held.empty() && std::isspace(static_cast<unsigned char>(held.back())))
+            held.pop_back();
+        if (!SameText(held, serviceSwitch))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // The switch's change of state: 0 done, 1 refused.
 int Apply(const std::string& serviceSwitch)
 {
@@ -104,6 +125,7 @@ int main(int argc, char** argv)
     if (serviceSwitch != "-install" && serviceSwitch != "-remove" && serviceSwitch != "-start"
         && serviceSwitch != "-stop")
         return 2;
+    WaitWhileHeld(root, serviceSwitch);
     if (ConfiguredToFail(root, serviceSwitch))
         return 1;
     return Apply(serviceSwitch);

@@ -15,6 +15,10 @@ constexpr const char* kLogName = "kvquorvexd.log";
 // are refused with exit code 1.
 constexpr const char* kSettingsSection = "kvquorvexd";
 constexpr const char* kFailKey = "Fail";
+// While this file at the machine root exists and holds a switch, a call with
+// that switch waits once it is recorded: a test holds the package step that
+// runs it until the test has done what it does meanwhile.
+constexpr const char* kHoldName = "kvquorvexd.hold";
 
 constexpr const char* kServiceKey = "SYSTEM\\CurrentControlSet\\Services\\kvquorvexd";
 constexpr const char* kImagePath = "ImagePath";   // the executable, Windows form

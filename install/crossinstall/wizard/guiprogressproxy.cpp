@@ -86,6 +86,8 @@ bool GuiProgressProxy::Notify(int32_t)
 
 bool GuiProgressProxy::Step(int32_t amount)
 {
+    if (answering && guiThread != nullptr && QThread::currentThread() == guiThread)
+        QCoreApplication::processEvents();
     // Nothing to scale by before the stages are known.
     if (!configured || stages == nullptr || currentStage >= numStages)
         return !cancelled.load();

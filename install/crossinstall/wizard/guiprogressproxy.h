@@ -43,6 +43,10 @@ public:
 
     // Called by the GUI thread's cancel handling.
     bool SetCancelled(bool value);
+    // While set, every step reported on the GUI thread first handles the
+    // events waiting there: work that runs on the GUI thread in pieces (the
+    // backup's copy) keeps its window answering, Cancel included.
+    void SetAnswering(bool value) { answering = value; }
     // Runs the bar on to 100.
     void Finish();
 
@@ -66,6 +70,7 @@ private:
     // The bar's thread, taken at construction: a worker never reads the widget.
     QThread* guiThread;
     bool configured = false;
+    bool answering = false;
     uint8_t flag = 0;
     std::atomic<bool> cancelled{false};
     int32_t* stages = nullptr;

@@ -586,9 +586,18 @@ void Setup_Impl::slotUserCancel()
         RestoreCursor();
         const QString text =
             QStringLiteral("%1\n%2").arg(Text("SID_BACKUP_CANCEL"), Text("SID_ARE_YOU_SURE_CANCEL"));
-        if (ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", text, "SID_GUI_YES", "SID_GUI_NO", 1) != 0
-            || currentPage() != page)
+        const int answer = ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", text, "SID_GUI_YES", "SID_GUI_NO", 1);
+        if (answer != 0 || currentPage() != page) {
+            if (bBackupCopying)
+                SetWaitCursor();
             return;
+        }
+        if (bBackupCopying) {
+            // The copy stops at its next piece; its end removes what it
+            // copied and shows the result.
+            progress->SetCancelled(true);
+            return;
+        }
         CancelBackup();
     } else {
         status = 113;

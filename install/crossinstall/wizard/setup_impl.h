@@ -192,5 +192,7 @@ private:
     int bBackupRunning = 0;
     int bBackupDone = 0;
     int bBackupCopied = 0;
+    // The copy itself runs (its window answering between pieces).
+    int bBackupCopying = 0;
     int bBackupCancelled = 0;
 };

@@ -23,7 +23,6 @@
 #include "driveroot.h"
 #include "multipurposedisplay_impl.h"
 #include "platfile.h"
-#include "platpath.h"
 #include "qvxmbox.h"
 #include "samedirectory.h"
 #include "targetdirectorydialog.h"
@@ -310,16 +309,15 @@ void Setup_Impl::slotShowReadMe()
 
 void Setup_Impl::LocalizeDirectoryChooser(TargetDirectoryDialog* chooser)
 {
-    // The toolkit's dialog names its children differently from the older
-    // one: the labels, tool buttons and box below stand for "Look in", the
-    // directory name, the file type, "cd to parent", "go back", "new folder",
-    // the two view buttons and OK/Cancel; the list view is the file list.
-    chooser->setFileMode(QFileDialog::Directory);
-    chooser->setOption(QFileDialog::ShowDirsOnly, true);
-    const char* const labels[3] = {"SID_LOOK_IN", "SID_DIRECTORY_NAME", "SID_FILE_TYPE"};
-    const QFileDialog::DialogLabel roles[3] = {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType};
-    for (int i = 0; i < 3; ++i)
-        chooser->setLabelText(roles[i], Text(labels[i]));
+    // Every text is the run's own: the caption is the settings page's name
+    // of the field it fills, without its colon.
+    QString caption = Text("SID_INSTALL_DIR").trimmed();
+    while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
+        caption.chop(1);
+    chooser->setWindowTitle(caption.trimmed());
+    chooser->SetLabelText(TargetDirectoryDialog::LookIn, Text("SID_LOOK_IN"));
+    chooser->SetLabelText(TargetDirectoryDialog::DirectoryName, Text("SID_DIRECTORY_NAME"));
+    chooser->SetLabelText(TargetDirectoryDialog::FileType, Text("SID_FILE_TYPE"));
     const struct {
         const char* name;
         const char* tip;
@@ -334,8 +332,8 @@ void Setup_Impl::LocalizeDirectoryChooser(TargetDirectoryDialog* chooser)
                 button->setEnabled(false);
         }
     }
-    chooser->setLabelText(QFileDialog::Accept, Text("SID_GUI_OPEN"));
-    chooser->setLabelText(QFileDialog::Reject, Text("SID_GUI_CANCEL"));
+    chooser->SetLabelText(TargetDirectoryDialog::Accept, Text("SID_GUI_OPEN"));
+    chooser->SetLabelText(TargetDirectoryDialog::Reject, Text("SID_GUI_CANCEL"));
     if (auto* box = chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
         if (QPushButton* ok = box->button(QDialogButtonBox::Open))
             connect(ok, &QPushButton::clicked, this, &Setup_Impl::slotMakeDirNameChanges);
@@ -346,9 +344,7 @@ void Setup_Impl::LocalizeDirectoryChooser(TargetDirectoryDialog* chooser)
 void Setup_Impl::slotGetTargetDirectory()
 {
     bBrowsing = 1;
-    std::string host;
-    if (plat::ToHostPath(ToLocal(leTargetDir->text()).constData(), host) == 0)
-        directoryChooser->setDirectory(QString::fromLocal8Bit(host.c_str()));
+    directoryChooser->SetDirectory(leTargetDir->text());
     if (directoryChooser->exec() == QDialog::Accepted)
         slotMakeDirNameChanges();
     bBrowsing = 0;
@@ -356,15 +352,12 @@ void Setup_Impl::slotGetTargetDirectory()
 
 void Setup_Impl::slotMakeDirNameChanges()
 {
-    // Only a directory the user accepted from the settings page counts; one
-    // merely shown would be the parent of the one selected.
+    // Only a directory the user accepted from the settings page counts.
     if (!bBrowsing || directoryChooser->result() != QDialog::Accepted)
         return;
-    QString chosen = directoryChooser->selectedFiles().value(0);
-    if (chosen.isEmpty())
-        return;
-    const std::string windows = plat::ToWindowsPath(ToLocal(chosen).toStdString());
-    leTargetDir->setText(FromLocal(windows.c_str()));
+    const QString chosen = directoryChooser->SelectedDirectory();
+    if (!chosen.isEmpty())
+        leTargetDir->setText(chosen);
 }
 
 void Setup_Impl::ShowResults()

@@ -365,10 +365,18 @@ int Setup_Impl::BackupWithProgress()
         delete progress;
         progress = new GuiProgressProxy(pbarBackup, QCoreApplication::instance());
         bBackupCopied = cleared ? 1 : 0;
+        // The copy runs here in pieces, the window answering between them:
+        // a cancel confirmed meanwhile stops it at the next piece.
+        progress->SetAnswering(true);
+        bBackupCopying = 1;
         result = cleared ? CopyTree(GetPreviousTargetDirectory(), dest.FullPath(), progress) : 111;
-        // The previous version is removed next: without the backup asked
-        // for, only the user may let that happen.
-        if (result != 100) {
+        bBackupCopying = 0;
+        progress->SetAnswering(false);
+        if (progress->IsCancelled()) {
+            CancelBackup();
+        } else if (result != 100) {
+            // The previous version is removed next: without the backup
+            // asked for, only the user may let that happen.
             RestoreCursor();
             if (ShowBox(QMessageBox::Information, "SID_GUI_BACKUP_FAILED_TITLE", Text("SID_GUI_BACKUP_FAILED"),
                         "SID_GUI_CONTINUE", "SID_GUI_CANCEL", 1)
