@@ -30,6 +30,8 @@ int FPMBufferedSink::Flush()
             m_sha1.Update(reinterpret_cast<const unsigned char*>(m_pending.data()),
                           static_cast<int>(m_pending.size()));
             m_written += m_pending.size();
+            if (m_copy != nullptr)
+                m_copy->append(m_pending);
         }
     }
     m_pending.clear();

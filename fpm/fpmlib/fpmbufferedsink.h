@@ -25,6 +25,8 @@ public:
     uint64_t Written() const { return m_written; }
     // The 40 hex digits of the bytes written; once, after the last Flush.
     CcString Digest() { return m_sha1.Final(); }
+    // The bytes written from here on are appended to copy as well.
+    void CopyTo(std::string* copy) { m_copy = copy; }
 
 private:
     int m_fd;  // not owned
@@ -32,4 +34,5 @@ private:
     std::string m_pending;
     uint64_t m_written = 0;
     SHA1Digest m_sha1;
+    std::string* m_copy = nullptr;
 };

@@ -62,6 +62,14 @@ int FPMDatabase::ReplaceRoot(MarkupNode* root)
     return 0;
 }
 
+MarkupNode* FPMDatabase::ReleaseRoot()
+{
+    MarkupNode* root = m_root;
+    m_root = nullptr;
+    MarkStale();
+    return root;
+}
+
 int FPMDatabase::LoadFromFd(int fd)
 {
     MarkupNode* root = AcceptSet(ReadHeader(fd, kFPMHeaderNoLimit));
@@ -82,9 +90,13 @@ int FPMDatabase::LoadFromGz(gzFile stream)
     return ReplaceRoot(root);
 }
 
-int FPMDatabase::WriteToFd(int fd, uint64_t* written, CcString* sha1) const
+int FPMDatabase::WriteToFd(int fd, uint64_t* written, CcString* sha1, std::string* bytes) const
 {
     FPMBufferedSink sink(fd);
+    if (bytes != nullptr) {
+        bytes->clear();
+        sink.CopyTo(bytes);
+    }
     int rc = MarkupNode::Write(m_root, &sink, 0);
     if (rc == MARKUP_OK)
         rc = sink.Flush();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <zlib.h>
 
@@ -41,9 +42,10 @@ public:
     // The same from a gzip stream; FPM_ERR_IO when bytes follow the set.
     int LoadFromGz(gzFile stream);
     // 0, FPM_ERR_IO on a write failure, FPM_ERR_INTERNAL otherwise (logged).
-    // After a whole write, written and sha1 (when given) hold the length and
-    // the SHA-1 digest of the bytes written.
-    int WriteToFd(int fd, uint64_t* written = nullptr, CcString* sha1 = nullptr) const;
+    // After a whole write, written, sha1 and bytes (when given) hold the
+    // length, the SHA-1 digest and a copy of the bytes written.
+    int WriteToFd(int fd, uint64_t* written = nullptr, CcString* sha1 = nullptr,
+                  std::string* bytes = nullptr) const;
 
     // Appends a deep copy of the package's header: FPM_ERR_PLATFORM when
     // the platform check refuses it, FPM_ERR_ARGUMENT when there is nothing
@@ -105,6 +107,10 @@ public:
 protected:
     // Called by every operation that may change the entries.
     virtual void Changed() {}
+    // Replaces every entry by the header set root (taken over): 0.
+    int ReplaceRoot(MarkupNode* root);
+    // Gives the header set away; for a database about to go.
+    MarkupNode* ReleaseRoot();
 
 private:
     friend class FPMDatabaseIterator;
@@ -114,7 +120,6 @@ private:
     void MarkStale();
     // Deletes one entry of this root: 0, or FPM_ERR_INTERNAL (logged).
     int DeleteEntry(MarkupNode* entry);
-    int ReplaceRoot(MarkupNode* root);
     // Add, taking over the tree of a package about to go rather than
     // copying it (a borrowed tree is copied).
     int AddTaken(FPMPackage& package);

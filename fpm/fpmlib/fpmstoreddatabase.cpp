@@ -1,11 +1,15 @@
 #include "fpmstoreddatabase.h"
 
 #include <cerrno>
+#include <string>
+#include <utility>
 
 #include "ccstring.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
+#include "fpmdatabasekeep.h"
 #include "fpmentrydigest.h"
+#include "markupnode.h"
 #include "platfile.h"
 
 FPMStoredDatabase::FPMStoredDatabase() : FPMDatabase(0), m_clean(1), m_loadFailed(0)
@@ -16,10 +20,13 @@ FPMStoredDatabase::FPMStoredDatabase() : FPMDatabase(0), m_clean(1), m_loadFaile
 FPMStoredDatabase::~FPMStoredDatabase()
 {
     Commit();
+    if (m_keepable && m_clean && m_loadFailed == 0 && FPMTreePrint(GetRoot()) == m_keepPrint)
+        FPMKeepDatabase(std::move(m_keepBytes), ReleaseRoot(), m_keepPrint);
 }
 
 int FPMStoredDatabase::Load()
 {
+    m_keepable = false;
     CcString path;
     int rc = FPMHomePath(FPM_DATABASE_FILE, &path);
     if (rc != 0)
@@ -27,7 +34,7 @@ int FPMStoredDatabase::Load()
     const int fd = plat::Open(path.GetBuffer(), plat::kOpenRead);
     if (fd < 0 && errno == ENOENT)
         return 0;  // no database yet: what memory holds stays
-    rc = fd >= 0 ? LoadFromFd(fd) : FPM_ERR_IO;
+    rc = fd >= 0 ? LoadKept(fd) : FPM_ERR_IO;
     if (fd >= 0)
         plat::Close(fd);
     if (rc != 0) {
@@ -37,6 +44,27 @@ int FPMStoredDatabase::Load()
     m_loadFailed = 0;
     FPMStatus::Reset();
     return 0;
+}
+
+// The bytes the last call left take its tree; other bytes are parsed.
+int FPMStoredDatabase::LoadKept(int fd)
+{
+    if (FPMDatabaseBytes(fd, m_keepBytes) == 0) {
+        uint64_t print = 0;
+        if (MarkupNode* kept = FPMTakeKeptDatabase(m_keepBytes, print)) {
+            m_keepPrint = print;
+            m_keepable = true;
+            return ReplaceRoot(kept);
+        }
+    }
+    if (plat::Seek(fd, 0, plat::SeekFrom::Start) != 0)
+        return FPM_ERR_IO;
+    const int rc = LoadFromFd(fd);
+    if (rc == 0 && !m_keepBytes.empty()) {
+        m_keepPrint = FPMTreePrint(GetRoot());
+        m_keepable = true;
+    }
+    return rc;
 }
 
 namespace {
@@ -92,7 +120,7 @@ int FPMStoredDatabase::PrepareCommit(TransfsCommitMark& mark)
     if (fd < 0)
         return Set(FPM_ERR_IO);
     uint64_t written = 0;
-    rc = WriteToFd(fd, &written, &mark.sha1);
+    rc = WriteToFd(fd, &written, &mark.sha1, &m_preparedBytes);
     if (rc == 0 && (plat::Sync(fd) != 0 || plat::FStat(fd, info) != 0))
         rc = FPM_ERR_IO;
     if (plat::Close(fd) != 0 && rc == 0)
@@ -100,6 +128,7 @@ int FPMStoredDatabase::PrepareCommit(TransfsCommitMark& mark)
     if (rc == 0)
         rc = Mark(mark, written, info);
     if (rc != 0) {
+        m_preparedBytes.clear();
         plat::Remove(temp.GetBuffer());
         return Set(rc);
     }
@@ -118,9 +147,18 @@ int FPMStoredDatabase::PlaceCommit()
     if (rc == 0 && plat::Rename(temp.GetBuffer(), path.GetBuffer(), true) != 0)
         rc = FPM_ERR_IO;
     if (rc != 0) {
+        m_preparedBytes.clear();
         plat::Remove(temp.GetBuffer());
         return Set(rc);
     }
+    // The file holds what memory holds, and where the loader would read
+    // the same tree from it, the next call may take this one.
+    m_keepable = !m_preparedBytes.empty() && FPMReadsBack(GetRoot());
+    if (m_keepable) {
+        m_keepBytes = std::move(m_preparedBytes);
+        m_keepPrint = FPMTreePrint(GetRoot());
+    }
+    m_preparedBytes.clear();
     m_clean = 1;
     m_placed = true;
     return 0;
@@ -148,6 +186,7 @@ void FPMStoredDatabase::DiscardCommit()
     if (m_prepared && Paths(path, temp) == 0)
         plat::Remove(temp.GetBuffer());
     m_prepared = false;
+    m_preparedBytes.clear();
 }
 
 int FPMStoredDatabase::Rollback()

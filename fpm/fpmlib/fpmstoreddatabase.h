@@ -1,10 +1,13 @@
 // FPMStoredDatabase: the database of installed packages bound to
 // "kvqfpm.db" in the package manager's home. It loads at construction and
 // commits what is still changed when destroyed. A database whose last load
-// failed never writes: its commit returns the load's status.
+// failed never writes: its commit returns the load's status. Its tree is
+// handed on to the process's next load when it ends matching the file
+// (fpmdatabasekeep.h).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "fpmdatabase.h"
 #include "transfsjournal.h"
@@ -45,15 +48,27 @@ protected:
     // Every changing operation of the database (Add, AddAll, AddFromFile,
     // PatchMerge, Unpatch, Remove, RemovePackage, Take, Clear) leaves it
     // changed whatever its result, also when called through the base class.
-    void Changed() override { m_clean = 0; }
+    void Changed() override
+    {
+        m_clean = 0;
+        m_keepable = false;
+        m_preparedBytes.clear();   // no longer the text of what memory holds
+    }
 
 private:
     int Load();
+    int LoadKept(int fd);
     // The database's path and its temporary sibling: 0 or the failure.
     int Paths(CcString& path, CcString& temp);
 
     int m_clean;       // 1: the file holds what memory holds
     int m_loadFailed;  // the last load's failure, 0 after a good one
     bool m_prepared = false;  // kvqfpm.db.tmp holds what memory holds
+    std::string m_preparedBytes;   // its text, while prepared
+    // The file's bytes that the tree stands for, with the tree's print then,
+    // while no change has been made since.
+    bool m_keepable = false;
+    std::string m_keepBytes;
+    uint64_t m_keepPrint = 0;
     bool m_placed = false;    // renamed into place, the directory not yet synced
 };

@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "databasetesting.h"
 #include "fpmlogreader.h"
+#include "fpmreadheader.h"
 #include "fpmstoreddatabase.h"
 
 namespace {
@@ -193,6 +196,124 @@ TEST_F(FpmStoredDatabase, RollbackDiscardsChangesAndAFailedOneKeepsTheFile)
     EXPECT_EQ(db.Remove("B"), 0);
     EXPECT_EQ(db.Commit(), 0);
     EXPECT_EQ(Versions(db), "A@<null>");
+}
+
+// A load after another in the same process takes the tree the last one
+// left only while the file holds the bytes that tree stands for: a file
+// changed behind the process's back is read as it stands, also when
+// rewritten in place with its length, inode and times as they were; and
+// neither a rolled-back change nor one that bypassed the database's own
+// operations reaches the next load.
+TEST_F(FpmStoredDatabase, ALoadSeesTheFileAsItStandsAndNotAnEarlierTreesChanges)
+{
+    ASSERT_TRUE(PutFile(kDb, kGood));
+    {
+        FPMStoredDatabase db;
+        EXPECT_EQ(db.Remove("A"), 0);
+        EXPECT_EQ(db.Rollback(), 0);
+        EXPECT_EQ(Versions(db), "A@<null>|B@<null>");
+        EXPECT_EQ(db.Remove("B"), 0);
+        EXPECT_EQ(Versions(db), "A@<null>");
+        EXPECT_EQ(db.Rollback(), 0);
+    }
+    EXPECT_EQ(Versions(FPMStoredDatabase()), "A@<null>|B@<null>");
+    {
+        FPMStoredDatabase db;
+        MarkupNode* name = MarkupNode::FindPath(db.GetRoot(), "FPMHeader/Name/*");
+        ASSERT_NE(name, nullptr);
+        name->SetName("Z");
+        EXPECT_TRUE(db.IsClean());
+    }
+    EXPECT_EQ(Versions(FPMStoredDatabase()), "A@<null>|B@<null>");
+
+    const std::string host = machine.Host(kDb);
+    struct Change {
+        const char* label;
+        std::string text;
+        bool inPlace;   // same inode, the times put back; else a rename over it
+        const char* versions;
+    };
+    std::string renamed = kGood;
+    renamed.replace(renamed.find("\t\t\tA\n"), 5, "\t\t\tC\n");
+    std::string longer = renamed;
+    longer.replace(longer.find("\t\t\tB\n"), 5, "\t\t\tBB\n");
+    const Change changes[] = {
+        {"in place", renamed, true, "C@<null>|B@<null>"},
+        {"replaced", longer, false, "C@<null>|BB@<null>"},
+    };
+    // Each change follows a load of the bytes before it.
+    for (const Change& change : changes) {
+        if (change.inPlace) {
+            struct stat before {};
+            ASSERT_EQ(stat(host.c_str(), &before), 0);
+            FILE* f = fopen(host.c_str(), "r+");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(fwrite(change.text.data(), 1, change.text.size(), f), change.text.size());
+            ASSERT_EQ(fclose(f), 0);
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), times, 0), 0);
+            struct stat after {};
+            ASSERT_EQ(stat(host.c_str(), &after), 0);
+            ASSERT_EQ(after.st_ino, before.st_ino);
+            ASSERT_EQ(after.st_size, before.st_size);
+        } else {
+            ASSERT_TRUE(PutHostFile(host + ".new", change.text));
+            ASSERT_EQ(rename((host + ".new").c_str(), host.c_str()), 0);
+        }
+        EXPECT_EQ(Versions(FPMStoredDatabase()), change.versions) << change.label;
+    }
+}
+
+// The tree as the loader sees it: every node's type and bytes, in order.
+std::string Shape(const MarkupNode* node)
+{
+    std::string out;
+    for (; node != nullptr; node = node->GetNextSibling()) {
+        out += node->IsText() ? "T'" + std::string(node->GetName()) + "'" : std::string(node->GetName());
+        if (node->GetFirstChild() != nullptr)
+            out += "(" + Shape(node->GetFirstChild()) + ")";
+        out += node->GetNextSibling() != nullptr ? "," : "";
+    }
+    return out;
+}
+
+// After a commit in the same process, the next load gives the tree that a
+// parse of the file gives, also where the texts in memory were ones the
+// markup does not carry as they are.
+TEST_F(FpmStoredDatabase, AfterACommitTheNextLoadGivesTheTreeTheFileReadsAs)
+{
+    const struct {
+        const char* label;
+        std::vector<const char*> texts;   // the description's texts in memory
+    } cases[] = {
+        {"references", {"R&D <tools> a\rb"}},
+        {"lines", {"first\nsecond\tend"}},
+        {"white space around", {" padded\t"}},
+        {"two texts", {"one", "two"}},
+        {"signature piece", {"a\n;DSASIG:b"}},
+        {"empty", {""}},
+    };
+    for (const auto& c : cases) {
+        {
+            FPMStoredDatabase db;
+            ASSERT_EQ(db.Clear(), 0);
+            AddHeader(db, Header("A", "1.0", {}, El("Description", "x")));
+            MarkupNode* description = MarkupNode::FindPath(db.GetRoot(), "FPMHeader/Description");
+            ASSERT_NE(description, nullptr);
+            delete MarkupNode::Detach(description->GetFirstChild());
+            for (const char* text : c.texts)
+                description->AddChild(MARKUP_TEXT, text);
+            ASSERT_EQ(db.Commit(), 0) << c.label;
+        }
+        const int fd = plat::Open(kDb, plat::kOpenRead);
+        ASSERT_GE(fd, 0);
+        MarkupNode* parsed = ReadHeader(fd, kFPMHeaderNoLimit);
+        plat::Close(fd);
+        ASSERT_NE(parsed, nullptr) << c.label;
+        FPMStoredDatabase again;
+        EXPECT_EQ(Shape(again.GetRoot()), Shape(parsed)) << c.label;
+        delete parsed;
+    }
 }
 
 TEST_F(FpmStoredDatabase, FiveThousandPackagesLoadQueryChangeAndCommitQuickly)

@@ -1,0 +1,30 @@
+// The tree of the package database kept between the calls of one process
+// (the setup program makes several in one run), so that a call whose file
+// holds the bytes the last call left is given that call's tree rather than
+// parsing the file again. Keyed on the file's bytes, compared whole, so a
+// file changed in between, by another process or by anything else, whatever
+// its size and times, is read anew. A call hands its tree over when it ends,
+// and only when its tree still has the print it had when it last matched
+// the file: a change that bypassed the database's own operations is never
+// handed on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class MarkupNode;
+
+// The bytes from the descriptor's position to its end: 0, or FPM_ERR_IO /
+// FPM_ERR_MEMORY. The descriptor is left at the end.
+int FPMDatabaseBytes(int fd, std::string& bytes);
+// A print of the tree: a 64-bit hash of every node's type and bytes and of
+// where it stands.
+uint64_t FPMTreePrint(const MarkupNode* root);
+// Whether the loader reads the written text of root back as this very tree.
+bool FPMReadsBack(const MarkupNode* root);
+// The tree kept for exactly these bytes, taken out (owned by the caller),
+// with its print; null when none is kept for them.
+MarkupNode* FPMTakeKeptDatabase(const std::string& bytes, uint64_t& print);
+// Keeps root (taken over) with its print as the tree of these bytes, in
+// place of the one kept before.
+void FPMKeepDatabase(std::string bytes, MarkupNode* root, uint64_t print);
