@@ -1,6 +1,10 @@
 // FPManager: verification of installed files against their records, and the
 // search for the package that owns a path.
+#include <atomic>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "ccstring.h"
 #include "fpmanager.h"
@@ -44,6 +48,42 @@ int CheckDigest(const FPMFile& file)
     if (rc != FPM_ERR_OK)
         return rc;
     return digest.Compare(file.shasum.GetBuffer()) == 0 ? FPM_ERR_OK : FPM_ERR_CORRUPT;
+}
+
+int CheckFile(const FPMFile& file)
+{
+    const int rc = file.mode != 0 ? CheckMode(file) : FPM_ERR_OK;
+    return rc == FPM_ERR_OK && file.shasum.Length() != 0 ? CheckDigest(file) : rc;
+}
+
+// Below this many files a second thread costs more than it saves.
+constexpr int32_t kSharedFiles = 8;
+
+// Every file's check, codes in list order. The checks only read, so the
+// files are shared out, one at a time, with a second thread where there are
+// several and a thread can be had: reading and hashing a file then overlaps
+// with the next one's.
+std::vector<int> CheckFiles(const FPMFileList& files)
+{
+    const int32_t count = files.Count();
+    std::vector<int> codes(static_cast<size_t>(count), FPM_ERR_OK);
+    std::atomic<int32_t> next{0};
+    auto work = [&] {
+        for (int32_t i; (i = next.fetch_add(1)) < count;)
+            codes[static_cast<size_t>(i)] = CheckFile(*files.GetAt(i));
+    };
+    std::thread helper;
+    if (count >= kSharedFiles) {
+        try {
+            helper = std::thread(work);
+        } catch (const std::system_error&) {
+            // The files are all checked here.
+        }
+    }
+    work();
+    if (helper.joinable())
+        helper.join();
+    return codes;
 }
 
 // Every installed package in database order, a cancellable step after each
@@ -103,13 +143,11 @@ int FPManager::VerifyPackage(const FPMPackage& package, FPMResultList* results)
         FPMAppendPackageRow(results, result, package, "");
         return result;
     }
+    const std::vector<int> codes = CheckFiles(files);
     for (int32_t i = 0; i < files.Count(); ++i) {
-        const FPMFile& file = *files.GetAt(i);
-        int rc = file.mode != 0 ? CheckMode(file) : FPM_ERR_OK;
-        if (rc == FPM_ERR_OK && file.shasum.Length() != 0)
-            rc = CheckDigest(file);
+        const int rc = codes[static_cast<size_t>(i)];
         if (rc != FPM_ERR_OK) {
-            FPMAppendPackageRow(results, rc, package, file.name.GetBuffer());
+            FPMAppendPackageRow(results, rc, package, files.GetAt(i)->name.GetBuffer());
             result = rc;
         }
     }

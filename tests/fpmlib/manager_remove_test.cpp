@@ -104,6 +104,49 @@ TEST_F(ManagerChain, VerifyFindsChangedFilesAndFileIdTheirOwner)
     EXPECT_EQ(results.Count(), 0);
 }
 
+// A package of many files is checked file by file as one of a few: each
+// changed file gives its row, in the package's file order, wherever it lies.
+TEST_F(ManagerTest, VerifyOfManyFilesGivesEveryChangedFileItsRowInFileOrder)
+{
+    PackageDef::Files files;
+    char name[16];
+    for (int i = 0; i < 40; ++i) {
+        snprintf(name, sizeof name, "f%02d.txt", i);
+        files.push_back({name, std::string(static_cast<size_t>(1000 * i), 'x') + name});
+    }
+    ASSERT_EQ(Install({Package("many.fpm", {"many", "1.0", files})}), 0) << ::testing::PrintToString(Rows(results));
+    results.RemoveAll();
+    EXPECT_EQ(FPM::Verify("many", &results, nullptr), 0);
+    EXPECT_EQ(results.Count(), 0);
+
+    enum Damage { kChanged, kMode, kGone, kDirectory };
+    const struct {
+        int file;
+        Damage damage;
+        int code;
+    } cases[] = {
+        {0, kChanged, FPM_ERR_CORRUPT}, {7, kMode, FPM_ERR_WRONGATTRIBUTES}, {12, kGone, FPM_ERR_NOTFOUND},
+        {13, kChanged, FPM_ERR_CORRUPT}, {38, kDirectory, FPM_ERR_WRONGTYPE}, {39, kChanged, FPM_ERR_CORRUPT},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        const std::string path = App(files[static_cast<size_t>(c.file)].first);
+        const std::string host = machine.Host(path);
+        switch (c.damage) {
+        case kChanged: WriteHost(path, "changed"); break;
+        case kMode: ::chmod(host.c_str(), 0600); break;
+        case kGone: std::filesystem::remove(host); break;
+        case kDirectory:
+            std::filesystem::remove(host);
+            std::filesystem::create_directory(host);
+            break;
+        }
+        expected.push_back(std::to_string(c.code) + " many 1.0 " + path);
+    }
+    EXPECT_EQ(FPM::Verify("many", &results, nullptr), FPM_ERR_CORRUPT);
+    EXPECT_EQ(Rows(results, true), expected);
+}
+
 // The scans over all packages stop at a cancel with its row; remove and
 // smart remove report progress but cannot be cancelled.
 TEST_F(ManagerChain, ScansStopAtACancelAndRemovesDoNot)
