@@ -237,8 +237,13 @@ const SettingsCase kSettingsCases[] = {
      {"SID_GUI_NO"}, {"SID_DIR_NOT_EXIST_TITLE"}, kSettings, 100},
     {"TargetThatCannotBeMadeStays", Prepare::FileInTheWay, "QUORVHOST", "8000", "C:\\afile\\sub", "KV Quorvane",
      {"SID_GUI_YES", "SID_GUI_OK"}, {"SID_DIR_NOT_EXIST_TITLE", "SID_GUI_WARNING_TITLE"}, kSettings, 100},
-    {"DriveRootCountsAsExisting", Prepare::Nothing, "QUORVHOST", "8000", "C:\\", "KV Quorvane", {"SID_GUI_YES"},
-     {"SID_DIR_NOT_EMPTY_TITLE"}, kSummary, 100},
+    // What no run installs into: the page stays, nothing is made.
+    {"DriveRootStays", Prepare::Nothing, "QUORVHOST", "8000", "C:\\", "KV Quorvane", {"SID_GUI_OK"},
+     {"SID_GUI_WARNING_TITLE"}, kSettings, 100},
+    {"HostPathStays", Prepare::Nothing, "QUORVHOST", "8000", "/tmp/kvq", "KV Quorvane", {"SID_GUI_OK"},
+     {"SID_GUI_WARNING_TITLE"}, kSettings, 100},
+    {"RootedPathStays", Prepare::Nothing, "QUORVHOST", "8000", "\\tmp\\kvq", "KV Quorvane", {"SID_GUI_OK"},
+     {"SID_GUI_WARNING_TITLE"}, kSettings, 100},
     {"ExistingGroupTaken", Prepare::ExistingGroup, "QUORVHOST", "8000", "C:\\Target", "Tools", {"SID_GUI_YES"},
      {"SID_GUI_INSTALL_GROUP_EXISTS"}, kSummary, 100},
     {"ExistingGroupDeclined", Prepare::ExistingGroup, "QUORVHOST", "8000", "C:\\Target", "Tools", {"SID_GUI_NO"},
@@ -333,6 +338,11 @@ TEST_P(SettingsPage, NextChecksEveryField)
     }
     if (std::string(c.name) == "MissingTargetDeclined") {
         EXPECT_FALSE(CcPath("C:\\New").Exists());
+    }
+    if (std::string(c.name).find("PathStays") != std::string::npos) {
+        EXPECT_FALSE(CcPath("C:\\tmp").Exists());
+        EXPECT_NE(Log().find(std::string("The target directory ") + c.target + " cannot be used: "), std::string::npos)
+            << Log();
     }
     if (std::string(c.name) == "NonEmptyTargetTaken") {
         EXPECT_EQ(wizard.IsTargetDirFlagged(), 1);

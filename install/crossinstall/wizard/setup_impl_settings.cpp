@@ -171,6 +171,13 @@ int Setup_Impl::ValidateTargetDirectory()
                 "SID_GUI_OK");
         return 0;
     }
+    // As every run refuses one: a directory that is not a full path (a
+    // host path or a rooted one typed into the field) or a drive's root.
+    // The page stays, as with the other checks.
+    if (!TargetIsUsable(path.constData())) {
+        ShowBox(QMessageBox::Warning, "SID_GUI_WARNING_TITLE", Text("SID_INSTALL_FAIL_TARGETDIR"), "SID_GUI_OK");
+        return 0;
+    }
     CcPath dir(path.constData());
     // A directory that cannot be made keeps the page, rather than failing
     // later in the install.
