@@ -8,6 +8,11 @@ namespace plat {
 namespace {
 
 constexpr const char* kSignature = "REGEDIT4";
+// The writer's second line promises the last one: a hive that has the first
+// and lacks the last was cut. A hive without the promise (one written before
+// it, or by hand) is read as it stands.
+constexpr const char* kPromise = "; Written whole: the last line is \"; end of hive\"";
+constexpr const char* kEnd = "; end of hive";
 constexpr size_t kWrapColumn = 76;
 
 bool IsBlank(char c)
@@ -263,40 +268,57 @@ bool ParseRegFile(const std::string& text, const char* rootName, RegNode& root, 
     root = RegNode();
     size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     size_t lineNo = 0;
-    bool sawSignature = false;
+    size_t signatureLine = 0;
+    bool promised = false;
+    bool ended = false;
+    std::string second;   // the line after the signature
     RegNode* key = nullptr;
     std::string line;
+    auto bad = [badLine](size_t at) {
+        if (badLine)
+            *badLine = at;
+        return false;
+    };
     while (NextLine(text, pos, lineNo, line)) {
+        if (ended && !line.empty())
+            return bad(lineNo);
+        if (signatureLine != 0 && lineNo == signatureLine + 1) {
+            second = line;
+            promised = line == kPromise;
+        }
+        if (promised && line == kEnd)
+            ended = true;
         if (line.empty() || line[0] == ';')
             continue;
         bool ok;
-        if (!sawSignature)
-            ok = sawSignature = line == kSignature;
-        else if (line[0] == '[' && line.back() == ']' && line.size() > 2)
+        if (signatureLine == 0) {
+            ok = line == kSignature;
+            signatureLine = ok ? lineNo : 0;
+        } else if (line[0] == '[' && line.back() == ']' && line.size() > 2) {
             ok = (key = ParseHeader(line, rootName, root)) != nullptr;
-        else if (line[0] == '"' || line[0] == '@')
+        } else if (line[0] == '"' || line[0] == '@') {
             ok = key && ParseValueLine(line, *key);
-        else
+        } else {
             ok = false;
-        if (!ok) {
-            if (badLine)
-                *badLine = lineNo;
-            return false;
         }
+        if (!ok)
+            return bad(lineNo);
     }
-    if (!sawSignature) {
-        if (badLine)
-            *badLine = lineNo + 1;
-        return false;
-    }
+    // Every writer puts a line after the signature (the earlier one a blank
+    // line): a hive that ends with the signature, or in its promise, was cut
+    // before the promise could be read.
+    const bool cutInPromise = lineNo == signatureLine + 1 && !second.empty()
+        && std::strncmp(kPromise, second.c_str(), second.size()) == 0;
+    if (signatureLine == 0 || signatureLine == lineNo || cutInPromise || (promised && !ended))
+        return bad(lineNo + 1);
     return true;
 }
 
 std::string WriteRegFile(const RegNode& root, const char* rootName)
 {
-    std::string out = std::string(kSignature) + "\n\n";
+    std::string out = std::string(kSignature) + "\n" + kPromise + "\n\n";
     WriteKey(root, rootName, !root.values.empty(), out);
-    return out;
+    return out + kEnd + "\n";
 }
 
 } // namespace plat

@@ -3,7 +3,10 @@
 //   @="text"  "name"="text"  "n"=dword:0000002a  "n"=hex:01,02
 //   "n"=hex(7):61,00,00  (any type code in hex; the bytes as stored)
 // Quoted text escapes '\' and '"' with a backslash; bytes of a hex list may
-// run on over lines ending in '\'. ';' starts a comment line.
+// run on over lines ending in '\'. ';' starts a comment line. The writer's
+// second line promises a last line "; end of hive": a hive that makes the
+// promise and lacks that line was cut, and is refused; one without the
+// promise (an older writer's, or one made by hand) is read as it stands.
 #pragma once
 
 #include <cstddef>

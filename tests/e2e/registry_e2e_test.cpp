@@ -86,6 +86,26 @@ TEST_F(RegistryRun, AnInstallLeavesTheKeysTheGroupAndTheAddress)
     EXPECT_TRUE(Exists(target + "\\qvx_uninstall_16x16.ico"));
 }
 
+// A hive in the form written before it ended with its end line (an update
+// of an earlier machine) is read, and rewritten whole.
+TEST_F(RegistryRun, AHiveOfTheEarlierFormIsRead)
+{
+    Run({"-s"});
+    ASSERT_TRUE(EndsWith(RunLog(), kSuccess)) << RunLog();
+    const std::string hive = machine_.Root() + "/registry/HKLM.reg";
+    std::string text = GetHostFile(hive);
+    const std::string promise = "; Written whole: the last line is \"; end of hive\"\n";
+    const std::string end = "; end of hive\n";
+    ASSERT_TRUE(Has(text, promise) && EndsWith(text, end)) << text;
+    text.erase(text.find(promise), promise.size());
+    text.erase(text.size() - end.size());
+    ASSERT_TRUE(PutHostFile(hive, text));
+    Run({"-s", "-r", "all", "-f"});
+    EXPECT_TRUE(EndsWith(ReadFile(kLog), "KV Quorvane was uninstalled successfully.\n")) << ReadFile(kLog);
+    EXPECT_FALSE(HasKey(kProductKey));
+    EXPECT_TRUE(EndsWith(GetHostFile(hive), end));
+}
+
 TEST_F(RegistryRun, AStandardUninstallLeavesTheSetupFilesForTheRestart)
 {
     Run({"-s"});

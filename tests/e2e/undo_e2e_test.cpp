@@ -194,9 +194,12 @@ TEST_P(DamagedHive, StopsTheRunBeforeAnyChange)
     const std::string hive = machine_.Root() + "/" + kHklm;
     const std::string good = GetFile(hive.c_str());
     const std::string kind = GetParam();
+    // Cut inside a line, at the end of one, and at the end of a key.
     std::string bad = kind == "garbage" ? std::string("\x01\x02 no registry ") + "\xff\n"
         : kind == "empty"               ? std::string()
         : kind == "cut"                 ? good.substr(0, good.find("\"ProgramFilesDir\"") + 10)
+        : kind == "cutAtLineEnd"        ? good.substr(0, good.find('\n', good.size() / 2) + 1)
+        : kind == "cutAtKeyEnd"         ? good.substr(0, good.find("\n\n", good.size() / 2) + 2)
                                         : good + "\"Big\"=\"" + std::string(65 * 1024 * 1024, 'x') + "\"\n";
     ASSERT_TRUE(PutHostFile(hive, bad));
     ExpectEachStops(kind + " hive", {Args{"-s"}, Args{"-s", "-r", "all", "-f"}},
@@ -205,6 +208,7 @@ TEST_P(DamagedHive, StopsTheRunBeforeAnyChange)
     EXPECT_EQ(InstalledSorted(), kNewSample);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DamagedHive, ::testing::Values("cut", "garbage", "empty", "oversized"));
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedHive,
+                         ::testing::Values("cut", "cutAtLineEnd", "cutAtKeyEnd", "garbage", "empty", "oversized"));
 
 }  // namespace

@@ -6,6 +6,9 @@
 namespace {
 
 const char* const kRoot = "HKEY_LOCAL_MACHINE";
+// The writer's first lines and its last.
+const std::string kHead = "REGEDIT4\n; Written whole: the last line is \"; end of hive\"\n\n";
+const std::string kEnd = "; end of hive\n";
 
 std::string Bytes(const char* s, size_t n)
 {
@@ -59,9 +62,8 @@ TEST(RegFile, EachTypeIsWrittenInItsFormAndReadBackExactly)
         tree.AddSubkey("SOFTWARE").AddSubkey("Vendor").SetValue(c.name, c.value);
         std::string text = plat::WriteRegFile(tree, kRoot);
         if (c.line) {
-            EXPECT_EQ(text, std::string("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n"
-                                        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n") +
-                                c.line + "\n\n");
+            EXPECT_EQ(text, kHead + "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n" + c.line
+                                + "\n\n" + kEnd);
         } else {
             EXPECT_NE(text.find(",\\\n  "), std::string::npos) << text;
             for (size_t pos = 0, end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1)
@@ -173,6 +175,9 @@ TEST(RegFile, MalformedTextIsRefusedWithItsLine)
         {"continuation at the end", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=hex:01,\\\n", 3},
         {"stray line", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=\"b\"\ngarbage\n", 4},
         {"cut off", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=\"b", 3},
+        {"the signature alone", "REGEDIT4\n", 2},
+        {"a line after the end",
+         "REGEDIT4\n; Written whole: the last line is \"; end of hive\"\n; end of hive\n[HKEY_LOCAL_MACHINE\\A]\n", 4},
     };
     for (const auto& c : cases) {
         plat::RegNode tree;
@@ -183,16 +188,50 @@ TEST(RegFile, MalformedTextIsRefusedWithItsLine)
     }
 }
 
-TEST(RegFile, AnEmptyHiveIsJustTheSignature)
+TEST(RegFile, AnEmptyHiveIsTheSignatureAndTheEnd)
 {
     plat::RegNode tree;
-    EXPECT_EQ(plat::WriteRegFile(tree, kRoot), "REGEDIT4\n\n");
+    EXPECT_EQ(plat::WriteRegFile(tree, kRoot), kHead + kEnd);
     tree.SetValue("AtRoot", plat::RegValue::Dword(1));
     std::string text = plat::WriteRegFile(tree, kRoot);
-    EXPECT_EQ(text, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE]\n\"AtRoot\"=dword:00000001\n\n");
+    EXPECT_EQ(text, kHead + "[HKEY_LOCAL_MACHINE]\n\"AtRoot\"=dword:00000001\n\n" + kEnd);
     plat::RegNode back;
     ASSERT_TRUE(plat::ParseRegFile(text, kRoot, back, nullptr));
     EXPECT_NE(back.FindValue("atroot"), nullptr);
+}
+
+// A hive cut anywhere, at a line end too, is refused; the whole text reads,
+// with or without the end of its last line.
+TEST(RegFile, AHiveCutAtAnyByteIsRefused)
+{
+    plat::RegNode tree;
+    tree.AddSubkey("SOFTWARE").AddSubkey("Vendor").SetValue("Name", plat::RegValue::String("value"));
+    tree.AddSubkey("SYSTEM").AddSubkey("Empty");
+    tree.FindSubkey("SOFTWARE")->SetValue("Long", plat::RegValue::MultiString({std::string(60, 'x'), "y"}));
+    const std::string text = plat::WriteRegFile(tree, kRoot);
+    for (size_t size = 0; size + 1 < text.size(); ++size) {
+        plat::RegNode back;
+        EXPECT_FALSE(plat::ParseRegFile(text.substr(0, size), kRoot, back, nullptr)) << text.substr(0, size);
+    }
+    for (size_t size : {text.size() - 1, text.size()}) {
+        plat::RegNode back;
+        EXPECT_TRUE(plat::ParseRegFile(text.substr(0, size), kRoot, back, nullptr));
+    }
+}
+
+// What the writer wrote before it promised its end is read as it was: the
+// same tree, written again in today's form.
+TEST(RegFile, AHiveOfTheEarlierWriterIsRead)
+{
+    const std::string earlier = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n"
+                                "\"Name\"=\"value\"\n\n";
+    for (const std::string& text : {earlier, std::string("REGEDIT4\n\n")}) {
+        plat::RegNode tree;
+        size_t badLine = 0;
+        ASSERT_TRUE(plat::ParseRegFile(text, kRoot, tree, &badLine)) << badLine << "\n" << text;
+        const std::string body = text.substr(std::string("REGEDIT4\n\n").size());
+        EXPECT_EQ(plat::WriteRegFile(tree, kRoot), kHead + body + kEnd);
+    }
 }
 
 } // namespace
