@@ -265,13 +265,26 @@ public:
     void WriteRegistryValues(const char* subkey, CcDynStringList* names, CcDynStringList* values);
     // 1 when every value was written.
     int WriteUninstallEntry(const char* displayName, const char* command, const char* icon);
+    // The entries of earlier installs removed and the uninstall entry
+    // written, in one rewrite of the hive: 1, or 0 with neither done.
+    int ReplaceRegistryEntries(const char* displayName, const char* command, const char* icon);
     // The first "{..." uninstall subkey that names the product: 1 and name set.
     int FindInstallShieldUninstallKey(CcString* name);
     void RemoveInstallShieldInfo(const CcString& name);
     void ScheduleRemovalAtReboot();
     // 1 when a program group folder was removed.
     int RemoveOldProgramGroup();
+    // The group an earlier install made, found through the product key
+    // (empty when none); whole: one of the old versions' fixed folders,
+    // which goes with everything in it, where of a recorded group only the
+    // product's links go.
+    CcPath OldProgramGroup(bool* whole);
+    int RemoveProgramGroup(const CcPath& group, bool whole);
     void RemoveRegistryEntries();
+    // The product key, the uninstall entries and the InstallShield key
+    // deleted (in the open batch): true and installShield set when that
+    // key was there, its folder for the caller to remove.
+    bool DeleteRegistryKeys(CcString* installShield);
     // Non-zero when the restart was started.
     int Reboot();
 

@@ -127,22 +127,24 @@ int Installation::FinishInstall()
     }
 
     // The old group is found through the product key, which the removal of
-    // the registry entries takes away.
-    RemoveOldProgramGroup();
-    RemoveRegistryEntries();
+    // the registry entries takes away; it goes once the new entry is
+    // written, so that a failed write leaves the entry and the group of the
+    // installed product together.
+    bool wholeGroup = false;
+    const CcPath oldGroup = OldProgramGroup(&wholeGroup);
     CcString command(m_targetDirectory.FullPath());
     command.Append("\\setup.exe -r");
     const CcPath icon = InDirectory(m_targetDirectory, kIcon);
     CopyInto(*this, InDirectory(m_sourceDirectory, kIcon).FullPath(), icon.FullPath());
-    if (!WriteUninstallEntry("KV Quorvane", command.GetBuffer(), icon.FullPath())) {
+    if (!ReplaceRegistryEntries("KV Quorvane", command.GetBuffer(), icon.FullPath())) {
         Log("The uninstall entry could not be written;Install failed\n");
-        RemoveRegistryEntries();
         if (!m_upgrade) {
             RemoveVersionFile();
             RemoveSetupFiles();
         }
         return 111;
     }
+    RemoveProgramGroup(oldGroup, wholeGroup);
     CreateShortcuts();
 
     if (m_upgrade && m_previousTargetDirectory.Length() > 0

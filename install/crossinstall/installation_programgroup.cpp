@@ -62,36 +62,46 @@ void RemoveFile(ProductFiles& files, const CcPath& path)
 
 } // namespace
 
-int Installation::RemoveOldProgramGroup()
+CcPath Installation::OldProgramGroup(bool* whole)
 {
-    ProductFiles files(*this);
     CcPath group;
     plat::FileInfo info;
+    *whole = false;
     if (m_upgrade && HasFixedGroupName(m_previousMajor, m_previousMinor)) {
         char programs[kPathBufferSize];
         if (!ReadFolderSetting(*this, kShellFoldersKey, kCommonPrograms, programs, "the old program group"))
-            return 0;
+            return CcPath();
         CcString names[3];
         names[0] = kProductName;
         names[1].Format("Quorvane%d.%d", m_previousMajor, m_previousMinor);
         names[2].Format("KV Quorvane %d.%d", m_previousMajor, m_previousMinor);
         for (const CcString& name : names) {
             group = JoinEntry(programs, name.GetBuffer());
-            if (LStatEntry(group, info) == 0 && info.isDir)
-                break;
-            group = CcPath();
+            if (LStatEntry(group, info) == 0 && info.isDir) {
+                *whole = true;
+                return group;
+            }
         }
-        if (group.Length() == 0)
-            return 0;
+        return CcPath();
+    }
+    char recorded[kPathBufferSize];
+    if (!ReadRegistryString(plat::RegRoot::LocalMachine, kProductKey, kProgramGroup, recorded, sizeof recorded)
+        || !IsFullPath(recorded))
+        return CcPath();
+    group = JoinEntry(recorded, "");
+    if (LStatEntry(group, info) != 0 || !info.isDir)
+        return CcPath();
+    return group;
+}
+
+int Installation::RemoveProgramGroup(const CcPath& group, bool whole)
+{
+    if (group.Length() == 0)
+        return 0;
+    ProductFiles files(*this);
+    if (whole) {
         DeleteTree(group.FullPath(), nullptr);
     } else {
-        char recorded[kPathBufferSize];
-        if (!ReadRegistryString(plat::RegRoot::LocalMachine, kProductKey, kProgramGroup, recorded, sizeof recorded)
-            || !IsFullPath(recorded))
-            return 0;
-        group = JoinEntry(recorded, "");
-        if (LStatEntry(group, info) != 0 || !info.isDir)
-            return 0;
         CcString text;
         for (const char* sid : kGroupLinks) {
             GetString(&text, sid, GetLocFilePath());
@@ -119,4 +129,11 @@ int Installation::RemoveOldProgramGroup()
         return 1;
     Log("%s", kManualRemoval);
     return 0;
+}
+
+int Installation::RemoveOldProgramGroup()
+{
+    bool whole = false;
+    const CcPath group = OldProgramGroup(&whole);
+    return RemoveProgramGroup(group, whole);
 }

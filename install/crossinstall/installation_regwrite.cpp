@@ -79,12 +79,11 @@ int Installation::WriteUninstallEntry(const char* displayName, const char* comma
     return written && CommitValues(*this, batch, kUninstallEntryKey) ? 1 : 0;
 }
 
-void Installation::RemoveRegistryEntries()
+bool Installation::DeleteRegistryKeys(CcString* installShield)
 {
     // A key that still has subkeys is not deleted: the version subkeys go
     // before the product key. Failed deletions are ignored.
     const bool upgrade = m_upgrade && m_previousVersion.Length() > 0;
-    plat::RegBatch batch(plat::RegRoot::LocalMachine);
     plat::RegKey company;
     if (Machine().Open(kCompanyKey, company) == plat::RegStatus::Ok) {
         if (upgrade) {
@@ -112,15 +111,37 @@ void Installation::RemoveRegistryEntries()
             uninstall.DeleteKey(older.GetBuffer());
         }
     }
-    CcString installShield;
-    const bool installShieldKey = FindInstallShieldUninstallKey(&installShield)
+    const bool installShieldKey = FindInstallShieldUninstallKey(installShield)
         && Machine().Open(kUninstallKey, uninstall) == plat::RegStatus::Ok;
     if (installShieldKey)
-        uninstall.DeleteKey(installShield.GetBuffer());
+        uninstall.DeleteKey(installShield->GetBuffer());
+    return installShieldKey;
+}
+
+void Installation::RemoveRegistryEntries()
+{
+    CcString installShield;
+    plat::RegBatch batch(plat::RegRoot::LocalMachine);
+    const bool installShieldKey = DeleteRegistryKeys(&installShield);
     // The deletions go to the hive in one rewrite, before the files go.
     batch.Commit();
     if (installShieldKey)
         RemoveInstallShieldInfo(installShield);
+}
+
+int Installation::ReplaceRegistryEntries(const char* displayName, const char* command, const char* icon)
+{
+    // The entries of earlier installs go and the new uninstall entry comes
+    // in one rewrite of the hive: when it fails, the entry that was there
+    // stays with the product it names.
+    CcString installShield;
+    plat::RegBatch batch(plat::RegRoot::LocalMachine);
+    const bool installShieldKey = DeleteRegistryKeys(&installShield);
+    if (!WriteUninstallEntry(displayName, command, icon) || !CommitValues(*this, batch, kUninstallEntryKey))
+        return 0;
+    if (installShieldKey)
+        RemoveInstallShieldInfo(installShield);
+    return 1;
 }
 
 int Installation::FindInstallShieldUninstallKey(CcString* name)

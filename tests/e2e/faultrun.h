@@ -16,6 +16,7 @@
 
 #include "ccstringlist.h"
 #include "fpmapi.h"
+#include "machineregistry.h"
 #include "platmachine.h"
 #include "platprocess.h"
 #include "sampleinstall.h"
@@ -289,8 +290,10 @@ protected:
     {
         valuesBefore_ = Values();
         serviceBefore_ = ServiceState();
+        entryBefore_ = machineregistry::Contents(kEntry);
         RunSetup({"-s"});
         cleanStepFailures_ = StepFailures();
+        valuesClean_ = Values();
         clean_ = State();
         clean_.erase(kTargetLog);
         Restore(kept);
@@ -334,6 +337,7 @@ protected:
         const std::string installed = InstalledSorted();
         if (out.success && StepFailures() > cleanStepFailures_) {
             EXPECT_EQ(installed, kNewSample) << what;
+            EXPECT_EQ(Values(), valuesClean_) << what;
             return Ending::StepFailed;
         }
         // A run that lost its log, or the log's last lines (the failed call
@@ -388,6 +392,15 @@ protected:
                             || installed.find(std::string(name) + "=6.5") != std::string::npos)
                     << what << ": " << installed;
             EXPECT_EQ(ServiceState(), "running") << what;
+            // The product stays, and with it its uninstall entry, its group
+            // and the setup program they start.
+            EXPECT_EQ(machineregistry::Contents(kEntry), entryBefore_) << what << "\n" << out.log;
+            for (const auto& [path, bytes] : before) {
+                if (path.rfind(kGroupDir, 0) == 0) {
+                    EXPECT_TRUE(after.count(path) && after[path] == bytes) << what << ": " << path << "\n" << out.log;
+                }
+            }
+            EXPECT_TRUE(Exists(std::string(kTarget) + "\\setup.exe")) << what;
             return Ending::RolledBack;
         }
         EXPECT_EQ(installed, "") << what;
@@ -417,11 +430,15 @@ protected:
     static constexpr const char* kTargetLog = "drive_c/Program Files/KV Quorvane/qvxinstall.log";
     static constexpr const char* kDatabase = "drive_c/WINDOWS/kvqfpm.db";
     static constexpr const char* kHklm = "registry/HKLM.reg";
+    static constexpr const char* kEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KV Quorvane";
+    static constexpr const char* kGroupDir = "drive_c/Documents and Settings/All Users/Start Menu/Programs/KV Quorvane";
     std::map<std::string, std::string> clean_;
     std::set<std::string> rolledBack_;
     int cleanStepFailures_ = 0;
     std::string valuesBefore_;
+    std::string valuesClean_;
     std::string serviceBefore_;
+    std::vector<std::string> entryBefore_;
 
 private:
     void SetFault(const char* key, const char* value)

@@ -34,19 +34,13 @@ void PrintTo(const KillCase& c, std::ostream* os)
 class KilledSetup : public FaultRun, public ::testing::WithParamInterface<KillCase> {
 protected:
     // The state a clean run leaves, for the comparison: the target's log and
-    // the service's record of calls depend on the runs that made it, and so
-    // does where its key stands in the hive; its state is judged apart, the
-    // rest of the registry is compared.
+    // the service's record of calls depend on the runs that made it; the
+    // registry (the service's registration and state with it) and the
+    // package manager's values are compared.
     static void ForgetRunRecords(std::map<std::string, std::string>& state)
     {
         state.erase("drive_c/Program Files/KV Quorvane/qvxinstall.log");
         state.erase("kvquorvexd.log");
-        std::string& hive = state["registry/HKLM.reg"];
-        const size_t at = hive.find("[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\kvquorvexd]");
-        if (at != std::string::npos) {
-            const size_t end = hive.find("\n\n", at);
-            hive.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
-        }
     }
 
     // What a kill between a file's replacement being written and its rename
@@ -101,17 +95,16 @@ TEST_P(KilledSetup, TheNextRunRecoversAndEnds)
         EXPECT_TRUE(EndsWithResult(again.log)) << what << ": the second run's log\n" << again.log;
         ExpectRecovered(what);
         EXPECT_EQ(ReplaceLeftovers(), std::vector<std::string>()) << what;
-        // A run that succeeds leaves the product's service running.
-        if (again.success) {
-            EXPECT_EQ(ServiceState(), "running") << what;
-        }
-        if (!upgrade) {
-            EXPECT_TRUE(again.success) << what << "\n" << again.log;
-            auto after = State();
-            ForgetRunRecords(after);
-            EXPECT_EQ(Changed(clean, after), std::set<std::string>()) << what;
-            EXPECT_EQ(InstalledSorted(), kNewSample) << what;
-        }
+        // The second run finishes what the killed one began: the machine as
+        // one run without a kill leaves it, the service registered and
+        // running, the package manager's values in their file as that run
+        // leaves them.
+        EXPECT_TRUE(again.success) << what << "\n" << again.log;
+        auto after = State();
+        ForgetRunRecords(after);
+        EXPECT_EQ(Changed(clean, after), std::set<std::string>()) << what;
+        EXPECT_EQ(InstalledSorted(), kNewSample) << what;
+        EXPECT_EQ(ServiceState(), "running") << what;
         const std::string last = again.log.substr(again.log.rfind('\n', again.log.size() - 2) + 1);
         table << "| " << call << " | " << last.substr(0, last.size() - 1) << " | " << InstalledSorted() << " | "
               << ServiceState() << " |\n";

@@ -147,6 +147,48 @@ TEST_F(FailedInstall, FailedUpgradeSaysWhichVersionEachPackageHas)
     EXPECT_TRUE(EndsWithResult(out.log)) << out.log;
 }
 
+// An upgrade whose uninstall entry cannot be written (the hive's rewrite
+// fails) fails; the product keeps the entry and the group it had, and the
+// setup program they start.
+TEST_F(FailedInstall, AnUpgradeWhoseEntryCannotBeWrittenKeepsTheEntryAndTheGroup)
+{
+    UseOldPackages();
+    ASSERT_TRUE(RunSetup({"-s"}).success);
+    UseNewPackages();
+    const std::vector<std::string> entry = machineregistry::Contents(kEntry);
+    ASSERT_NE(entry, std::vector<std::string>{"<no key>"});
+    const auto before = State();
+    const std::string kept = Keep();
+    // The entry is written near the end of the run: the calls are tried
+    // from the last one back.
+    Outcome out;
+    unsigned long call = CountCalls({"-s"});
+    for (; call > 0; --call) {
+        Restore(kept);
+        out = RunSetup({"-s"}, call);
+        if (out.log.find("The uninstall entry could not be written") != std::string::npos)
+            break;
+    }
+    ASSERT_GT(call, 0u);
+    EXPECT_FALSE(out.success) << out.log;
+    EXPECT_TRUE(EndsWithResult(out.log)) << out.log;
+    ExpectRecovered("entry not written");
+    EXPECT_EQ(InstalledSorted(), kNewSample);
+    EXPECT_NE(out.log.find("Installed after the failure: qvxreports 6.5\n"), std::string::npos) << out.log;
+    EXPECT_EQ(machineregistry::Contents(kEntry), entry);
+    const auto after = State();
+    int links = 0;
+    for (const auto& [path, bytes] : before) {
+        if (path.rfind(kGroupDir, 0) != 0)
+            continue;
+        ++links;
+        EXPECT_TRUE(after.count(path) && after.at(path) == bytes) << path;
+    }
+    EXPECT_GT(links, 1);
+    EXPECT_TRUE(Exists(std::string(kTarget) + "\\setup.exe"));
+    EXPECT_EQ(ServiceState(), "running");
+}
+
 // The package database of an installed product damaged: an install and an
 // uninstall stop before they change anything, and the log names the file.
 class DamagedDatabase : public FailedInstall, public ::testing::WithParamInterface<const char*> {};
