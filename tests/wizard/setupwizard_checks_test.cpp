@@ -64,6 +64,7 @@ struct StartupCase {
     const char* name;
     int status;
     bool showsLogPath;
+    const char* logged = nullptr;   // a line of the log
 };
 
 void PrintTo(const StartupCase& c, std::ostream* os)
@@ -73,9 +74,13 @@ void PrintTo(const StartupCase& c, std::ostream* os)
 
 class StartupFailure : public SetupMachine, public ::testing::WithParamInterface<StartupCase> {
 protected:
-    void Break(int status)
+    void Break(const StartupCase& c)
     {
-        switch (status) {
+        if (std::string(c.name) == "DamagedDatabase") {
+            ASSERT_TRUE(PutFile("C:\\WINDOWS\\kvqfpm.db", "\x01<<not a database"));
+            return;
+        }
+        switch (c.status) {
         case 131: {
             // An earlier uninstall waits for the restart; the other checks
             // would fail as well, but are not run.
@@ -107,6 +112,14 @@ protected:
         case 130:
             MakeOlderInstall("2.0");
             break;
+        case 132: {
+            // Cut at a line end, after the registry was first read.
+            ASSERT_NE(CommonPrograms(), "");
+            const std::string hive = machine_.Root() + "/registry/HKLM.reg";
+            const std::string text = GetHostFile(hive);
+            ASSERT_TRUE(PutHostFile(hive, text.substr(0, text.find('\n', text.size() / 2) + 1)));
+            break;
+        }
         }
     }
 };
@@ -114,7 +127,7 @@ protected:
 TEST_P(StartupFailure, ShowsWelcomeThenTheResult)
 {
     const StartupCase& c = GetParam();
-    Break(c.status);
+    Break(c);
     Setup_Impl& wizard = Start();
     EXPECT_EQ(wizard.GetStatus(), c.status);
     EXPECT_TRUE(wizard.IsAborted());
@@ -131,6 +144,9 @@ TEST_P(StartupFailure, ShowsWelcomeThenTheResult)
     EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));
     // No package-manager call ran: the log has no word of its.
     EXPECT_EQ(Log().find("SID_FPM_ERR_OK"), std::string::npos) << Log();
+    if (c.logged != nullptr) {
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+    }
     QString expected = QString::fromUtf8(wizard.GetResultMessage()) + QStringLiteral("\n\n");
     if (c.showsLogPath)
         expected += QStringLiteral("SID_GUI_SEE_LOG_FILE\n\n\t") + QString::fromUtf8(wizard.GetLogPath());
@@ -148,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(Checks, StartupFailure,
                                            StartupCase{"NoAdministratorRights", 107, true},
                                            StartupCase{"MissingPackageFile", 102, true},
                                            StartupCase{"MissingLicence", 112, false},
-                                           StartupCase{"UpgradeImpossible", 130, false}),
+                                           StartupCase{"UpgradeImpossible", 130, false},
+                                           StartupCase{"DamagedRegistry", 132, true, "/registry/HKLM.reg cannot be read"},
+                                           StartupCase{"DamagedDatabase", 104, false,
+                                                       "The package database C:\\WINDOWS\\kvqfpm.db cannot be read"}),
                          [](const ::testing::TestParamInfo<StartupCase>& info) { return info.param.name; });
 
 TEST_F(SetupMachine, AMissingLicenceIsLoggedAfterThePackageListsWereRead)

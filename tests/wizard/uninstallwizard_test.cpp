@@ -68,6 +68,7 @@ struct StartFailure {
     const char* name;
     int status;
     const char* result;
+    const char* logged = nullptr;   // a line of the log
 };
 
 class UninstallWizardStart : public UninstallWizard, public ::testing::WithParamInterface<StartFailure> {};
@@ -76,12 +77,20 @@ TEST_P(UninstallWizardStart, FailureLeadsToTheResultAlone)
 {
     const StartFailure& c = GetParam();
     Install(kProduct);
-    if (c.status == 119)
+    const std::string name = c.name;
+    const std::string hive = machine_.Root() + "/registry/HKLM.reg";
+    const std::string hiveText = GetHostFile(hive);
+    if (c.status == 119) {
         machine_.SetAdministrator(false);
-    else if (std::string(c.name) == "noService")
+    } else if (name == "noService") {
         ASSERT_EQ(plat::Remove("C:\\Program Files\\KV Quorvane\\kvquorvexd.exe"), 0);
-    else
+    } else if (name == "damagedRegistry") {
+        ASSERT_TRUE(PutHostFile(hive, hiveText.substr(0, hiveText.find('\n', hiveText.size() / 2) + 1)));
+    } else if (name == "damagedDatabase") {
+        ASSERT_TRUE(PutFile("C:\\WINDOWS\\kvqfpm.db", "\x01<<not a database"));
+    } else {
         SetValue("QVXROOT", "");
+    }
     Uninstaller_Impl& wizard = Make();
     EXPECT_EQ(wizard.GetStatus(), c.status);
     EXPECT_EQ(wizard.pageCount(), 2);
@@ -91,15 +100,30 @@ TEST_P(UninstallWizardStart, FailureLeadsToTheResultAlone)
     EXPECT_FALSE(wizard.backButton()->isVisible());
     EXPECT_FALSE(wizard.cancelButton()->isVisible());
     FinishWithoutOffer(wizard);
+    if (c.logged != nullptr) {
+        EXPECT_NE(LogBody().find(c.logged), std::string::npos) << LogBody();
+    }
+    // The state is read back through the repaired registry; the damaged
+    // database lists no package.
+    if (name == "damagedRegistry") {
+        ASSERT_TRUE(PutHostFile(hive, hiveText));
+    }
     EXPECT_EQ(ServiceCalls(), "<missing>");
     EXPECT_EQ(ServiceState(), "running");
-    EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxcore", "qvxdocs"}));
+    if (name != "damagedDatabase") {
+        EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxcore", "qvxdocs"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, UninstallWizardStart,
                          ::testing::Values(StartFailure{"noRoot", 121, "SID_UNINSTALL_NOT_FOUND\n\n"},
                                            StartFailure{"noService", 121, "SID_UNINSTALL_NOT_FOUND\n\n"},
-                                           StartFailure{"noRights", 119, "SID_UNINSTALL_FAIL_PERMISSIONS\n\n"}),
+                                           StartFailure{"noRights", 119, "SID_UNINSTALL_FAIL_PERMISSIONS\n\n"},
+                                           StartFailure{"damagedRegistry", 132,
+                                                        "SID_INSTALL_ERR_REGISTRY_DAMAGED\n\nSID_GUI_SEE_LOG_FILE",
+                                                        "/registry/HKLM.reg cannot be read"},
+                                           StartFailure{"damagedDatabase", 118, "SID_UNINSTALL_FAILURE\n\n",
+                                                        "The package database C:\\WINDOWS\\kvqfpm.db cannot be read"}),
                          [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
 
 TEST_F(UninstallWizard, StandardRemovesTheListedPackagesBySmartRemoval)

@@ -147,9 +147,11 @@ void Setup_Impl::Start(CmdLine* cmd)
     progressTimer->setInterval(kPollMs);
     removeTimer->setInterval(kPollMs);
 
-    if (!HoldsRunLock())
-        status = RefuseBusyRun(104);
-    else if (IsUninstallPending())
+    // The checks of the silent run, in its order: a damaged registry,
+    // package database or value file, or a busy package manager, stops the
+    // run before the first page asks anything.
+    status = !HoldsRunLock() ? RefuseBusyRun(104) : CheckRegistry();
+    if (status == 100 && IsUninstallPending())
         status = 131;
     if (status == 100)
         status = CheckSystemRequirements();
@@ -159,6 +161,8 @@ void Setup_Impl::Start(CmdLine* cmd)
         status = ReadPackageLists();
         ReadProgramGroupName();
     }
+    if (status == 100)
+        status = NoteStateBeforeChanges();
     if (status == 100)
         status = LoadLicense();
 

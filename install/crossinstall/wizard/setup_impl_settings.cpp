@@ -388,7 +388,7 @@ void Setup_Impl::ShowResults()
                    .arg(result, Text("SID_GUI_INSTALL_WHERETOSTART"), QString::fromLocal8Bit(GetUrl()));
     } else {
         text = result + QStringLiteral("\n\n");
-        if (status == 101 || status == 102 || status == 107)
+        if (status == 101 || status == 102 || status == 107 || status == 132)
             text += QStringLiteral("%1\n\n\t%2").arg(Text("SID_GUI_SEE_LOG_FILE"), QString::fromLocal8Bit(GetLogPath()));
         if (exitCode != 0)
             text += fpm;

@@ -30,13 +30,22 @@ Uninstaller_Impl::Uninstaller_Impl(CmdLine* cmdLine, QWidget* parent, const char
     setFinishEnabled(UninstallComplete, true);
     setBackEnabled(UninstallComplete, false);
 
-    const int value = HoldsRunLock() ? ReadTargetDirectoryValue() : FPM_ERR_BUSY;
+    // The checks of the silent uninstall: a damaged registry, package
+    // database or value file stops the run before anything is asked.
+    const bool registry = HoldsRunLock() && CheckRegistry() == 100;
+    const int value = registry ? ReadTargetDirectoryValue() : FPM_ERR_BUSY;
     if (!HoldsRunLock()) {
         bError = 1;
         status = RefuseBusyRun(118);
+    } else if (!registry) {
+        bError = 1;
+        status = 132;
     } else if (value == FPM_ERR_BUSY) {
         bError = 1;
         status = RefuseBusyPackageManager(118);
+    } else if (NoteStateBeforeChanges() != 100) {
+        bError = 1;
+        status = 118;
     } else if (value != FPM_ERR_OK || !ServiceExecutableExists(targetDir.GetBuffer())) {
         Log("KV Quorvane not detected;Uninstall stopped\n");
         bError = 1;
@@ -311,7 +320,7 @@ void Uninstaller_Impl::ShowResults()
     if (status == 117) {
         text += Text("SID_GUI_UNINSTALL_MARK_FINAL_UNINSTALL_VERBOSE");
     } else {
-        if (status == 101 || status == 107)
+        if (status == 101 || status == 107 || status == 132)
             text += Text("SID_GUI_SEE_LOG_FILE");
         if (exitCode != 0)
             text += QString::fromUtf8(fpmText != nullptr ? fpmText : "");
