@@ -74,7 +74,10 @@ bool CopyInto(Installation& run, const char* from, const char* to)
         files.Remove(part.GetBuffer());
         return false;
     }
-    ClearDestination(files, from, to);
+    // The rename replaces the file that is there: a failed one leaves it.
+    plat::FileInfo there;
+    if (files.Kind(to, there) == 0 && !there.isDir && !there.isLink)
+        files.MakeWritable(to);
     if (!files.Rename(part.GetBuffer(), to, true)) {
         run.Log("Unable to copy %s to %s.\n", from, to);
         files.Remove(part.GetBuffer());
