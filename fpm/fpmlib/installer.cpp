@@ -156,6 +156,15 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
         return mapped;
     }
     const bool modeSet = transfs.GetError() == TRANSFS_OK;
+    // A program whose mode could not be set stays without its execute bits:
+    // no step could run it, so the package fails rather than stand without
+    // its program. Other files keep the mode they have.
+    if (!modeSet && (entry.GetMode() & 0111) != 0) {
+        const int code = TransfsToFPMError(transfs.GetError());
+        plat::Close(fd);
+        EntryRow(results, code, entry.GetName());
+        return code;
+    }
     char* block = m_block.get();
     int copied = 0;
     int n;

@@ -2,7 +2,11 @@
 // upgrades, collisions, and the rows each leaves.
 #include "managerfixture.h"
 
+#include <filesystem>
+
 #include "fpmcodes.h"
+#include "platfault.h"
+#include "platmachine.h"
 
 namespace {
 
@@ -106,6 +110,45 @@ TEST_F(ManagerTest, ADamagedDatabaseStopsEveryOperation)
     EXPECT_FALSE(Exists(App("a.txt")));
     EXPECT_EQ(FPM::Remove("a", &results), FPM_ERR_INTERNAL);
     EXPECT_EQ(ReadHost("C:\\WINDOWS\\kvqfpm.db"), "not a header set\n");
+}
+
+// Every mutating call of an install fails in turn: the package that stays
+// installed has its program runnable (a mode a failed call could not set
+// would leave it without its execute bits); one that does not stay leaves
+// nothing of it.
+TEST_F(ManagerTest, NoInstallLeavesItsProgramWithoutItsExecuteBits)
+{
+    fpmpack::PayloadFile program;
+    program.name = "run.exe";
+    program.statMode = 0100755;
+    program.data = "program";
+    const std::string a = Package("a.fpm", {"a", "1.0", {{"a.txt", "alpha"}}}, {program});
+    const auto arm = [&](const char* call) {
+        ASSERT_EQ(plat::SetMachineValue(machine.Root(), "Faults", "FailCall", call), 0);
+        ASSERT_EQ(plat::SetMachineValue(machine.Root(), "Faults", "Error", call ? "EIO" : nullptr), 0);
+        plat::RearmFaults();
+    };
+    for (int call = 1;; ++call) {
+        arm(std::to_string(call).c_str());
+        ::testing::internal::CaptureStderr();
+        const int rc = Install({a});
+        const bool fired = ::testing::internal::GetCapturedStderr().find("fault: ") != std::string::npos;
+        arm(nullptr);
+        const std::string what = "call " + std::to_string(call);
+        if (!fired) {
+            EXPECT_EQ(rc, FPM_ERR_OK) << what;
+            break;
+        }
+        if (!Installed().empty()) {
+            const auto perms = std::filesystem::status(machine.Host(App("run.exe"))).permissions();
+            EXPECT_NE(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none) << what;
+            FPMResultList removed;
+            ASSERT_EQ(FPM::Remove("a", &removed), FPM_ERR_OK) << what;
+        } else {
+            EXPECT_NE(rc, FPM_ERR_OK) << what;
+            EXPECT_FALSE(Exists(App("run.exe"))) << what;
+        }
+    }
 }
 
 } // namespace
