@@ -338,6 +338,9 @@ protected:
         if (out.success && StepFailures() > cleanStepFailures_) {
             EXPECT_EQ(installed, kNewSample) << what;
             EXPECT_EQ(Values(), valuesClean_) << what;
+            EXPECT_EQ(ServiceState(), "running") << what << "\n" << out.log << "\nservice calls:\n"
+                                                 << GetHostFile(machine_.Root() + "/kvquorvexd.log") << "\n"
+                                                 << ReadFile("C:\\WINDOWS\\kvqfpm.log");
             return Ending::StepFailed;
         }
         // A run that lost its log, or the log's last lines (the failed call
