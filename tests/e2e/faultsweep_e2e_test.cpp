@@ -1,14 +1,16 @@
 // A silent install and an upgrade of the sample with the Nth mutating file
 // call failing (ENOSPC for odd N, EIO for even N), N from 1 until a run no
 // longer reaches the Nth call; each run's ending is judged and counted as
-// FaultRun::Judge describes. The Ns are split over shards that ctest runs
-// side by side.
+// FaultRun::Judge describes, and no replacement or temporary file of the
+// run is left once the next run is over. The Ns are split over shards that
+// ctest runs side by side.
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "faultrun.h"
 
@@ -61,6 +63,12 @@ TEST_P(FaultSweep, EveryFailedCallEndsCleanly)
             break;
         }
         ++endings[Judge(out, before, upgrade, what)];
+        // A replacement or temporary file the run could not remove (its
+        // removal may be the call that failed) goes with the next run.
+        if (!ReplaceLeftovers().empty()) {
+            RunSetup({"-s"});
+            EXPECT_EQ(ReplaceLeftovers(), std::vector<std::string>()) << what << ": after the next run";
+        }
     }
     EXPECT_LT(call, kMaxCalls);
     std::ostringstream summary;

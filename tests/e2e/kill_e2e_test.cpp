@@ -42,25 +42,6 @@ protected:
         state.erase("drive_c/Program Files/KV Quorvane/qvxinstall.log");
         state.erase("kvquorvexd.log");
     }
-
-    // What a kill between a file's replacement being written and its rename
-    // leaves beside the file ("<name>.<8 hex digits>~", or
-    // "<name>.kvqtmp.<pid>.<n>" for a registry hive), anywhere in the
-    // machine: the next run removes it under the file's lock.
-    std::vector<std::string> ReplaceLeftovers()
-    {
-        std::vector<std::string> found;
-        const std::filesystem::path root(machine_.Root());
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-            const std::string name = entry.path().filename().string();
-            const size_t dot = name.size() > 10 ? name.size() - 10 : std::string::npos;
-            const bool replacement = dot != std::string::npos && name[dot] == '.' && name.back() == '~'
-                && name.find_first_not_of("0123456789abcdef", dot + 1) == name.size() - 1;
-            if (replacement || name.find(".kvqtmp.") != std::string::npos)
-                found.push_back(entry.path().lexically_relative(root).generic_string());
-        }
-        return found;
-    }
 };
 
 TEST_P(KilledSetup, TheNextRunRecoversAndEnds)
