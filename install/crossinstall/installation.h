@@ -159,6 +159,11 @@ public:
     // when the package manager stayed busy.
     int CheckFPMInstall();
     int ReadPreviousVersionFile();
+    // False (the refusal logged, and remembered for the run's result) when
+    // one of the installer's settings files in dir (VERSION, httpd.ini,
+    // install.ini) is a link or is reached through one: the run neither
+    // reads nor writes it.
+    bool SettingsFilesReachable(const CcPath& dir);
     void ParsePreviousVersion();
     int Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine);
     int NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine);
@@ -357,6 +362,7 @@ protected:
     int m_force;
     int m_bFPMUpgrade;
     int m_mustUseFPMRoot;
+    bool m_settingsRefused = false;
     int m_portMoved;
     int m_wellKnownPort;
     int m_targetDirFlagged;

@@ -116,7 +116,13 @@ int Installation::FinishInstall()
     const char* version = versionFile.FullPath();
     // Its values go to the file in one rewrite, when it is unfrozen.
     m_version.Format("%d.%d", 6, 5);
-    if (files.Writable(version)) {
+    if (!files.Writable(version)) {
+        Log("The version file could not be written;Install failed\n");
+        if (!m_upgrade)
+            RemoveSetupFiles();
+        return 111;
+    }
+    {
         CcIniSetAutoReload(version, false);
         if (versionFile.Exists()) {
             files.WriteIni(kVersionSection, kVersionCurrent, nullptr, version);

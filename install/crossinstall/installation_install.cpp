@@ -11,6 +11,8 @@
 #include "installassert.h"
 #include "installini.h"
 #include "platdir.h"
+#include "productfiles.h"
+#include "treepath.h"
 
 using namespace installini;
 
@@ -55,6 +57,11 @@ int Installation::RunInstall(CmdLine* cmdLine)
         const int previous = DeterminePreviousInstall(cmdLine);
         if (previous < 0) {
             result = RefuseBusyPackageManager(104);
+        } else if (m_settingsRefused
+                   || (previous && !SettingsFilesReachable(m_previousTargetDirectory))) {
+            // A settings file that is a link is neither read nor written:
+            // the run stops before it changes anything.
+            result = 111;
         } else if (previous) {
             if (m_previous20) {
                 result = 130;
@@ -171,7 +178,7 @@ int Installation::CheckFPMInstall()
         return -1;
     if (query == FPM_ERR_OK && rows.Count() > 0)
         return 1;
-    if (ServiceExecutableExists(root.GetBuffer())) {
+    if (ServiceExecutableExists(root.GetBuffer()) && SettingsFilesReachable(m_previousTargetDirectory)) {
         m_mustUseFPMRoot = 1;
         StopService(&m_previousTargetDirectory);
         // The product there keeps running on its own port; the links follow it.
@@ -184,13 +191,25 @@ int Installation::CheckFPMInstall()
     return 0;
 }
 
+bool Installation::SettingsFilesReachable(const CcPath& dir)
+{
+    if (dir.Length() == 0)
+        return true;
+    ProductFiles files(*this);
+    for (const char* name : {kVersionFile, kHttpdFile, kFileName}) {
+        if (!files.Writable(JoinEntry(dir.FullPath(), name).FullPath()))
+            m_settingsRefused = true;
+    }
+    return !m_settingsRefused;
+}
+
 int Installation::ReadPreviousVersionFile()
 {
     if (m_previousTargetDirectory.Length() == 0)
         return 0;
     CcPath file(m_previousTargetDirectory);
     file.Append(kVersionFile);
-    if (!file.IsFile())
+    if (!SettingsFilesReachable(m_previousTargetDirectory) || !file.IsFile())
         return 0;
     CcString current;
     ReadString(kVersionSection, kVersionCurrent, kNoValue, current, file.FullPath());

@@ -13,6 +13,7 @@
 
 #include "outsidedir.h"
 #include "sampleinstall.h"
+#include "samplestrings.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ struct PlantedLink {
     const char* path;      // where the link is planted, below the target when relative
     const char* points;    // the canary's file it points at; empty: the canary directory
     const char* refusedIn; // the runs ("s", "n", "r") whose log names the path as refused
+    const char* failsIn;   // the runs that fail with 111 and leave the product's settings as they were
 };
 
 struct LinkRun {
@@ -36,7 +38,7 @@ protected:
         SampleInstall::SetUp();
         ASSERT_TRUE(canary_.Ok());
         UseOldPackages();
-        Run({"-s"});
+        Run({"-s", "-p", "8123"});
         ASSERT_TRUE(EndsWith(RunLog(), kSuccess)) << RunLog();
         UseNewPackages();
     }
@@ -77,20 +79,32 @@ TEST_P(PlantedLinks, LeaveTheCanaryAsItWas)
     if (std::string(c.refusedIn).find(run.key) != std::string::npos) {
         EXPECT_NE(log.find(refusal), std::string::npos) << output << log;
     }
+    // A settings file that is a link is neither read nor written: the run
+    // fails before it changes anything, the port stays.
+    if (std::string(c.failsIn).find(run.key) != std::string::npos) {
+        const std::string refused
+            = sample::Text(sample::Entries(std::string(KVQ_SAMPLE_DIST) + "/setup_en.loc"), "SID_INSTALL_MAKE_DIR");
+        EXPECT_TRUE(EndsWith(log, refused + "\n")) << log;
+        EXPECT_EQ(Value("QVXROOT"), kTarget);
+        const std::string httpd = std::string(kTarget) + "\\httpd.ini";
+        if (path != httpd) {
+            EXPECT_NE(ReadFile(httpd).find("PortNumber=8123"), std::string::npos) << log;
+        }
+    }
 }
 
 const PlantedLink kLinks[] = {
-    {"version", "VERSION", "VERSION", "sn"},
-    {"httpdIni", "httpd.ini", "httpd.ini", "s"},
-    {"installIni", "install.ini", "install.ini", ""},
-    {"setupProgram", "setup.exe", "setup.exe", ""},
-    {"strings", "setup_en.loc", "setup_en.loc", ""},
-    {"icon", "qvx_16x16.ico", "qvx_16x16.ico", ""},
-    {"log", "qvxinstall.log", "qvxinstall.log", ""},
-    {"safety", "safety", "", "n"},
-    {"upgrade", "upgrade", "", ""},
-    {"programGroup", "C:\\Documents and Settings\\All Users\\Start Menu\\Programs\\KV Quorvane", "", "sn"},
-    {"internetShortcut", "C:\\WINDOWS\\system32\\KV Quorvane.url", "KV Quorvane.url", "sn"},
+    {"version", "VERSION", "VERSION", "sn", "sn"},
+    {"httpdIni", "httpd.ini", "httpd.ini", "sn", "sn"},
+    {"installIni", "install.ini", "install.ini", "sn", "sn"},
+    {"setupProgram", "setup.exe", "setup.exe", "", ""},
+    {"strings", "setup_en.loc", "setup_en.loc", "", ""},
+    {"icon", "qvx_16x16.ico", "qvx_16x16.ico", "", ""},
+    {"log", "qvxinstall.log", "qvxinstall.log", "", ""},
+    {"safety", "safety", "", "n", ""},
+    {"upgrade", "upgrade", "", "", ""},
+    {"programGroup", "C:\\Documents and Settings\\All Users\\Start Menu\\Programs\\KV Quorvane", "", "sn", ""},
+    {"internetShortcut", "C:\\WINDOWS\\system32\\KV Quorvane.url", "KV Quorvane.url", "sn", ""},
 };
 
 const LinkRun kRuns[] = {
