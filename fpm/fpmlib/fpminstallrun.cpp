@@ -3,6 +3,8 @@
 // packages opened, the collision check, payloads and database entries.
 #include "fpminstallrun.h"
 
+#include <algorithm>
+#include <climits>
 #include <new>
 
 #include "ccstringlist.h"
@@ -60,9 +62,9 @@ void FPMInstallRun::NextStage(int32_t length)
     FPMSetStageLength(m_progress, length);
 }
 
-bool FPMInstallRun::Step()
+bool FPMInstallRun::Step(int32_t amount)
 {
-    if (FPMStepOrAbort(m_progress, m_results))
+    if (FPMStepByOrAbort(m_progress, m_results, amount))
         return true;
     Fail(FPM_ERR_ABORTED);
     return false;
@@ -91,6 +93,14 @@ int FPMInstallRun::Opened() const
     for (const auto& package : m_packages)
         opened += package != nullptr ? 1 : 0;
     return opened;
+}
+
+int32_t FPMInstallRun::PayloadUnits() const
+{
+    int64_t units = 0;
+    for (const auto& package : m_packages)
+        units += package != nullptr ? package->ProgressUnits() : 0;
+    return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(units, 1), INT32_MAX));
 }
 
 int FPMInstallRun::Run(const CcDynStringList& files, const CcDynStringList* reinstallCheck)
@@ -140,7 +150,9 @@ int FPMInstallRun::Run(const CcDynStringList& files, const CcDynStringList* rein
         if (rc != FPM_ERR_OK)
             Fail(rc);
     }
-    NextStage(Opened());
+    // The payload's stage counts bytes, so that the bar moves with them
+    // through a large package and from one package to the next.
+    NextStage(PayloadUnits());
     PayloadPass(transfs);
     DatabasePass();
     Finish(transfs);
@@ -250,9 +262,10 @@ void FPMInstallRun::PayloadPass(Transfs& transfs)
         FPMInstallPackage* package = m_packages[i].get();
         if (package == nullptr)
             continue;
-        if (!Step())
+        // The cancel is taken between packages; the package steps its bytes.
+        if (!Step(0))
             break;
-        const int rc = package->Install(transfs, *m_results);
+        const int rc = package->Install(transfs, *m_results, m_progress);
         if (rc != FPM_ERR_OK) {
             Fail(rc);
             break;

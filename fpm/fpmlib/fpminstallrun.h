@@ -2,6 +2,7 @@
 // failed once result holds a non-zero code; every later pass tests it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,8 @@ private:
     // Moves on to the next stage of the given length; a cancel fails the
     // install with FPM_ERR_ABORTED.
     void NextStage(int32_t length);
-    // One step; a cancel fails the install with FPM_ERR_ABORTED (false).
-    bool Step();
+    // A step (of amount); a cancel fails the install with FPM_ERR_ABORTED (false).
+    bool Step(int32_t amount = 1);
     // A row (code, name, version, file, description) of a plan row.
     void AppendPlanRow(int code, const FPMResult& row);
 
@@ -53,6 +54,8 @@ private:
     void KeepFailure(int code);
     void RunInstalledSteps();
     int Opened() const;
+    // The opened packages' files in progress steps (at least 1).
+    int32_t PayloadUnits() const;
 
     // Plan rows that replace (14) or remove (32) an installed package.
     static bool Replaces(const FPMResult& row);

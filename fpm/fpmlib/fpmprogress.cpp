@@ -1,5 +1,8 @@
 #include "fpmprogress.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "ccprogress.h"
 #include "fpmcodes.h"
 #include "fpmresult.h"
@@ -29,7 +32,18 @@ bool FPMSetStageLength(CcProgress* progress, int32_t length)
 
 bool FPMStep(CcProgress* progress)
 {
-    return progress == nullptr || progress->Step(1);
+    return FPMStepBy(progress, 1);
+}
+
+bool FPMStepBy(CcProgress* progress, int32_t amount)
+{
+    return progress == nullptr || progress->Step(amount);
+}
+
+int32_t FPMProgressUnits(int64_t bytes)
+{
+    const int64_t units = bytes > 0 ? (bytes + kFPMProgressUnit - 1) / kFPMProgressUnit : 1;
+    return static_cast<int32_t>(std::min<int64_t>(units, INT32_MAX));
 }
 
 bool FPMNextStage(CcProgress* progress)
@@ -39,7 +53,12 @@ bool FPMNextStage(CcProgress* progress)
 
 bool FPMStepOrAbort(CcProgress* progress, FPMResultList* results)
 {
-    return FPMStep(progress) || Cancelled(results);
+    return FPMStepByOrAbort(progress, results, 1);
+}
+
+bool FPMStepByOrAbort(CcProgress* progress, FPMResultList* results, int32_t amount)
+{
+    return FPMStepBy(progress, amount) || Cancelled(results);
 }
 
 bool FPMNextStageOrAbort(CcProgress* progress, FPMResultList* results)

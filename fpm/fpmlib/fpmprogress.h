@@ -11,8 +11,15 @@ class FPMResultList;
 bool FPMSetStages(CcProgress* progress, const int32_t* weights, int32_t count);
 bool FPMSetStageLength(CcProgress* progress, int32_t length);
 bool FPMStep(CcProgress* progress);
+// A step of amount (0: only the cancel's answer).
+bool FPMStepBy(CcProgress* progress, int32_t amount);
+// A length in bytes as progress steps of kFPMProgressUnit bytes (rounded up,
+// at least 1).
+constexpr int64_t kFPMProgressUnit = 1024;
+int32_t FPMProgressUnits(int64_t bytes);
 bool FPMNextStage(CcProgress* progress);
 bool FPMStepOrAbort(CcProgress* progress, FPMResultList* results);
+bool FPMStepByOrAbort(CcProgress* progress, FPMResultList* results, int32_t amount);
 bool FPMNextStageOrAbort(CcProgress* progress, FPMResultList* results);
 // Called at the end of an operation; does nothing.
 void FPMProgressDone(CcProgress* progress);

@@ -39,11 +39,13 @@ void GzAhead::Work()
         int n = 1;
         while (size < kPieceSize && (n = gzread(m_stream, piece->data.get() + size, kCallSize)) > 0)
             size += n;
+        const int64_t offset = gzoffset(m_stream);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             piece->size = size;
             piece->last = n <= 0;
             piece->result = n;
+            piece->offset = offset;
             ++m_tail;
         }
         m_filled.notify_one();
@@ -87,6 +89,7 @@ const GzAhead::Piece& GzAhead::Head()
         std::unique_lock<std::mutex> lock(m_mutex);
         m_filled.wait(lock, [this] { return m_tail > m_head; });
         m_headReady = true;
+        m_fileOffset = m_pieces[m_head % kPieces].offset;
     }
     return m_pieces[m_head % kPieces];
 }
@@ -173,5 +176,15 @@ int GzAhead::Rewind()
         return -1;
     m_position = 0;
     m_skip = 0;
+    m_fileOffset = 0;
     return 0;
+}
+
+int64_t GzAhead::FileOffset() const
+{
+    // The thread alone touches the stream while it runs.
+    if (m_running)
+        return m_fileOffset;
+    const z_off_t offset = m_stream != nullptr ? gzoffset(m_stream) : 0;
+    return offset > 0 ? static_cast<int64_t>(offset) : 0;
 }

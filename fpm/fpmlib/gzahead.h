@@ -31,6 +31,10 @@ public:
     int64_t Seek(int64_t offset);
     // As gzrewind: 0, or -1.
     int Rewind();
+    // How far into its file the stream has read for the bytes given out so
+    // far (gzoffset; ahead by at most the piece being given out); 0 before
+    // the first read.
+    int64_t FileOffset() const;
 
 private:
     static constexpr int kPieces = 4;
@@ -46,6 +50,7 @@ private:
         int size = 0;        // the bytes in it
         bool last = false;   // the stream ended or failed after them
         int result = 0;      // then gzread's answer (0 or -1)
+        int64_t offset = 0;  // gzoffset once it was filled
     };
 
     void Work();
@@ -73,4 +78,5 @@ private:
     int m_at = 0;               // bytes of the head piece given out
     int64_t m_position = 0;     // bytes given out since the start
     int64_t m_skip = 0;         // bytes to pass over at the next read
+    int64_t m_fileOffset = 0;   // the head piece's offset, once it is ready
 };

@@ -1,6 +1,7 @@
 // FPMInstallPackage: the payload installed entry by entry, then the modes.
 #include "installer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "fpmconfig.h"
 #include "fpmheadernames.h"
 #include "fpmheadertree.h"
+#include "fpmprogress.h"
 #include "fpmresult.h"
 #include "markupnode.h"
 #include "platfile.h"
@@ -71,8 +73,31 @@ int FPMInstallPackage::PackageRow(FPMResultList& results, int code, const char* 
     return code;
 }
 
-int FPMInstallPackage::Install(Transfs& transfs, FPMResultList& results)
+int32_t FPMInstallPackage::ProgressUnits() const
 {
+    plat::FileInfo info;
+    const char* path = GetPath();
+    return FPMProgressUnits(path != nullptr && plat::Stat(path, info) == 0 ? static_cast<int64_t>(info.size) : 0);
+}
+
+void FPMInstallPackage::ReportRead(bool all)
+{
+    if (m_progress == nullptr)
+        return;
+    // Whole units only until the end: a package's steps never exceed its share.
+    const int64_t read = ReadOffset() / kFPMProgressUnit;
+    const int32_t now = all ? m_unitsTotal : static_cast<int32_t>(std::min<int64_t>(m_unitsTotal, read));
+    if (now > m_unitsReported) {
+        FPMStepBy(m_progress, now - m_unitsReported);
+        m_unitsReported = now;
+    }
+}
+
+int FPMInstallPackage::Install(Transfs& transfs, FPMResultList& results, CcProgress* progress)
+{
+    m_progress = progress;
+    m_unitsReported = 0;
+    m_unitsTotal = progress != nullptr ? ProgressUnits() : 0;
     INSTALLER_LOG("Install files for package %s %s\n", OrEmpty(GetName()), OrEmpty(GetVersion()));
     // The mapping checks the root and every name before anything is
     // written, so the root is made only for a package that can go there.
@@ -99,8 +124,10 @@ int FPMInstallPackage::Install(Transfs& transfs, FPMResultList& results)
         else if (rc != 0)
             return rc;
     }
-    if (rc == FPM_ERR_EOF)
+    if (rc == FPM_ERR_EOF) {
+        ReportRead(true);
         return RecordModes(results);
+    }
     PackageRow(results, FPM_ERR_CORRUPT, "");
     return rc;
 }
@@ -176,6 +203,7 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
             return code;
         }
         copied += n;
+        ReportRead();
     }
     // The mode the transaction set on the new file, or what it has.
     plat::FileInfo info;

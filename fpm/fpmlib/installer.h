@@ -5,12 +5,14 @@
 // rollback is the caller's.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "installmap.h"
 
+class CcProgress;
 class FPMResultList;
 class TarEntry;
 class Transfs;
@@ -30,7 +32,12 @@ public:
     // FPM_ERR_UNSUPPORTED alone; a damaged payload gives (FPM_ERR_CORRUPT,
     // name, version, "", description) and the reader's code; a listed file
     // missing afterwards (FPM_ERR_IO, name, version, path, description).
-    int Install(Transfs& transfs, FPMResultList& results);
+    // The bytes read from the package file go to progress as steps: its
+    // ProgressUnits() in all once the payload is in (the step's cancel
+    // answer is the caller's to take, between packages).
+    int Install(Transfs& transfs, FPMResultList& results, CcProgress* progress = nullptr);
+    // The package file's size in progress steps (FPMProgressUnits).
+    int32_t ProgressUnits() const;
 
 private:
     int PackageRow(FPMResultList& results, int code, const char* file);
@@ -38,10 +45,15 @@ private:
     int InstallEntry(TarEntry& entry, Transfs& transfs, FPMResultList& results);
     int InstallFile(TarEntry& entry, Transfs& transfs, FPMResultList& results);
     int RecordModes(FPMResultList& results);
+    // Steps up to the bytes read so far, or up to all of them.
+    void ReportRead(bool all = false);
 
     // The copy buffer, made once per Install.
     std::unique_ptr<char[]> m_block;
     // The mode word of each file written, from its descriptor, so that
     // recording the modes looks up only what was not written.
     std::unordered_map<std::string, unsigned> m_written;
+    CcProgress* m_progress = nullptr;
+    int32_t m_unitsReported = 0;
+    int32_t m_unitsTotal = 0;
 };

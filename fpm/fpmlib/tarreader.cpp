@@ -79,6 +79,11 @@ void TarReader::Close()
     m_stream.reset();
 }
 
+int64_t TarReader::ReadOffset() const
+{
+    return m_stream != nullptr ? m_stream->FileOffset() : 0;
+}
+
 // One header block at the next offset into entry, and the offset moved past
 // the entry's data.
 int TarReader::ReadHeader(TarEntry& entry)

@@ -38,6 +38,9 @@ public:
     // set); FPM_ERR_IO, FPM_ERR_CORRUPT or FPM_ERR_UNSUPPORTED (set).
     int Next(TarEntry& entry);
     void Close();
+    // How far into its file the stream has read (the compressed bytes,
+    // those before the stream included); 0 without a stream.
+    int64_t ReadOffset() const;
 
 private:
     int ReadHeader(TarEntry& entry);

@@ -104,6 +104,13 @@ public:
     void ApplyMoveRules(CcPath* previousDir);
     void ApplyRemoveRules(CcPath* previousDir);
     void ApplySettingsRules(CcPath* previousDir);
+    // An upgrade that keeps the settings moves aside and removes files only
+    // from a version before the package manager (whose files no package
+    // owns); a later version's files are its packages'.
+    bool KeepsOlderFilesAside() const;
+    // That upgrade's upgrade.ini and its move and remove rules on the
+    // previous directory; nothing for a later version.
+    void ApplyKeptSettingsRules();
 
     // System checks, language, working copy, machine name, port and drive.
     int CheckWindowsVersion();

@@ -41,7 +41,6 @@ bool InList(const char* list, const char* version)
 
 int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
 {
-    const bool preFPM = m_preFPMVersions.FindNoCase(m_previousVersion.GetBuffer()) >= 0;
     int result = 100;
     if (m_keepSettings) {
         // Nothing is moved or removed without a copy to go back to.
@@ -62,16 +61,13 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
             Print("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL", 3);
             m_changed = 1;
             WritePortNumber();
-            if (preFPM && !m_mustUseFPMRoot) {
+            if (KeepsOlderFilesAside()) {
                 CcString target(GetTargetDirectory());
                 if (SetCommonFilesValue() != FPM_ERR_OK
-                    || FPM::SetRegistryValue("QVXROOT", &target) != FPM_ERR_OK) {
+                    || FPM::SetRegistryValue("QVXROOT", &target) != FPM_ERR_OK)
                     result = 103;
-                } else {
-                    WriteUpgradeIni();
-                    ApplyMoveRules(&m_previousTargetDirectory);
-                    ApplyRemoveRules(&m_previousTargetDirectory);
-                }
+                else
+                    ApplyKeptSettingsRules();
             }
         }
     } else {

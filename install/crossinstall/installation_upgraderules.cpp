@@ -95,6 +95,20 @@ int Installation::WriteUpgradeIni()
     return 100;
 }
 
+bool Installation::KeepsOlderFilesAside() const
+{
+    return m_preFPMVersions.FindNoCase(m_previousVersion.GetBuffer()) >= 0 && !m_mustUseFPMRoot;
+}
+
+void Installation::ApplyKeptSettingsRules()
+{
+    if (!KeepsOlderFilesAside())
+        return;
+    WriteUpgradeIni();
+    ApplyMoveRules(&m_previousTargetDirectory);
+    ApplyRemoveRules(&m_previousTargetDirectory);
+}
+
 void Installation::ApplyMoveRules(CcPath* previousDir)
 {
     ProductFiles files(*this);

@@ -53,11 +53,8 @@ void Setup_Impl::StartInstall()
         StopService(&previous);
         ServiceCommand("-remove", &previous);
     }
-    if (bPreviousInstall && bKeepSettings) {
-        WriteUpgradeIni();
-        ApplyMoveRules(&previous);
-        ApplyRemoveRules(&previous);
-    }
+    if (bPreviousInstall && bKeepSettings)
+        ApplyKeptSettingsRules();
     delete progress;
     progress = new GuiProgressProxy(pbarInstall, QCoreApplication::instance());
     progress->SetFlag(true);

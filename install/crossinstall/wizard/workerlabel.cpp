@@ -20,5 +20,12 @@ void SetLabelText(const QPointer<QLabel>& label, const QString& text)
 
 QString PackageLabelText(const QString& prefix, const char* name)
 {
-    return prefix + QStringLiteral("  ") + QString::fromUtf8(name != nullptr ? name : "");
+    if (name == nullptr || *name == '\0')
+        return prefix;
+    // The string files end the prefix with the blanks that the console's
+    // line needs; the label puts its own two between prefix and name.
+    qsizetype end = prefix.size();
+    while (end > 0 && prefix.at(end - 1).isSpace())
+        --end;
+    return prefix.left(end) + QStringLiteral("  ") + QString::fromUtf8(name);
 }

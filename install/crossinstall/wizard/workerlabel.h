@@ -8,6 +8,7 @@
 #include <QString>
 
 void SetLabelText(const QPointer<QLabel>& label, const QString& text);
-// "<prefix>  <name>": the label text of the package being worked on; the
-// name is UTF-8 text from the package manager.
+// "<prefix>  <name>": the label text of the package being worked on, two
+// blanks between whatever blanks ended the prefix and the name (UTF-8 text
+// from the package manager); the prefix alone without a name.
 QString PackageLabelText(const QString& prefix, const char* name);
