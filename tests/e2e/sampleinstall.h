@@ -117,12 +117,13 @@ protected:
     static std::string ServiceState() { return kvquorvexd::StateName(kvquorvexd::ReadState()); }
     void ForgetServiceCalls() { std::filesystem::remove(machine_.Root() + "/" + kvquorvexd::kLogName); }
 
-    // Every file of the machine with its bytes, and every directory;
-    // the temporary directory and the package manager's log are left out.
-    std::map<std::string, std::string> Snapshot()
+    // Every file of the machine (or of the machine root given) with its
+    // bytes, and every directory; the temporary directory and the package
+    // manager's log are left out.
+    std::map<std::string, std::string> Snapshot(const std::string& machineRoot = std::string())
     {
         std::map<std::string, std::string> files;
-        const std::filesystem::path root(machine_.Root());
+        const std::filesystem::path root(machineRoot.empty() ? machine_.Root() : machineRoot);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
             const std::string rel = entry.path().lexically_relative(root).generic_string();
             if (rel.rfind("drive_c/WINDOWS/TEMP", 0) == 0 || rel == "drive_c/WINDOWS/kvqfpm.log"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -120,13 +121,15 @@ protected:
     std::vector<sample::Entry> strings_;
 };
 
-// The whole window on the screen, on every page it shows.
+// The whole window on the screen, on every page it shows, at the form's
+// width: its texts wrap.
 #define EXPECT_ON_SCREEN(x, window)                                                         \
     do {                                                                                     \
         int g[4] = {};                                                                       \
         ASSERT_TRUE((x).Geometry(window, g));                                                \
         EXPECT_TRUE(g[0] >= 0 && g[1] >= 0 && g[0] + g[2] <= 1024 && g[1] + g[3] <= 768)     \
             << g[0] << "," << g[1] << " " << g[2] << "x" << g[3];                            \
+        EXPECT_EQ(g[2], 508);                                                                \
     } while (0)
 
 class SetupWindowLanguage : public SetupWindow, public ::testing::WithParamInterface<const char*> {};
@@ -163,7 +166,14 @@ TEST_P(SetupWindowLanguage, NewInstallByKeyboardAlone)
     EXPECT_ON_SCREEN(x_, window_);
     shot("10-installcomplete");
     Finish();
+    // The machine holds the product as the run's language installed it.
+    const std::string target = kTarget;
     EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
+    EXPECT_EQ(Value("QVXROOT"), kTarget);
+    EXPECT_EQ(ReadFile(target + "\\httpd.ini"), "[httpd settings]\nPortNumber=8000\n\n");
+    EXPECT_TRUE(Exists(target + "\\setup_" + code + ".loc"));
+    EXPECT_TRUE(EndsWith(ReadFile(target + "\\qvxinstall.log"), Text("SID_INSTALL_SUCCESS") + "\n"));
+    EXPECT_EQ(ServiceState(), "running");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SetupWindowLanguage, ::testing::Values("en", "de", "ja"),
@@ -389,6 +399,108 @@ TEST_P(SetupWindowClose, AsksFirst)
 INSTANTIATE_TEST_SUITE_P(Ways, SetupWindowClose, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "CloseBox" : "Escape");
+                         });
+
+// An upgrade of the old sample (6.0, its port 48123, a log of its own)
+// through the window, keeping the settings or not, leaves the machine as the
+// silent upgrade with the same choice leaves it, from the same machine.
+struct UpgradeCase {
+    const char* name;
+    std::vector<std::string> silent;
+    const char* port;
+    bool logsKept;
+};
+
+class SetupWindowUpgrade : public SetupWindow, public ::testing::WithParamInterface<UpgradeCase> {
+protected:
+    // The wizard's pages from Previous to the result, by keyboard.
+    void KeepSettings()
+    {
+        EXPECT_ON_SCREEN(x_, window_);
+        Shot("setup-03-previous");
+        Press({"Return"});
+        Press({"Return"});
+    }
+    void NewSettings()
+    {
+        // Down moves the choice to the new settings; Continue goes on, and
+        // the previous directory is taken as it is.
+        Press({"Down", "Return"});
+        Answer("SID_GUI_WARNING_TITLE", {"Return"});
+        Press({"Return"});
+        Answer("SID_DIR_NOT_EMPTY_TITLE", {"Return"});
+        Press({"Return"});
+        Shot("setup-06-backup");
+        Press({"Return"});
+    }
+
+    // The machine's files that differ between the two runs for what they
+    // are: the install log (its date line and each interface's own lines).
+    static void ExpectSameTrees(const std::map<std::string, std::string>& window,
+                                const std::map<std::string, std::string>& silent)
+    {
+        const auto differs = [](const std::string& path) {
+            return path == "drive_c/Program Files/KV Quorvane/qvxinstall.log";
+        };
+        for (const auto& [path, bytes] : window) {
+            auto found = silent.find(path);
+            if (found == silent.end())
+                ADD_FAILURE() << "only after the window: " << path;
+            else if (found->second != bytes && !differs(path))
+                ADD_FAILURE() << "differs: " << path << "\n--- window\n" << bytes << "\n--- silent\n" << found->second;
+        }
+        for (const auto& entry : silent) {
+            if (window.find(entry.first) == window.end())
+                ADD_FAILURE() << "only after the silent run: " << entry.first;
+        }
+    }
+};
+
+TEST_P(SetupWindowUpgrade, LeavesWhatTheSilentUpgradeLeaves)
+{
+    const UpgradeCase& c = GetParam();
+    const std::string target = kTarget;
+    UseOldPackages();
+    Run({"-s", "-p", "48123"});
+    ASSERT_EQ(Installed(), "qvxplugin=6.0;qvxruntime=6.0;qvxsystem=6.0;qvxreports=6.0");
+    Put(target + "\\logs\\old.log", "old");
+    UseNewPackages();
+    ForgetServiceCalls();
+    // The same machine for the silent run (made active by its making).
+    TempMachine silent;
+    ASSERT_TRUE(silent.Ok());
+    std::filesystem::copy(machine_.Root(), silent.Root(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing
+                              | std::filesystem::copy_options::copy_symlinks);
+    machine_.Activate();
+
+    Launch();
+    Press({"Return", "Tab", "space", "Return"});
+    if (c.silent.size() == 1)
+        KeepSettings();
+    else
+        NewSettings();
+    ASSERT_TRUE(LogEndsWith(Text("SID_INSTALL_SUCCESS"))) << RunLog();
+    Finish();
+    EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
+    EXPECT_EQ(ReadFile(target + "\\httpd.ini"), std::string("[httpd settings]\nPortNumber=") + c.port + "\n\n");
+    EXPECT_EQ(Exists(target + "\\logs\\old.log"), c.logsKept);
+    EXPECT_EQ(ServiceState(), "running");
+    const auto afterWindow = Snapshot();
+
+    silent.Activate();
+    Run(c.silent);
+    EXPECT_TRUE(EndsWith(GetFile((target + "\\qvxinstall.log").c_str()), Text("SID_INSTALL_SUCCESS") + "\n"));
+    const auto afterSilent = Snapshot(silent.Root());
+    machine_.Activate();
+    ExpectSameTrees(afterWindow, afterSilent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SetupWindowUpgrade,
+                         ::testing::Values(UpgradeCase{"Kept", {"-s"}, "48123", true},
+                                           UpgradeCase{"New", {"-s", "-n"}, "8000", false}),
+                         [](const ::testing::TestParamInfo<UpgradeCase>& info) {
+                             return std::string(info.param.name);
                          });
 
 }  // namespace

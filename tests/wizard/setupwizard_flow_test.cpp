@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "buttontextwrap.h"
 #include "packageinstall.h"
 #include "qvxmbox.h"
 #include "setupmachine.h"
@@ -85,8 +86,8 @@ TEST_F(SetupWizardFlow, NewInstallWalksToTheSummaryWithEveryText)
     EXPECT_EQ(Title(), QStringLiteral("SID_NEW_STEP_1_5"));
     EXPECT_EQ(wizard.lblLicense->text(), QStringLiteral("SID_GUI_INSTALL_LICENSE"));
     EXPECT_EQ(wizard.lblAccept->text(), QStringLiteral("SID_ACCEPT_LICENSE"));
-    EXPECT_EQ(wizard.rbLicenseYes->text(), QStringLiteral("SID_GUI_YES"));
-    EXPECT_EQ(wizard.rbLicenseNo->text(), QStringLiteral("SID_GUI_NO"));
+    EXPECT_EQ(ButtonTextWrap::SourceText(wizard.rbLicenseYes), QStringLiteral("SID_GUI_YES"));
+    EXPECT_EQ(ButtonTextWrap::SourceText(wizard.rbLicenseNo), QStringLiteral("SID_GUI_NO"));
     EXPECT_EQ(wizard.mleLicense->toPlainText(), QStringLiteral("The licence.\n"));
     EXPECT_TRUE(wizard.mleLicense->isReadOnly());
     // Next only while the licence is accepted.
@@ -162,8 +163,8 @@ TEST_F(SetupWizardFlow, OlderInstallKeepingSettingsShowsTheUpgradePages)
     EXPECT_EQ(wizard.lblRemoveProgress->text(), QStringLiteral("SID_GUI_INSTALL_PROGRESS"));
     EXPECT_EQ(wizard.lblBackup->text(), QStringLiteral("SID_GUI_BACKUP"));
     EXPECT_EQ(wizard.lblBackupChoice->text(), QStringLiteral("SID_BACKUP_CHOICE"));
-    EXPECT_EQ(wizard.rbBackupYes->text(), QStringLiteral("SID_GUI_YES"));
-    EXPECT_EQ(wizard.rbBackupNo->text(), QStringLiteral("SID_GUI_NO"));
+    EXPECT_EQ(ButtonTextWrap::SourceText(wizard.rbBackupYes), QStringLiteral("SID_GUI_YES"));
+    EXPECT_EQ(ButtonTextWrap::SourceText(wizard.rbBackupNo), QStringLiteral("SID_GUI_NO"));
     EXPECT_EQ(wizard.lblBackupProgress->text(), QStringLiteral("SID_GUI_BACKUP_PROGRESS"));
     EXPECT_EQ(wizard.lblBackingUp->text(), QStringLiteral("SID_BACKUP_UP"));
 
@@ -172,8 +173,10 @@ TEST_F(SetupWizardFlow, OlderInstallKeepingSettingsShowsTheUpgradePages)
     EXPECT_EQ(Title(), QStringLiteral("SID_6XUP_STEP_2_6"));
     EXPECT_EQ(wizard.lblPrevious->text(), QStringLiteral("SID_GUI_UPGRADE"));
     EXPECT_EQ(wizard.lblUpgradeChoice->text(), QStringLiteral("SID_UPGRADE_CHOICE"));
-    EXPECT_EQ(wizard.rbKeep->text(), QStringLiteral("SID_GUI_UPGRADE_RBKEEP  SID_OPARENSID_GUI_UPGRADE_RBKEEP_DESCSID_CPAREN"));
-    EXPECT_EQ(wizard.rbNew->text(), QStringLiteral("SID_GUI_UPGRADE_RBNEW  SID_OPARENSID_GUI_UPGRADE_RBNEW_DESCSID_CPAREN"));
+    EXPECT_EQ(ButtonTextWrap::SourceText(wizard.rbKeep),
+              QStringLiteral("SID_GUI_UPGRADE_RBKEEP  SID_OPARENSID_GUI_UPGRADE_RBKEEP_DESCSID_CPAREN"));
+    EXPECT_EQ(ButtonTextWrap::SourceText(wizard.rbNew),
+              QStringLiteral("SID_GUI_UPGRADE_RBNEW  SID_OPARENSID_GUI_UPGRADE_RBNEW_DESCSID_CPAREN"));
     EXPECT_TRUE(wizard.rbKeep->isChecked());
     Next();
 

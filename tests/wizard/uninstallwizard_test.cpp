@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "buttontextwrap.h"
 #include "installedproduct.h"
 #include "uninstallwizardrun.h"
 #include "workerthread.h"
@@ -52,7 +53,7 @@ TEST_F(UninstallWizard, StartsWithTheTextsOfTheCatalog)
     EXPECT_EQ(wizard.title(wizard.UninstallComplete), QStringLiteral("SID_GUI_UNINSTALL_STEP_3_3"));
     EXPECT_EQ(wizard.lblStandardDesc->text(), QStringLiteral("SID_OPARENSID_STANDARD_UNINSTALL_DESCSID_CPAREN"));
     EXPECT_EQ(wizard.lblCompleteDesc->text(), QStringLiteral("SID_OPARENSID_COMPLETE_UNINSTALL_DESCSID_CPAREN"));
-    EXPECT_EQ(wizard.rbComplete->text(), QStringLiteral("SID_GUI_UNINSTALL_COMPLETE"));
+    EXPECT_EQ(ButtonTextWrap::SourceText(wizard.rbComplete), QStringLiteral("SID_GUI_UNINSTALL_COMPLETE"));
     EXPECT_EQ(wizard.lblUninstalling->text(), QStringLiteral("SID_UNINSTALLING"));
     EXPECT_EQ(wizard.nextButton()->text(), QStringLiteral("SID_GUI_NEXT"));
     EXPECT_FALSE(wizard.helpButton()->isVisible());

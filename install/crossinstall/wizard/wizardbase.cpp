@@ -2,14 +2,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "accesskeys.h"
+#include "buttontextwrap.h"
 
 WizardBase::WizardBase(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
@@ -71,17 +74,29 @@ void WizardBase::addPage(QWidget* page, const QString& title)
 {
     if (page == nullptr || find(page) != nullptr)
         return;
-    // Labels are read, not operated: a Tab stop on one shows nothing. The
-    // header's text takes the header's width and wraps there, so that the
-    // window keeps its width in every language.
+    // Labels are read, not operated: a Tab stop on one shows nothing. Every
+    // text wraps at the width the page has, so that the window keeps the
+    // form's width in every language; the header's text is centred in it.
     for (QLabel* label : page->findChildren<QLabel*>()) {
         label->setFocusPolicy(Qt::NoFocus);
+        if (label->pixmap().isNull()) {
+            label->setWordWrap(true);
+            // A wrapped label asks for little width: it takes the row's room
+            // before breaking a line that would fit.
+            QSizePolicy policy = label->sizePolicy();
+            policy.setHorizontalPolicy(QSizePolicy::Expanding);
+            label->setSizePolicy(policy);
+        }
         if (label->pixmap().isNull() && qobject_cast<QFrame*>(label->parentWidget()) != nullptr
             && label->parentWidget() != page) {
-            label->setWordWrap(true);
             label->setAlignment(Qt::AlignCenter);
             label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         }
+    }
+    // A choice's text wraps as well: the window keeps its width.
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QRadioButton*>(button) != nullptr || qobject_cast<QCheckBox*>(button) != nullptr)
+            ButtonTextWrap::Attach(button);
     }
     Page entry;
     entry.widget = page;
