@@ -423,13 +423,10 @@ protected:
     }
     void NewSettings()
     {
-        // Down moves the choice to the new settings; Continue goes on, and
-        // the previous directory is taken as it is.
+        // Down moves the choice to the new settings; Continue goes on.
         Press({"Down", "Return"});
         Answer("SID_GUI_WARNING_TITLE", {"Return"});
-        Press({"Return"});
-        Answer("SID_DIR_NOT_EMPTY_TITLE", {"Return"});
-        Press({"Return"});
+        Press({"Return", "Return"});
         Shot("setup-06-backup");
         Press({"Return"});
     }
