@@ -423,10 +423,13 @@ protected:
     }
     void NewSettings()
     {
-        // Down moves the choice to the new settings; Continue goes on.
+        // Down moves the choice to the new settings; Continue goes on, and
+        // the previous program group is taken again.
         Press({"Down", "Return"});
         Answer("SID_GUI_WARNING_TITLE", {"Return"});
-        Press({"Return", "Return"});
+        Press({"Return"});
+        Answer("SID_GUI_INSTALL_GROUP_EXISTS", {"Return"});
+        Press({"Return"});
         Shot("setup-06-backup");
         Press({"Return"});
     }
