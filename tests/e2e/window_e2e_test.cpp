@@ -403,11 +403,13 @@ INSTANTIATE_TEST_SUITE_P(Ways, SetupWindowClose, ::testing::Bool(),
 
 // An upgrade of the old sample (6.0, its port 48123, a log of its own)
 // through the window, keeping the settings or not, leaves the machine as the
-// silent upgrade with the same choice leaves it, from the same machine.
+// silent upgrade with the same choices leaves it, from the same machine. The
+// settings page offers the previous port with new settings too, as the
+// console does; the silent run takes it from its option.
 struct UpgradeCase {
     const char* name;
     std::vector<std::string> silent;
-    const char* port;
+    bool keep;
     bool logsKept;
 };
 
@@ -476,14 +478,14 @@ TEST_P(SetupWindowUpgrade, LeavesWhatTheSilentUpgradeLeaves)
 
     Launch();
     Press({"Return", "Tab", "space", "Return"});
-    if (c.silent.size() == 1)
+    if (c.keep)
         KeepSettings();
     else
         NewSettings();
     ASSERT_TRUE(LogEndsWith(Text("SID_INSTALL_SUCCESS"))) << RunLog();
     Finish();
     EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
-    EXPECT_EQ(ReadFile(target + "\\httpd.ini"), std::string("[httpd settings]\nPortNumber=") + c.port + "\n\n");
+    EXPECT_EQ(ReadFile(target + "\\httpd.ini"), "[httpd settings]\nPortNumber=48123\n\n");
     EXPECT_EQ(Exists(target + "\\logs\\old.log"), c.logsKept);
     EXPECT_EQ(ServiceState(), "running");
     const auto afterWindow = Snapshot();
@@ -497,8 +499,8 @@ TEST_P(SetupWindowUpgrade, LeavesWhatTheSilentUpgradeLeaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SetupWindowUpgrade,
-                         ::testing::Values(UpgradeCase{"Kept", {"-s"}, "48123", true},
-                                           UpgradeCase{"New", {"-s", "-n"}, "8000", false}),
+                         ::testing::Values(UpgradeCase{"Kept", {"-s"}, true, true},
+                                           UpgradeCase{"New", {"-s", "-n", "-p", "48123"}, false, false}),
                          [](const ::testing::TestParamInfo<UpgradeCase>& info) {
                              return std::string(info.param.name);
                          });
