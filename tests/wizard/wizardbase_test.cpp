@@ -1,7 +1,11 @@
 // The wizard base: steps by page order over appropriate pages, per-page
 // button states, titles and the removable Cancel connection.
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -108,6 +112,44 @@ TEST_F(FourPages, CancelRejectsUntilItsConnectionIsRemoved)
     QTest::mouseClick(wizard.cancelButton(), Qt::LeftButton);
     EXPECT_EQ(rejected.count(), 1);
     EXPECT_TRUE(wizard.isVisible());
+}
+
+// Rows as the forms have them: the header's logo, then its text between two
+// growing spacers; a page's text after a fixed indent, a growing spacer
+// after it. A text takes its row's room before it wraps.
+TEST(WizardBaseTexts, TakeTheirRowBeforeTheyWrap)
+{
+    WizardBase wizard(nullptr, nullptr, false, Qt::WindowFlags());
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* frame = new QFrame(page);
+    column->addWidget(frame);
+    auto* header = new QHBoxLayout(frame);
+    auto* logo = new QLabel(frame);
+    QPixmap picture(60, 60);
+    picture.fill(Qt::blue);
+    logo->setPixmap(picture);
+    auto* title = new QLabel(QStringLiteral("Installation abgeschlossen"), frame);
+    header->addWidget(logo);
+    header->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    header->addWidget(title);
+    header->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto* action = new QLabel(QStringLiteral("Dieser Assistent installiert KV Quorvane auf Ihrem Computer."), page);
+    auto* row = new QHBoxLayout;
+    row->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    row->addWidget(action);
+    row->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    column->addLayout(row);
+    wizard.addPage(page, QStringLiteral("Finished"));
+    wizard.resize(497, 373);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    for (QLabel* text : {title, action}) {
+        ASSERT_TRUE(text->wordWrap());
+        EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text()))
+            << text->width() << " in " << page->width() << ": " << text->text().toStdString();
+        EXPECT_LT(text->heightForWidth(text->width()), 2 * text->fontMetrics().lineSpacing());
+    }
 }
 
 class Overriding : public WizardBase {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,6 +14,42 @@
 
 #include "accesskeys.h"
 #include "buttontextwrap.h"
+
+namespace {
+
+// The box layout that holds the widget, looked for from layout down.
+QBoxLayout* BoxHolding(QLayout* layout, QWidget* widget)
+{
+    if (layout == nullptr)
+        return nullptr;
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (box != nullptr && box->indexOf(widget) >= 0)
+        return box;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QBoxLayout* found = BoxHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    }
+    return nullptr;
+}
+
+// A text whose row holds nothing but spacers and pictures gets the row's
+// room: its spacers grow too, and without a stretch of its own the text
+// would get a share of the room only and break lines that fit.
+void StretchAmongSpacers(QLabel* label)
+{
+    QBoxLayout* row = BoxHolding(label->parentWidget()->layout(), label);
+    if (row == nullptr)
+        return;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem* item = row->itemAt(i);
+        const auto* other = qobject_cast<QLabel*>(item->widget());
+        if (item->spacerItem() == nullptr && other != label && (other == nullptr || other->pixmap().isNull()))
+            return;
+    }
+    row->setStretchFactor(label, 1);
+}
+
+} // namespace
 
 WizardBase::WizardBase(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
@@ -86,6 +123,7 @@ void WizardBase::addPage(QWidget* page, const QString& title)
             QSizePolicy policy = label->sizePolicy();
             policy.setHorizontalPolicy(QSizePolicy::Expanding);
             label->setSizePolicy(policy);
+            StretchAmongSpacers(label);
         }
         if (label->pixmap().isNull() && qobject_cast<QFrame*>(label->parentWidget()) != nullptr
             && label->parentWidget() != page) {
