@@ -195,6 +195,10 @@ bool Installation::SettingsFilesReachable(const CcPath& dir)
 {
     if (dir.Length() == 0)
         return true;
+    // Asked at detection and again before the first change: once refused,
+    // the files are not walked and logged again.
+    if (m_settingsRefused)
+        return false;
     ProductFiles files(*this);
     for (const char* name : {kVersionFile, kHttpdFile, kFileName}) {
         if (!files.Writable(JoinEntry(dir.FullPath(), name).FullPath()))
