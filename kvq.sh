@@ -49,6 +49,25 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Transparent huge pages for the test command's builds and tests, where the
+# host lets us set them (root, a writable sysfs), and back to what they were
+# at its end. On the virtual machines this project is built on a page fault
+# costs 20-40 us, ten times a bare machine's, and more when several cores
+# fault at once; a compile of a test file takes 40000 of them (its 180 MB),
+# with huge pages 5600: a build on two cores took a third less time.
+thp_file=/sys/kernel/mm/transparent_hugepage/enabled
+thp_before=""
+thp_restore() { if [ -n "$thp_before" ]; then echo "$thp_before" >"$thp_file" 2>/dev/null || true; fi; }
+thp_always() {
+  local now
+  now=$(sed -n 's/.*\[\(.*\)\].*/\1/p' "$thp_file" 2>/dev/null) || return 0
+  if [ -n "$now" ] && [ "$now" != always ] && echo always 2>/dev/null >"$thp_file"; then
+    thp_before=$now
+    trap thp_restore EXIT
+    echo "== transparent huge pages: always for this run (were: $now)"
+  fi
+}
+
 # Each step's time, printed at the end of the test command.
 phase_times=""
 timed() {
@@ -251,6 +270,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    thp_always
     cache_zero
     timed bash "$top/tools/check-file-calls.sh"
     timed build default
