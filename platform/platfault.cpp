@@ -29,7 +29,8 @@ struct Armed {
     bool read = false;
     unsigned long failCall = 0;   // 0: not armed
     int error = ENOSPC;
-    bool syncsOnly = false;
+    bool onlyOneKind = false;     // Calls= names the kind counted
+    CallKind kind = CallKind::Change;
     std::atomic<unsigned long> calls{0};
 };
 
@@ -57,7 +58,7 @@ void ReadLocked(Armed& a)
     a.read = true;
     a.failCall = 0;
     a.error = ENOSPC;
-    a.syncsOnly = false;
+    a.onlyOneKind = false;
     a.calls = 0;
     std::string root;
     IniFile f;
@@ -70,7 +71,14 @@ void ReadLocked(Armed& a)
         a.error = EIO;
     else if (::strcasecmp(error.c_str(), "KILL") == 0)
         a.error = kKill;
-    a.syncsOnly = ::strcasecmp(f.Get(kSection, "Calls").c_str(), "sync") == 0;
+    const std::string calls = f.Get(kSection, "Calls");
+    if (::strcasecmp(calls.c_str(), "sync") == 0) {
+        a.onlyOneKind = true;
+        a.kind = CallKind::Sync;
+    } else if (::strcasecmp(calls.c_str(), "registry") == 0) {
+        a.onlyOneKind = true;
+        a.kind = CallKind::Registry;
+    }
     a.failCall = std::strtoul(f.Get(kSection, "FailCall").c_str(), nullptr, 10);
 }
 
@@ -90,7 +98,7 @@ bool MutatingCallFails(CallKind kind)
         if (!a.read)
             ReadLocked(a);
     }
-    if (a.failCall == 0 || (a.syncsOnly && kind != CallKind::Sync))
+    if (a.failCall == 0 || (a.onlyOneKind && kind != a.kind))
         return false;
     const unsigned long call = ++a.calls;
     if (call != a.failCall)

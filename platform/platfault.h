@@ -6,6 +6,8 @@
 //   Program  = NAME     only a process whose executable has this file name
 //                       (without case); absent: every process
 //   Calls    = sync     only the syncs are counted: FailCall=N is the Nth sync
+//   Calls    = registry only the registry writes (a hive's rewrite) are
+//                       counted: FailCall=N is the Nth of them
 // Mutating calls are the creating, writing or truncating opens, writes and
 // size changes, directory creation and removal, removals, renames, mode and
 // time changes, link creation, syncs and registry writes. The settings are
@@ -15,7 +17,7 @@
 
 namespace plat {
 
-enum class CallKind { Change, Sync };
+enum class CallKind { Change, Sync, Registry };
 
 // Called first by every mutating call: true when this call is to fail
 // (errno is then set and the call must return its failure).

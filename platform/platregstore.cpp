@@ -211,7 +211,7 @@ RegStatus RegBatch::Commit()
     BatchOf(root_) = nullptr;
     RegStatus st = RegStatus::Ok;
     if (batch->dirty
-        && (MutatingCallFails()
+        && (MutatingCallFails(CallKind::Registry)
             || ReplaceFile(HiveFilePath(batch->hostRoot, root_), WriteRegFile(batch->tree, RegRootName(root_)), true)
                 != 0))
         st = RegStatus::IoError;
@@ -249,7 +249,7 @@ RegStatus ChangeHive(RegRoot root, const HiveChange& change)
     st = change(tree, changed);
     if (st != RegStatus::Ok || !changed)
         return st;
-    if (MutatingCallFails()
+    if (MutatingCallFails(CallKind::Registry)
         || ReplaceFile(HiveFilePath(hostRoot, root), WriteRegFile(tree, RegRootName(root)), true) != 0)
         return RegStatus::IoError;
     return RegStatus::Ok;

@@ -35,11 +35,10 @@ TEST_F(CopiedKilledMachine, RecoversAsTheMachineDoes)
     ASSERT_TRUE(RunSetup({"-s"}).success);
     const std::string installed = Keep();
     int committed = 0;
+    countOnly_ = "sync";
     for (unsigned long sync = 1;; ++sync) {
         Restore(installed);
-        ASSERT_EQ(plat::SetMachineValue(machine_.Root(), "Faults", "Calls", "sync"), 0);
         const Outcome killed = RunSetup({"-s", "-r"}, sync, "KILL");
-        ASSERT_EQ(plat::SetMachineValue(machine_.Root(), "Faults", "Calls", nullptr), 0);
         if (!killed.fired)
             break;
         const std::string what = "killed at sync " + std::to_string(sync);

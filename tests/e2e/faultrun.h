@@ -33,11 +33,13 @@ protected:
     };
 
     // The seam fails setup.exe's call-th mutating file call with error
-    // ("ENOSPC", "EIO" or "KILL"); call 0 disarms it.
+    // ("ENOSPC", "EIO" or "KILL"); call 0 disarms it. With countOnly_ set
+    // ("sync", "registry") only the calls of that kind are counted.
     void Arm(unsigned long call, const char* error = "ENOSPC")
     {
         SetFault("Program", call ? "setup.exe" : nullptr);
         SetFault("Error", call ? error : nullptr);
+        SetFault("Calls", call ? countOnly_ : nullptr);
         SetFault("FailCall", call ? std::to_string(call).c_str() : nullptr);
     }
 
@@ -461,6 +463,7 @@ protected:
     std::string valuesClean_;
     std::string serviceBefore_;
     std::vector<std::string> entryBefore_;
+    const char* countOnly_ = nullptr;
 
 private:
     void SetFault(const char* key, const char* value)

@@ -159,8 +159,9 @@ TEST_F(FailedInstall, AnUpgradeWhoseEntryCannotBeWrittenKeepsTheEntryAndTheGroup
     ASSERT_NE(entry, std::vector<std::string>{"<no key>"});
     const auto before = State();
     const std::string kept = Keep();
-    // The entry is written near the end of the run: the calls are tried
-    // from the last one back.
+    // The entry is written near the end of the run: the hive's rewrites
+    // are tried from the last one back.
+    countOnly_ = "registry";
     Outcome out;
     unsigned long call = CountCalls({"-s"});
     for (; call > 0; --call) {

@@ -82,6 +82,19 @@ TEST_F(FaultSeam, CanCountTheSyncsAlone)
     ASSERT_EQ(plat::SetMachineValue(machine.Root(), "Faults", "Calls", nullptr), 0);
 }
 
+TEST_F(FaultSeam, CanCountTheRegistryWritesAlone)
+{
+    Arm("2", "EIO", Self().c_str());
+    ASSERT_EQ(plat::SetMachineValue(machine.Root(), "Faults", "Calls", "registry"), 0);
+    plat::RearmFaults();
+    plat::RegKey key;
+    ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create("SOFTWARE\\One", key), plat::RegStatus::Ok);   // 1
+    EXPECT_TRUE(PutFile("C:\\between.txt", "file calls are not counted"));
+    EXPECT_NE(plat::RegKey(plat::RegRoot::LocalMachine).Create("SOFTWARE\\Two", key), plat::RegStatus::Ok);   // 2
+    EXPECT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create("SOFTWARE\\Two", key), plat::RegStatus::Ok);
+    ASSERT_EQ(plat::SetMachineValue(machine.Root(), "Faults", "Calls", nullptr), 0);
+}
+
 TEST_F(FaultSeam, LeavesOtherProgramsAlone)
 {
     Arm("1", "EIO", "setup.exe");
