@@ -64,7 +64,7 @@ bool MarkupHandler::EndElement()
     return true;
 }
 
-bool MarkupHandler::Characters(const char* text)
+bool MarkupHandler::Characters(const char* text, size_t length)
 {
     if (m_current == nullptr) {
         m_status = 1;
@@ -76,14 +76,14 @@ bool MarkupHandler::Characters(const char* text)
         m_status = 1;
         return false;
     }
-    while (IsAsciiSpace(*text))
+    while (length > 0 && IsAsciiSpace(*text)) {
         ++text;
-    const size_t length = TrimmedLength(text, strlen(text));
+        --length;
+    }
+    length = TrimmedLength(text, length);
     if (length == 0)
         return true;
-    CcString stripped;
-    if (stripped.AssignN(text, static_cast<uint32_t>(length)) != 0
-        || (m_pending = m_current->AddChild(MARKUP_TEXT, stripped.GetBuffer())) == nullptr) {
+    if ((m_pending = MarkupNode::AddChild(m_current, MARKUP_TEXT, text, length)) == nullptr) {
         m_status = 1;
         return false;
     }

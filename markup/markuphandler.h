@@ -1,6 +1,8 @@
 // Builds a markup tree from the reader's events under a document node.
 #pragma once
 
+#include <cstddef>
+
 #include "markupnode.h"
 
 // Elements nested deeper than this are refused: a header never comes close,
@@ -24,7 +26,8 @@ public:
     // Character data as Latin-1 bytes; the first piece of a run starts a
     // text node stripped of ASCII white space, later pieces are appended as
     // they are, and the run is stripped on the right at the next tag.
-    bool Characters(const char* text);
+    // The text ends at text[length], a zero.
+    bool Characters(const char* text, size_t length);
     // The reader's report of a fault in the text.
     void Error() { m_status = 1; }
     // Ends a pending run of text when the parse stops.

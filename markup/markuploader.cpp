@@ -3,10 +3,12 @@
 #include <QString>
 #include <QXmlStreamReader>
 #include <cstring>
+#include <string>
 #include <new>
 
 #include "markuphandler.h"
 #include "platfile.h"
+#include "platmemory.h"
 
 namespace {
 
@@ -28,6 +30,20 @@ bool ReadFileBytes(const char* path, QByteArray& out)
     }
     plat::Close(fd);
     return ok;
+}
+
+// The reader's UTF-16 as the bytes it was made from, in a buffer that every
+// event reuses: a name or text taken through toLatin1 cost two allocations,
+// and a package database has tens of thousands of them. A unit beyond
+// Latin-1 (from a character reference) becomes '?', as toLatin1 makes it.
+const char* Latin1(QStringView text, std::string& buffer)
+{
+    buffer.resize(static_cast<size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        buffer[static_cast<size_t>(i)] = unit > 0xff ? '?' : static_cast<char>(unit);
+    }
+    return buffer.c_str();
 }
 
 }  // namespace
@@ -61,21 +77,27 @@ int MarkupLoader::ParseBytes(const char* bytes, size_t length)
 {
     if (m_reader == nullptr || m_handler == nullptr)
         return MARKUP_LOAD_NOREADER;
+    // The text as UTF-16, the reader's buffers and the tree take about
+    // fourteen times the text's bytes, nearly all of it in small pieces.
+    plat::PrefaultHeap(length * 16);
     // One character per byte; the reader then never looks at an encoding
     // declaration, so the bytes come back unchanged through toLatin1.
     m_reader->addData(QString::fromLatin1(bytes, static_cast<qsizetype>(length)));
+    std::string buffer;
     bool going = true;
     while (going && !m_reader->atEnd()) {
         switch (m_reader->readNext()) {
         case QXmlStreamReader::StartElement:
-            going = m_handler->StartElement(m_reader->qualifiedName().toLatin1().constData());
+            going = m_handler->StartElement(Latin1(m_reader->qualifiedName(), buffer));
             break;
         case QXmlStreamReader::EndElement:
             going = m_handler->EndElement();
             break;
         case QXmlStreamReader::Characters:
-            if (!m_reader->isWhitespace())
-                going = m_handler->Characters(m_reader->text().toLatin1().constData());
+            if (!m_reader->isWhitespace()) {
+                Latin1(m_reader->text(), buffer);
+                going = m_handler->Characters(buffer.c_str(), buffer.size());
+            }
             break;
         case QXmlStreamReader::DTD:
             // A header needs no DTD, and refusing one leaves no entity

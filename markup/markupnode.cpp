@@ -94,6 +94,20 @@ MarkupNode* MarkupNode::AddChild(MarkupNode* node, int type, const char* name)
     return child != nullptr ? AppendChild(node, child) : nullptr;
 }
 
+MarkupNode* MarkupNode::AddChild(MarkupNode* node, int type, const char* name, size_t length)
+{
+    if (node == nullptr || name == nullptr || length >= UINT32_MAX - 1)
+        return nullptr;
+    MarkupNode* child = new (std::nothrow) MarkupNode(type, "");
+    if (child == nullptr)
+        return nullptr;
+    if (child->m_name.AssignN(name, static_cast<uint32_t>(length)) != 0) {
+        delete child;
+        return nullptr;
+    }
+    return AppendChild(node, child);
+}
+
 MarkupNode* MarkupNode::AppendChild(MarkupNode* node, MarkupNode* child)
 {
     if (node == nullptr || child == nullptr)

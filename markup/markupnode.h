@@ -5,6 +5,7 @@
 // sibling after it (Detach first to take out a single node).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ccobject.h"
@@ -63,6 +64,8 @@ public:
 
     // Appending costs O(1): a node keeps its last child.
     static MarkupNode* AddChild(MarkupNode* node, int type, const char* name);
+    // The same with the name's first length bytes.
+    static MarkupNode* AddChild(MarkupNode* node, int type, const char* name, size_t length);
     static MarkupNode* AppendChild(MarkupNode* node, MarkupNode* child);
     static MarkupNode* AddSibling(MarkupNode* node, int type, const char* name);
     static MarkupNode* InsertAfter(MarkupNode* node, MarkupNode* next);

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"<A>a &amp; b &lt;c&gt; &quot;&apos;</A>", 0, "A[\"a & b <c> \"'\"]"},
         ParseCase{"<A>1&#13;2&#x41;</A>", 0, "A[\"1\r2A\"]"},
         ParseCase{"<A>&#13;</A>", 0, "A[]"},
+        // Beyond Latin-1: each UTF-16 unit reads as '?'.
+        ParseCase{"<A>x&#x263A;y&#x1F600;z</A>", 0, "A[\"x?y??z\"]"},
         ParseCase{"<A>\n   \n</A>", 0, "A[]"},
         // ASCII white space only: the trailing bytes of UTF-8 characters stay.
         ParseCase{"<A>\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xbd\xd1\x8b\xd1\x85</A>", 0,

@@ -1,0 +1,55 @@
+#include "platmemory.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <malloc.h>
+#include <mutex>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+// The heap keeps what is freed (no trim below this) and serves blocks up to
+// this size itself, so that a prefaulted block, once freed, stays with the
+// heap for the allocations that follow.
+constexpr size_t kKeepFree = size_t(64) << 20;
+constexpr size_t kHeapBlocks = size_t(32) << 20;
+
+void KeepFreedMemory()
+{
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeepFree));
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBlocks));
+#endif
+}
+
+} // namespace
+
+void PrefaultHeap(size_t bytes)
+{
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+    static std::once_flag once;
+    std::call_once(once, KeepFreedMemory);
+    if (bytes > kMaxPrefault)
+        bytes = kMaxPrefault;
+    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    if (bytes < 4 * page)
+        return;
+    void* block = std::malloc(bytes);
+    if (block == nullptr)
+        return;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+    // Pages already in place cost only their table walk; a kernel without
+    // the advice refuses it, and the faults come one by one as before.
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    std::free(block);
+#else
+    (void)bytes;
+#endif
+}
+
+} // namespace plat

@@ -1,0 +1,18 @@
+// platmemory.h - the heap made ready ahead of a burst of small allocations.
+#pragma once
+
+#include <cstddef>
+
+namespace plat {
+
+// Makes about the next `bytes` of the calling thread's small allocations
+// come from memory that is already in place, at the cost of one system call
+// instead of a page fault per page (which on the virtual machines we run on
+// costs 10-40 us each: a markup tree of a thousand files took a thousand of
+// them). At most kMaxPrefault bytes; memory the heap already holds free is
+// not asked for again.
+void PrefaultHeap(size_t bytes);
+
+constexpr size_t kMaxPrefault = size_t(8) << 20;
+
+} // namespace plat
