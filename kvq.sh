@@ -17,8 +17,9 @@ packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev zlib1
   # clicks, the close box's message, the fonts of every language.
   xvfb xdotool libxcb1-dev fonts-noto-cjk)
 
-# Wanted, not needed: the build runs without them (ccache: the compiler cache).
-optional_packages=(ccache)
+# Wanted, not needed: the build runs without them (ccache: the compiler cache;
+# lld: a linker that links a test program in less than half the time).
+optional_packages=(ccache lld)
 
 missing_of() {
   local p
