@@ -7,8 +7,23 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+// Not under the address sanitizer (GCC names it one way, clang the other):
+// its allocator keeps a heap of its own, which a freed block reaches only
+// after its quarantine.
+#if defined(__SANITIZE_ADDRESS__)
+#define KVQ_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVQ_OWN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE) && !defined(KVQ_OWN_ALLOCATOR)
+#define KVQ_PREFAULT_HEAP 1
+#endif
+
 namespace plat {
 
+#if defined(KVQ_PREFAULT_HEAP)
 namespace {
 
 // The heap keeps what is freed (no trim below this) and serves blocks up to
@@ -19,17 +34,16 @@ constexpr size_t kHeapBlocks = size_t(32) << 20;
 
 void KeepFreedMemory()
 {
-#if defined(__GLIBC__)
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeepFree));
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBlocks));
-#endif
 }
 
 } // namespace
+#endif
 
 void PrefaultHeap(size_t bytes)
 {
-#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+#if defined(KVQ_PREFAULT_HEAP)
     static std::once_flag once;
     std::call_once(once, KeepFreedMemory);
     if (bytes > kMaxPrefault)
