@@ -11,13 +11,26 @@ namespace fs = std::filesystem;
 
 namespace bench {
 
+namespace {
+
+// A file of the build tree: relative names through the directory kvqbench
+// lies in.
+std::string InBuild(const char* relative)
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path() / KVQ_BENCH_TO_BUILD / relative).lexically_normal().string();
+}
+
+} // namespace
+
 std::string StageSample(const std::string& machine)
 {
     const std::string dist = machine + "/drive_c/dist";
     fs::create_directories(dist);
-    MustRun({"cp", "-R", std::string(KVQ_BENCH_SAMPLE) + "/.", dist + "/"});
-    CopyFile(KVQ_BENCH_SETUP, dist + "/setup.exe");
-    CopyFile(KVQ_BENCH_WIZARD, dist + "/qvxwizard.dll");
+    MustRun({"cp", "-R", InBuild(KVQ_BENCH_SAMPLE) + "/.", dist + "/"});
+    CopyFile(InBuild(KVQ_BENCH_SETUP), dist + "/setup.exe");
+    CopyFile(InBuild(KVQ_BENCH_WIZARD), dist + "/qvxwizard.dll");
     return dist;
 }
 
@@ -25,7 +38,7 @@ int WriteSampleStreams(const std::string& path)
 {
     std::ofstream out(path, std::ios::binary);
     int packages = 0;
-    for (const auto& e : fs::directory_iterator(std::string(KVQ_BENCH_SAMPLE) + "/packages")) {
+    for (const auto& e : fs::directory_iterator(InBuild(KVQ_BENCH_SAMPLE) + "/packages")) {
         std::ifstream in(e.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const size_t header = bytes.find("</FPMHeader>");
