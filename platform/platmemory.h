@@ -10,7 +10,8 @@ namespace plat {
 // instead of a page fault per page (which on the virtual machines we run on
 // costs 10-40 us each: a markup tree of a thousand files took a thousand of
 // them). At most kMaxPrefault bytes; memory the heap already holds free is
-// not asked for again.
+// not asked for again. From the first call on, the process's heap keeps what
+// is freed and serves large blocks itself, so that what was made ready stays.
 void PrefaultHeap(size_t bytes);
 
 constexpr size_t kMaxPrefault = size_t(8) << 20;
