@@ -96,15 +96,22 @@ build() {
 # manager's and the run lock's), by name: they run beside the others, so that
 # their waits hold no core.
 waiting_tests='^(LockContention\.|FpmBusy$|Locks/BusyRun\.)'
+# The tests of the wizards (the label of their program) and of the real setup
+# window (by name) spend most of their time waiting for the wizards' 2 s polls
+# of their workers, a seventh of it on a core: they run beside the others too,
+# as many at a time as there are cores.
+polling_label=wizard
+polling_tests='SetupWindow'
 
 # The tests' machines live in memory where the host has a tmpfs: their
 # syncs then wait on no disk, and the kills the tests make keep what was
 # written either way.
 run_tests() {
-  local preset=$1 tmp="" rc=0 waited=0
+  local preset=$1 tmp="" rc=0 waited=0 polled=0
   if [ -d /dev/shm ] && [ -w /dev/shm ]; then tmp=$(mktemp -d /dev/shm/kvq-tests.XXXXXX 2>/dev/null) || tmp=""; fi
-  local log
+  local log plog
   log=$(mktemp "${TMPDIR:-/tmp}/kvq-waiting.XXXXXX")
+  plog=$(mktemp "${TMPDIR:-/tmp}/kvq-polling.XXXXXX")
   (
     [ -n "$tmp" ] && export TMPDIR=$tmp
     ctest --preset "$preset" -R "$waiting_tests" --no-tests=ignore -j 16 >"$log" 2>&1
@@ -112,14 +119,25 @@ run_tests() {
   local waiting=$!
   (
     [ -n "$tmp" ] && export TMPDIR=$tmp
-    ctest --preset "$preset" -E "$waiting_tests" -j "$jobs"
+    r=0
+    ctest --preset "$preset" -L "$polling_label" --no-tests=ignore -j "$jobs" || r=1
+    ctest --preset "$preset" -R "$polling_tests" --no-tests=ignore -j "$jobs" || r=1
+    exit $r
+  ) >"$plog" 2>&1 &
+  local polling=$!
+  (
+    [ -n "$tmp" ] && export TMPDIR=$tmp
+    ctest --preset "$preset" -E "$waiting_tests|$polling_tests" -LE "$polling_label" -j "$jobs"
   ) || rc=$?
+  wait "$polling" || polled=$?
   wait "$waiting" || waited=$?
+  echo "== the tests of the wizards and the setup window ($preset)"
+  cat "$plog"
   echo "== the tests that wait out a timeout ($preset)"
   cat "$log"
-  rm -f "$log"
+  rm -f "$log" "$plog"
   [ -n "$tmp" ] && rm -rf "$tmp"
-  [ $rc -eq 0 ] && [ $waited -eq 0 ]
+  [ $rc -eq 0 ] && [ $polled -eq 0 ] && [ $waited -eq 0 ]
 }
 
 # The targets side by side, one per core (each for the given time): new

@@ -1,3 +1,63 @@
+# Test sources compiled together: every KVQ_UNITY_BATCH .cpp files of a test
+# program form one compile, a file in the build tree that includes them in
+# turn. A test file spends most of its compile on the headers (GoogleTest, the
+# standard library, Qt), which a group reads once. The program's own code
+# stays one compile per file: a group makes other code (its size among it,
+# which the fault sweeps count in 64 KiB writes of its own copy) and lets a
+# function of one file take the calls of another's. A group names its files
+# by paths relative to itself, so that it reads the same in every checkout and
+# a compiler cache filled by another checkout serves it (CMake's own unity
+# build names them by whole paths). Names with internal linkage must therefore
+# be unique within a test folder. 1 compiles each file alone.
+set(KVQ_UNITY_BATCH 8 CACHE STRING "Sources per compile of a test program (1: each alone)")
+
+# kvq_unity_sources(<out-var> <group-name> <sources>...)
+function(kvq_unity_sources out name)
+  set(result "")
+  set(batch "")
+  set(groups "")
+  foreach(src IN LISTS ARGN)
+    if(KVQ_UNITY_BATCH GREATER 1 AND src MATCHES "\\.cpp$")
+      list(APPEND batch ${src})
+      list(LENGTH batch count)
+      if(count EQUAL KVQ_UNITY_BATCH)
+        list(JOIN batch "|" joined)
+        list(APPEND groups "${joined}")
+        set(batch "")
+      endif()
+    else()
+      list(APPEND result ${src})
+    endif()
+  endforeach()
+  if(batch)
+    list(JOIN batch "|" joined)
+    list(APPEND groups "${joined}")
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
+  set(index 0)
+  foreach(group IN LISTS groups)
+    string(REPLACE "|" ";" files "${group}")
+    # GCC takes an included source for a header and warns of every type of
+    # it that uses its unnamed namespace: in a source that is no fault.
+    set(content "// Generated: these sources compile as one.\n#if defined(__GNUC__) && !defined(__clang__)\n#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n#endif\n")
+    foreach(src IN LISTS files)
+      file(RELATIVE_PATH rel ${dir} ${src})
+      string(APPEND content "#include \"${rel}\"\n")
+    endforeach()
+    set(unit ${dir}/${name}_${index}.cpp)
+    set(old "")
+    if(EXISTS ${unit})
+      file(READ ${unit} old)
+    endif()
+    if(NOT old STREQUAL content)
+      file(WRITE ${unit} "${content}")
+    endif()
+    list(APPEND result ${unit})
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # kvq_library(<name> [DEPS <targets>...])
 # One static library per source folder; every .cpp of the folder belongs to it,
 # so adding a source file needs no edit here.
@@ -45,6 +105,7 @@ function(kvq_tests name)
   if(NOT _srcs)
     return()
   endif()
+  kvq_unity_sources(_srcs ${name} ${_srcs})
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)

@@ -9,7 +9,7 @@ namespace {
 
 const char* const kUsingOs = "Using OS locale.\n";
 
-struct LanguageCase {
+struct LocaleFileCase {
     const char* name;
     const char* userLocale;            // machine.ini
     std::vector<const char*> args;
@@ -19,7 +19,7 @@ struct LanguageCase {
     const char* log;                   // what the choice writes after the date line
 };
 
-void PrintTo(const LanguageCase& c, std::ostream* os)
+void PrintTo(const LocaleFileCase& c, std::ostream* os)
 {
     *os << c.name;
 }
@@ -30,7 +30,7 @@ std::string Fallback(const char* code)
            ".loc was not found by the installer.  Defaulting to setup_en.loc\n";
 }
 
-const LanguageCase kCases[] = {
+const LocaleFileCase kLocaleFileCases[] = {
     {"GermanMachine", "German_Germany.1252", {"-s"}, {"de"}, "de", "setup_de.loc", kUsingOs},
     {"GermanMachineOnAnyHostAustria", "German_Austria.1252", {"-s"}, {"de"}, "de", "setup_de.loc", kUsingOs},
     {"CodeGivenWins", "German_Germany.1252", {"-s", "-l", "fr"}, {"de", "fr"}, "fr", "setup_fr.loc", ""},
@@ -56,11 +56,11 @@ const LanguageCase kCases[] = {
     {"EmptyLocale", "", {"-s"}, {}, "en", "setup_en.loc", kUsingOs},
 };
 
-class LanguageChoice : public InstallMachine, public ::testing::WithParamInterface<LanguageCase> {};
+class LanguageChoice : public InstallMachine, public ::testing::WithParamInterface<LocaleFileCase> {};
 
 TEST_P(LanguageChoice, CodeFilesAndLog)
 {
-    const LanguageCase& c = GetParam();
+    const LocaleFileCase& c = GetParam();
     machine_.SetUserLocale(c.userLocale);
     for (const char* code : c.locFiles)
         PutDist(std::string("setup_") + code + ".loc", "[install]\n");
@@ -76,8 +76,8 @@ TEST_P(LanguageChoice, CodeFilesAndLog)
     EXPECT_EQ(afterDate, c.log);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, LanguageChoice, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Locales, LanguageChoice, ::testing::ValuesIn(kLocaleFileCases),
+                         [](const ::testing::TestParamInfo<LocaleFileCase>& info) { return info.param.name; });
 
 TEST_F(InstallMachine, MissingStringFileKeepsTheLanguageOfReadmeAndLicence)
 {

@@ -19,7 +19,7 @@ void PrintTo(const NameCase& c, std::ostream* os)
     *os << c.name;
 }
 
-const NameCase kCases[] = {
+const NameCase kNameCases[] = {
     {"NoneGivenTakesTheHostName", "", 1, "QUORVHOST"},
     {"ResolvingNameIsKept", "server.example.org", 1, "server.example.org"},
     {"HostNameInOtherCaseIsKept", "quorvHost", 1, "quorvHost"},
@@ -47,7 +47,7 @@ TEST_P(MachineName, KeptOrReplaced)
     EXPECT_STREQ(installation.GetMachineName(), c.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, MachineName, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Names, MachineName, ::testing::ValuesIn(kNameCases),
                          [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 } // namespace

@@ -21,7 +21,7 @@ namespace {
 
 using namespace machineregistry;
 
-const char* const kProductKey = "SOFTWARE\\Tallmerrow\\KV Quorvane";
+const char* const kShortcutProductKey = "SOFTWARE\\Tallmerrow\\KV Quorvane";
 const char* const kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const char* const kShellFolders = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char* const kPrograms = "C:\\Programs";
@@ -93,7 +93,7 @@ TEST_F(Shortcuts, TheGroupHoldsThreeLinksAndTheUrlLiesInTheSystemDirectory)
                               "Creating shortcut to the uninstall.\n"
                               "SetupShortcut: Shortcut path = C:\\KVQ\\setup.exe.\n"
                               "SetupShortcut: Shortcut location = C:\\Programs\\KV Quorvane\\Uninstall.lnk.\n");
-    EXPECT_EQ(Contents(kProductKey), (std::vector<std::string>{"version=6.5", "ProgramGroup=" + std::string(kGroup)}));
+    EXPECT_EQ(Contents(kShortcutProductKey), (std::vector<std::string>{"version=6.5", "ProgramGroup=" + std::string(kGroup)}));
     plat::ShellLinkData uninstall;
     ASSERT_EQ(plat::ReadShellLink("C:\\Programs\\KV Quorvane\\Uninstall.lnk", uninstall), 0);
     EXPECT_EQ(uninstall.target, "C:\\KVQ\\setup.exe");
@@ -122,7 +122,7 @@ TEST_F(Shortcuts, WithoutCommonProgramsNoGroupIsMade)
     const std::string log = LogSince(mark);
     EXPECT_EQ(log.find("Common Programs is not set in the registry;Skipping the program group\n"), 0u) << log;
     EXPECT_EQ(log.find("SetupShortcut"), std::string::npos) << log;
-    EXPECT_EQ(Contents(kProductKey), std::vector<std::string>{"version=6.5"});
+    EXPECT_EQ(Contents(kShortcutProductKey), std::vector<std::string>{"version=6.5"});
     std::vector<plat::DirEntry> entries;
     ASSERT_EQ(plat::ListDir(kDist, entries), 0);
     for (const plat::DirEntry& entry : entries) {
@@ -187,7 +187,7 @@ TEST_P(RecordedGroup, GoesWithTheProductsLinks)
     MakeDir(kGroup);
     for (const auto& [file, target] : c.links)
         Link(std::string(kGroup) + "\\" + file, target);
-    SetString(kProductKey, "ProgramGroup", kGroup);
+    SetString(kShortcutProductKey, "ProgramGroup", kGroup);
     std::string cwd;
     ASSERT_EQ(plat::GetCurrentDir(cwd), 0);
     TestInstallation& installer = MakeInstaller();
@@ -228,7 +228,7 @@ TEST_F(Shortcuts, AGroupRecordedWithoutItsFullPathIsLeftAlone)
     ASSERT_EQ(plat::SetCurrentDir(kPrograms), 0);
     MakeDir(kGroup);
     Link(std::string(kGroup) + "\\Readme.lnk", "C:\\KVQ\\readme_en.txt");
-    SetString(kProductKey, "ProgramGroup", "KV Quorvane");
+    SetString(kShortcutProductKey, "ProgramGroup", "KV Quorvane");
     EXPECT_EQ(MakeInstaller().RemoveOldProgramGroup(), 0);
     EXPECT_TRUE(Exists(std::string(kGroup) + "\\Readme.lnk"));
 }
@@ -254,7 +254,7 @@ TEST_P(OldGroup, TheFirstOfTheOldNamesGoes)
         MakeDir(std::string(kPrograms) + "\\" + folder);
         ASSERT_TRUE(PutFile((std::string(kPrograms) + "\\" + folder + "\\any.lnk").c_str(), "x"));
     }
-    SetString(kProductKey, "ProgramGroup", "C:\\Programs\\Recorded");
+    SetString(kShortcutProductKey, "ProgramGroup", "C:\\Programs\\Recorded");
     MakeDir("C:\\Programs\\Recorded");
     TestInstallation& installer = MakeInstaller();
     installer.SetUpgrade(1);
@@ -278,7 +278,7 @@ TEST_F(Shortcuts, AnUpgradeRemovesTheOldVersionsKeysAndItsInstallShieldFolder)
     for (const char* key : {"SOFTWARE\\Tallmerrow\\KV Quorvane\\Transport", "SOFTWARE\\Tallmerrow\\KV Quorvane\\6.1",
                             "SOFTWARE\\Tallmerrow\\Other"})
         Key(key);
-    SetString(kProductKey, "version", "6.1");
+    SetString(kShortcutProductKey, "version", "6.1");
     SetString(std::string(kUninstall) + "\\KV Quorvane", "DisplayName", "KV Quorvane");
     SetString(std::string(kUninstall) + "\\KV Quorvane 6.1", "DisplayName", "KV Quorvane 6.1");
     SetString(std::string(kUninstall) + "\\{0A}", "DisplayName", "Another Product");
@@ -310,7 +310,7 @@ TEST_F(Shortcuts, AnUpgradeRemovesTheOldVersionsKeysAndItsInstallShieldFolder)
 TEST_F(Shortcuts, WithoutAnUpgradeTheProductKeyStaysWhileItHasSubkeys)
 {
     Key("SOFTWARE\\Tallmerrow\\KV Quorvane\\6.0");
-    SetString(kProductKey, "version", "6.5");
+    SetString(kShortcutProductKey, "version", "6.5");
     SetString(std::string(kUninstall) + "\\KV Quorvane", "DisplayName", "KV Quorvane");
     MakeInstaller().RemoveRegistryEntries();
     EXPECT_TRUE(HasKey("SOFTWARE\\Tallmerrow\\KV Quorvane\\6.0"));

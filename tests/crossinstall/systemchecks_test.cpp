@@ -5,7 +5,7 @@
 
 namespace {
 
-struct VersionCase {
+struct WindowsVersionCase {
     const char* name;
     int major;
     int minor;
@@ -16,12 +16,12 @@ struct VersionCase {
     const char* log;  // what the check writes
 };
 
-void PrintTo(const VersionCase& c, std::ostream* os)
+void PrintTo(const WindowsVersionCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-const VersionCase kVersionCases[] = {
+const WindowsVersionCase kVersionCases[] = {
     {"Nt4Sp2Fails", 4, 0, "Service Pack 2", plat::WindowsFamily::NT, false, 0,
      "Checking system requirements;The system must be upgraded to at least SP3;Failure\n"},
     {"Nt4Sp1AnyCaseFails", 4, 0, "service pack 1", plat::WindowsFamily::NT, false, 0,
@@ -43,11 +43,11 @@ const VersionCase kVersionCases[] = {
      "Checking system requirements;Failure\n"},
 };
 
-class WindowsVersionCheck : public InstallMachine, public ::testing::WithParamInterface<VersionCase> {};
+class WindowsVersionCheck : public InstallMachine, public ::testing::WithParamInterface<WindowsVersionCase> {};
 
 TEST_P(WindowsVersionCheck, ResultAndLogLine)
 {
-    const VersionCase& c = GetParam();
+    const WindowsVersionCase& c = GetParam();
     machine_.SetVersion(c.major, c.minor);
     machine_.SetServicePack(c.servicePack);
     machine_.SetFamily(c.family);
@@ -61,7 +61,7 @@ TEST_P(WindowsVersionCheck, ResultAndLogLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, WindowsVersionCheck, ::testing::ValuesIn(kVersionCases),
-                         [](const ::testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<WindowsVersionCase>& info) { return info.param.name; });
 
 class AdminRights : public InstallMachine, public ::testing::WithParamInterface<bool> {};
 

@@ -12,7 +12,7 @@ namespace {
 using V = std::vector<std::string>;
 
 const char* const kPrevious = "C:\\prev";
-const char* const kTarget = "C:\\new";
+const char* const kRulesTarget = "C:\\new";
 
 class UpgradeRules : public InstallMachine {
 protected:
@@ -35,7 +35,7 @@ protected:
         PutDist("install.ini", "[qvx_upgrade_rules]\n5.5=rules55\n[rules55]\n" + rules);
         TestInstallation& installation = Make();
         installation.SetPrevious("5.5", 5, 5, -1);
-        installation.SetTarget(kTarget);
+        installation.SetTarget(kRulesTarget);
         EXPECT_EQ(installation.WriteUpgradeIni(), 100);
         return installation;
     }

@@ -5,17 +5,13 @@
 
 #include "consolefixture.h"
 #include "platregistry.h"
+#include "texthas.h"
 
 namespace {
 
 using namespace transcript;
 
 const char* const kProductKey = "SOFTWARE\\Tallmerrow\\KV Quorvane";
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // The bundle run takes no input and shows nothing; only its log tells.
 class BundleRun : public ConsoleInstall {

@@ -10,17 +10,13 @@
 
 #include "consolefixture.h"
 #include "platregistry.h"
+#include "texthas.h"
 
 namespace {
 
 using namespace transcript;
 
 const char* const kTarget = "C:\\Program Files\\KV Quorvane";
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // The summary of a new install with these settings, and its question.
 std::string Summary(const std::string& host, int port, const std::string& dir)

@@ -3,15 +3,11 @@
 #include <string>
 
 #include "consolefixture.h"
+#include "texthas.h"
 
 namespace {
 
 using namespace transcript;
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 using ConsoleTerminal = ConsoleInstall;
 

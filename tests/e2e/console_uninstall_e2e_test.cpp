@@ -5,16 +5,12 @@
 
 #include "consolefixture.h"
 #include "installedproduct.h"
+#include "texthas.h"
 
 namespace {
 
 using namespace transcript;
 using V = std::vector<std::string>;
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 bool EndsWith(const std::string& text, const std::string& end)
 {

@@ -12,13 +12,9 @@
 #include "packagebuilder.h"
 #include "sampleinstall.h"
 #include "samplestrings.h"
+#include "texthas.h"
 
 namespace {
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 class Containment : public SampleInstall {
 protected:
@@ -119,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, RefusedTargets,
 
 // The sample's reports package at 6.5 with the install root and the step
 // of its header as given.
-std::string ReportsPackage(const std::string& root, const std::string& step)
+std::string LinkedReportsPackage(const std::string& root, const std::string& step)
 {
     const std::string dir = std::string(KVQ_SAMPLE_DIST) + "/packages/qvxreports";
     std::string header = sample::ReadText(dir + "/header.xml.in");
@@ -176,7 +172,7 @@ TEST_P(HostileHeaders, KeepTheCanaryAsItWas)
     std::filesystem::copy_file("/usr/bin/touch", canary_.Path() + "/bin/touch");
     before_ = canary_.Listing();
     const std::string step = "<PostInstall><Command>" + Spelt(c.program) + " pwned</Command></PostInstall>";
-    Put(std::string(kDist) + "packages\\qvxreports.fpm", ReportsPackage(Spelt(c.root), step));
+    Put(std::string(kDist) + "packages\\qvxreports.fpm", LinkedReportsPackage(Spelt(c.root), step));
     const std::string programDir = std::filesystem::path(KVQ_SETUP_BINARY).parent_path().string();
     std::filesystem::remove(programDir + "/pwned");
     Run({"-s"});

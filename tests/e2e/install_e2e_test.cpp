@@ -7,15 +7,11 @@
 
 #include "platregistry.h"
 #include "sampleinstall.h"
+#include "texthas.h"
 
 namespace {
 
-const char* const kProductKey = "SOFTWARE\\Tallmerrow\\KV Quorvane";
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+const char* const kInstalledProductKey = "SOFTWARE\\Tallmerrow\\KV Quorvane";
 
 TEST_F(SampleInstall, ANewInstallPutsTheProductInPlace)
 {
@@ -107,9 +103,9 @@ protected:
     {
         SampleInstall::SetUp();
         plat::RegKey key;
-        ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create(std::string(kProductKey) + "\\5.6", key),
+        ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create(std::string(kInstalledProductKey) + "\\5.6", key),
                   plat::RegStatus::Ok);
-        ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create(kProductKey, key), plat::RegStatus::Ok);
+        ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create(kInstalledProductKey, key), plat::RegStatus::Ok);
         ASSERT_EQ(key.SetValue("ProgramFiles", plat::RegValue::String(kTarget)), plat::RegStatus::Ok);
         const std::string target = kTarget;
         Put((target + "\\kvquorvexd.ini"), "[httpd settings]\nPortNumber=48125\n");
@@ -257,7 +253,7 @@ TEST_P(RefusedInstall, ChangesNothing)
     plat::RegKey key;
     const std::string what = c.what;
     if (what == "previous20") {
-        ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create(std::string(kProductKey) + "\\2.0", key),
+        ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine).Create(std::string(kInstalledProductKey) + "\\2.0", key),
                   plat::RegStatus::Ok);
     } else if (what == "pending") {
         ASSERT_EQ(plat::RegKey(plat::RegRoot::LocalMachine)

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kPoints = 32;
-constexpr int kShards = 4;
+constexpr int kKillShards = 4;
 
 struct KillCase {
     bool upgrade;
@@ -65,7 +65,7 @@ TEST_P(KilledSetup, TheNextRunRecoversAndEnds)
     auto clean = State();
     ForgetRunRecords(clean);
     std::ostringstream table;
-    for (int point = GetParam().shard; point < kPoints; point += kShards) {
+    for (int point = GetParam().shard; point < kPoints; point += kKillShards) {
         Restore(kept);
         const unsigned long call = 1 + static_cast<unsigned long>(point) * (calls - 1) / (kPoints - 1);
         const std::string what = "killed at call " + std::to_string(call) + " of " + std::to_string(calls);

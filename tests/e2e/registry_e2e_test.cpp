@@ -14,6 +14,7 @@
 #include "platshelllink.h"
 #include "platsysinfo.h"
 #include "sampleinstall.h"
+#include "texthas.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ const char* const kShellFolders = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\
 const char* const kPrograms = "C:\\Documents and Settings\\All Users\\Start Menu\\Programs";
 const char* const kInfoDir = "C:\\Program Files\\InstallShield Installation Information";
 const char* const kIncomplete = "An earlier uninstall is not complete. Restart the computer, then run Setup again.\n";
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 class RegistryRun : public SampleInstall {
 protected:

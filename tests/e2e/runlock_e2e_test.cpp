@@ -14,6 +14,7 @@
 
 #include "cclockfile.h"
 #include "sampleinstall.h"
+#include "texthas.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ const char* const kFpmLock = "C:\\WINDOWS\\kvqfpm.lck";
 const char* const kBusyLog = "C:\\WINDOWS\\TEMP\\qvxinstall.busy.log";
 const char* const kRunLog = "C:\\WINDOWS\\TEMP\\qvxinstall.log";
 const char* const kBusyText = "The package manager is busy with another operation.\n";
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 struct BusyCase {
     const char* name;

@@ -9,11 +9,11 @@ namespace {
 
 using V = std::vector<std::string>;
 
-const char* const kStart =
+const char* const kUninstallStart =
     "Using OS locale.\n"
     "Proceeding with Silent Uninstall ...\n"
     "Acquiring target directory from fpm registry;C:\\Program Files\\KV Quorvane\n";
-const char* const kReboot = "Rebooting system to complete uninstall.\n";
+const char* const kUninstallReboot = "Rebooting system to complete uninstall.\n";
 
 // The product with its plug-in as the uninstall found it.
 struct UninstallCase {
@@ -59,7 +59,7 @@ TEST_P(SilentUninstall, RemovesWhatTheCommandLineAsksFor)
     Install(c.packages);
     EXPECT_EQ(Run(c.args), c.output);
     EXPECT_EQ(exitCode_, 0);
-    EXPECT_EQ(LogBody(), kStart + c.log);
+    EXPECT_EQ(LogBody(), kUninstallStart + c.log);
     EXPECT_EQ(ServiceCalls(), c.calls);
     EXPECT_EQ(ServiceState(), c.service);
     EXPECT_EQ(InstalledPackages(), c.installed);
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Removing necessary files.\n"
                                   "Files successfully removed.\n"
                                   ";Success\n")
-                          + kReboot + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n",
+                          + kUninstallReboot + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n",
                       "\n",
                       kStopped,
                       "unregistered",
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "The following plug-ins were installed by fpm:\n"
                                   "qvxreports desc\n"
                                   ";Success\n")
-                          + kReboot + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n",
+                          + kUninstallReboot + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n",
                       "\n",
                       kStopped,
                       "unregistered",
@@ -164,7 +164,7 @@ TEST_F(InstalledProduct, AFailureAfterAPackageWentKeepsTheServiceOfTheProduct)
                         std::string("[qvx]\nuninstall_files=") + kLeftovers
                             + "\nuninstall_packages=othertool;qvxcore\nversion=6.5\n"));
     Run({"-s", "-r"});
-    EXPECT_EQ(LogBody(), std::string(kStart)
+    EXPECT_EQ(LogBody(), std::string(kUninstallStart)
                              + "Performing standard uninstall...\n"
                                ";Success\n"
                                "qvxreports must be removed before the uninstall can continue.\n"
@@ -231,11 +231,11 @@ TEST_F(InstalledProduct, HostileUninstallEntriesLeaveTheOutsideAlone)
             skipped += std::string("The uninstall entry ") + entry
                 + " does not name a path inside its directory.  Skipping ...\n";
     }
-    EXPECT_EQ(LogBody(), std::string(kStart)
+    EXPECT_EQ(LogBody(), std::string(kUninstallStart)
                              + "Performing complete uninstall...\n"
                                "The following plug-ins were installed by fpm:\n"
                                ";Success\n"
-                             + skipped + kReboot + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n");
+                             + skipped + kUninstallReboot + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n");
     EXPECT_EQ(ReadFile("C:\\outside\\precious.txt"), "keep");
     EXPECT_EQ(ReadFile("C:\\Program Files\\Other\\keep.txt"), "keep");
     EXPECT_TRUE(Exists("C:\\WINDOWS\\kvqfpm.db"));
@@ -260,10 +260,10 @@ TEST_P(EmptiedTarget, GoesUnlessItWasFlagged)
     const std::string tail = flagged ? std::string("The installation directory contained items before\n"
                                                    "KV Quorvane was installed.  Removing the directory\n"
                                                    "will result in the removal of everything within it.\n")
-                                         + kReboot + "SID_UNINSTALL_UNABLE_TO_REMOVE_TARGET_DIR\n"
-                                     : std::string(kReboot)
+                                         + kUninstallReboot + "SID_UNINSTALL_UNABLE_TO_REMOVE_TARGET_DIR\n"
+                                     : std::string(kUninstallReboot)
                                          + "Uninstall Successful\nSID_UNINSTALL_SUCCESS\n";
-    EXPECT_EQ(LogBody(), std::string(kStart)
+    EXPECT_EQ(LogBody(), std::string(kUninstallStart)
                              + "Performing complete uninstall...\n"
                                "The following plug-ins were installed by fpm:\n"
                                ";Success\n"

@@ -34,16 +34,16 @@ TEST(CcHashTable, ANonPositiveBucketCountGivesOneBucket)
 }
 
 // Bucket counts a table passes through while keys are added, by start count.
-struct GrowthCase {
+struct TableGrowthCase {
     int32_t initial;
     std::vector<int32_t> counts;
 };
 
-class CcHashTableGrowth : public ::testing::TestWithParam<GrowthCase> {};
+class CcHashTableGrowth : public ::testing::TestWithParam<TableGrowthCase> {};
 
 TEST_P(CcHashTableGrowth, BucketCountsFollowThePrimeSequence)
 {
-    const GrowthCase& c = GetParam();
+    const TableGrowthCase& c = GetParam();
     TrackingHashTable t(c.initial, 0.75f);
     std::vector<int32_t> seen{t.BucketCount()};
     std::vector<std::string> keys;
@@ -63,9 +63,9 @@ TEST_P(CcHashTableGrowth, BucketCountsFollowThePrimeSequence)
 }
 
 INSTANTIATE_TEST_SUITE_P(StartCounts, CcHashTableGrowth,
-                         ::testing::Values(GrowthCase{1, {1, 2, 3, 5, 7, 13, 23, 43, 83, 163}},
-                                           GrowthCase{7, {7, 13, 23, 43, 83, 163}},
-                                           GrowthCase{97, {97, 193}}));
+                         ::testing::Values(TableGrowthCase{1, {1, 2, 3, 5, 7, 13, 23, 43, 83, 163}},
+                                           TableGrowthCase{7, {7, 13, 23, 43, 83, 163}},
+                                           TableGrowthCase{97, {97, 193}}));
 
 TEST(CcHashTable, GrowsWhenTheSixthOfSevenBucketsBecomesUsed)
 {

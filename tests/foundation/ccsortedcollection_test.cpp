@@ -94,18 +94,18 @@ TEST(CcSortedCollection, InsertSortedRejectsNullAndAFailedStatus)
     EXPECT_EQ(list.Count(), 2);
 }
 
-int Reverse(const char* a, const char* b)
+int ReverseOrder(const char* a, const char* b)
 {
     return -CcStrCompare(a, b);
 }
 
 TEST(CcSortedCollection, AssignmentCopiesTheCallback)
 {
-    CcSortedCollection src(Reverse, 0);
+    CcSortedCollection src(ReverseOrder, 0);
     src.Append(Text("z"));
     CcSortedCollection dst(CcStrCompare, 0);
     dst = src;
-    EXPECT_EQ(dst.CompareFunc(), &Reverse);
+    EXPECT_EQ(dst.CompareFunc(), &ReverseOrder);
     dst.InsertSorted(Text("a"));
     dst.InsertSorted(Text("m"));
     EXPECT_EQ(Texts(dst), (std::vector<std::string>{"z", "m", "a"}));

@@ -10,7 +10,7 @@ namespace {
 
 using Pieces = std::vector<std::string>;
 
-Pieces Texts(const CcStringCollection& c)
+Pieces ListTexts(const CcStringCollection& c)
 {
     Pieces out;
     for (int32_t i = 0; i < c.Count(); ++i)
@@ -18,40 +18,40 @@ Pieces Texts(const CcStringCollection& c)
     return out;
 }
 
-struct SplitCase {
+struct ListSplitCase {
     const char* text;
     const char* delimiter;
     Pieces pieces;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os)
+void PrintTo(const ListSplitCase& c, std::ostream* os)
 {
     *os << '"' << c.text << "\" at \"" << c.delimiter << '"';
 }
 
-class CcDynStringListSplit : public ::testing::TestWithParam<SplitCase> {};
+class CcDynStringListSplit : public ::testing::TestWithParam<ListSplitCase> {};
 
 TEST_P(CcDynStringListSplit, GivesThePieces)
 {
-    const SplitCase& c = GetParam();
+    const ListSplitCase& c = GetParam();
     CcDynStringList list;
     ASSERT_EQ(list.Split(c.text, c.delimiter), CC_OK);
-    EXPECT_EQ(Texts(list), c.pieces);
+    EXPECT_EQ(ListTexts(list), c.pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CcDynStringListSplit, ::testing::Values(
-    SplitCase{"a;b;;c", ";", {"a", "b", "", "c"}},
-    SplitCase{"", ";", {""}},
-    SplitCase{"a;", ";", {"a", ""}},
-    SplitCase{";a", ";", {"", "a"}},
-    SplitCase{";;", ";", {"", "", ""}},
-    SplitCase{"abc", ";", {"abc"}},
-    SplitCase{"s;t;r;l", ";", {"s", "t", "r", "l"}},
-    SplitCase{"a::b:c", "::", {"a", "b:c"}},
-    SplitCase{"a:::b", "::", {"a", ":b"}},
-    SplitCase{"1.2.3-4", "-", {"1.2.3", "4"}},
-    SplitCase{"abab", "abab", {"", ""}},
-    SplitCase{"ab", "abc", {"ab"}}));
+    ListSplitCase{"a;b;;c", ";", {"a", "b", "", "c"}},
+    ListSplitCase{"", ";", {""}},
+    ListSplitCase{"a;", ";", {"a", ""}},
+    ListSplitCase{";a", ";", {"", "a"}},
+    ListSplitCase{";;", ";", {"", "", ""}},
+    ListSplitCase{"abc", ";", {"abc"}},
+    ListSplitCase{"s;t;r;l", ";", {"s", "t", "r", "l"}},
+    ListSplitCase{"a::b:c", "::", {"a", "b:c"}},
+    ListSplitCase{"a:::b", "::", {"a", ":b"}},
+    ListSplitCase{"1.2.3-4", "-", {"1.2.3", "4"}},
+    ListSplitCase{"abab", "abab", {"", ""}},
+    ListSplitCase{"ab", "abc", {"ab"}}));
 
 TEST(CcDynStringList, SplitCodesAndAppending)
 {
@@ -62,7 +62,7 @@ TEST(CcDynStringList, SplitCodesAndAppending)
     EXPECT_EQ(list.Count(), 0);
     ASSERT_EQ(list.Split("a;b", ";"), CC_OK);
     ASSERT_EQ(list.Split("c", ";"), CC_OK);
-    EXPECT_EQ(Texts(list), (Pieces{"a", "b", "c"}));
+    EXPECT_EQ(ListTexts(list), (Pieces{"a", "b", "c"}));
 }
 
 TEST(CcDynStringList, SplitAnyTriesTheDelimitersInListOrder)
@@ -80,7 +80,7 @@ TEST(CcDynStringList, SplitAnyTriesTheDelimitersInListOrder)
             delimiters.Add(d);
         CcDynStringList list;
         EXPECT_EQ(list.SplitAny(c.text, &delimiters), CC_OK) << c.text;
-        EXPECT_EQ(Texts(list), c.pieces) << c.text;
+        EXPECT_EQ(ListTexts(list), c.pieces) << c.text;
     }
 }
 
@@ -109,7 +109,7 @@ TEST(CcDynStringList, SplitMultiString)
     for (const Case& c : cases) {
         CcDynStringList list;
         EXPECT_EQ(list.SplitMultiString(c.block), CC_OK);
-        EXPECT_EQ(Texts(list), c.pieces);
+        EXPECT_EQ(ListTexts(list), c.pieces);
     }
     CcDynStringList list;
     EXPECT_EQ(list.SplitMultiString(nullptr), CC_ERR_ARGUMENT);
@@ -152,9 +152,9 @@ TEST(CcDynStringList, RemoveEmpty)
     CcDynStringList list;
     ASSERT_EQ(list.Split(";a;;;b;", ";"), CC_OK);
     EXPECT_EQ(list.RemoveEmpty(), CC_OK);
-    EXPECT_EQ(Texts(list), (Pieces{"a", "b"}));
+    EXPECT_EQ(ListTexts(list), (Pieces{"a", "b"}));
     EXPECT_EQ(list.RemoveEmpty(), CC_OK);
-    EXPECT_EQ(Texts(list), (Pieces{"a", "b"}));
+    EXPECT_EQ(ListTexts(list), (Pieces{"a", "b"}));
 }
 
 TEST(CcDynStringList, AssignmentCopiesTheStrings)
@@ -165,11 +165,11 @@ TEST(CcDynStringList, AssignmentCopiesTheStrings)
     CcDynStringList dst;
     dst.Add("old");
     dst = src;
-    EXPECT_EQ(Texts(dst), (Pieces{"p", "q"}));
+    EXPECT_EQ(ListTexts(dst), (Pieces{"p", "q"}));
     EXPECT_EQ(dst.SetAt(0, "r"), CC_OK);
     EXPECT_EQ(dst.InsertAt(5, "s"), CC_OK);
-    EXPECT_EQ(Texts(dst), (Pieces{"r", "q", "s"}));
-    EXPECT_EQ(Texts(src), (Pieces{"p", "q"}));
+    EXPECT_EQ(ListTexts(dst), (Pieces{"r", "q", "s"}));
+    EXPECT_EQ(ListTexts(src), (Pieces{"p", "q"}));
 }
 
 // A copy of "!" fails as an exhausted heap would.

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kProgramIni = "C:\\dist\\kvtrace.ini";
+const char* const kTraceProgramIni = "C:\\dist\\kvtrace.ini";
 const char* const kRootIni = "C:\\kvtrace.ini";
 
 std::string Settings(const std::string& asserts, const std::string& log,
@@ -23,7 +23,7 @@ class TraceSettingsTest : public LibMachine {};
 TEST_F(TraceSettingsTest, FirstRunWritesTheDefaultsBesideTheProgram)
 {
     ASSERT_EQ(Start(), 1);
-    EXPECT_EQ(Get(kProgramIni), Settings("on", "C:\\dist\\kvtrace.log", "on"));
+    EXPECT_EQ(Get(kTraceProgramIni), Settings("on", "C:\\dist\\kvtrace.log", "on"));
     EXPECT_EQ(Get(kRootIni), "<missing>");
     EXPECT_EQ(TraceAssertsEnabled(), 1);
     EXPECT_EQ(TraceTracesEnabled(), 1);
@@ -37,10 +37,10 @@ TEST_F(TraceSettingsTest, FirstRunWritesTheDefaultsBesideTheProgram)
 TEST_F(TraceSettingsTest, AFileInTheRootOfDriveCWins)
 {
     Put(kRootIni, "[Trace Settings]\ntracesEnabled=off\n");
-    Put(kProgramIni, "[Trace Settings]\ntracesEnabled=on\n");
+    Put(kTraceProgramIni, "[Trace Settings]\ntracesEnabled=on\n");
     ASSERT_EQ(Start(), 1);
     EXPECT_EQ(Get(kRootIni), Settings("on", "C:\\dist\\kvtrace.log", "off"));
-    EXPECT_EQ(Get(kProgramIni), "[Trace Settings]\ntracesEnabled=on\n");
+    EXPECT_EQ(Get(kTraceProgramIni), "[Trace Settings]\ntracesEnabled=on\n");
     EXPECT_EQ(TraceTracesEnabled(), 0);
 }
 
@@ -51,10 +51,10 @@ TEST_F(TraceSettingsTest, LogPathPrefersSettingThenRootOfDriveC)
     EXPECT_STREQ(TraceCurrentLogPath(), "C:\\kvtrace.log");
     Stop();
 
-    Put(kProgramIni, "[trace settings]\ntraceLogfile=D:/logs/trace.txt\n");
+    Put(kTraceProgramIni, "[trace settings]\ntraceLogfile=D:/logs/trace.txt\n");
     ASSERT_EQ(Start(), 1);
     EXPECT_STREQ(TraceCurrentLogPath(), "D:\\logs\\trace.txt");
-    EXPECT_EQ(Get(kProgramIni), Settings("on", "D:\\logs\\trace.txt", "on"));
+    EXPECT_EQ(Get(kTraceProgramIni), Settings("on", "D:\\logs\\trace.txt", "on"));
 }
 
 struct SwitchCase {
@@ -68,12 +68,12 @@ class TraceSwitchTest : public LibMachine, public ::testing::WithParamInterface<
 TEST_P(TraceSwitchTest, ReadsAndRewritesBothSwitches)
 {
     const SwitchCase& c = GetParam();
-    Put(kProgramIni, std::string("[Trace Settings]\nassertsEnabled=") + c.written +
+    Put(kTraceProgramIni, std::string("[Trace Settings]\nassertsEnabled=") + c.written +
                                "\ntracesEnabled=" + c.written + "\n");
     ASSERT_EQ(Start(), 1);
     EXPECT_EQ(TraceAssertsEnabled(), c.on);
     EXPECT_EQ(TraceTracesEnabled(), c.on);
-    EXPECT_EQ(Get(kProgramIni), Settings(c.rewritten, "C:\\dist\\kvtrace.log", c.rewritten));
+    EXPECT_EQ(Get(kTraceProgramIni), Settings(c.rewritten, "C:\\dist\\kvtrace.log", c.rewritten));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TraceSwitchTest,
@@ -86,11 +86,11 @@ TEST_F(TraceSettingsTest, SettingsPathIsChosenOnce)
 {
     CcPath first;
     TraceIniPath(first);
-    EXPECT_STREQ(first.FullPath(), kProgramIni);
+    EXPECT_STREQ(first.FullPath(), kTraceProgramIni);
     Put(kRootIni, "");
     CcPath second;
     TraceIniPath(second);
-    EXPECT_STREQ(second.FullPath(), kProgramIni);
+    EXPECT_STREQ(second.FullPath(), kTraceProgramIni);
 }
 
 TEST_F(TraceSettingsTest, UnwritableDirectoryKeepsTheSettingsInMemory)

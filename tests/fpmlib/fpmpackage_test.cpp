@@ -12,10 +12,9 @@
 #include "sha1digest.h"
 #include "tarreader.h"
 #include "tartesting.h"
+#include "databasetesting.h"
 
 namespace {
-
-std::string Str(const char* text) { return text != nullptr ? text : "<null>"; }
 
 std::string Sha1(const std::string& data)
 {

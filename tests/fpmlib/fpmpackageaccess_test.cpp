@@ -11,10 +11,9 @@
 #include "markupnode.h"
 #include "packagefiles.h"
 #include "tempmachine.h"
+#include "databasetesting.h"
 
 namespace {
-
-std::string Str(const char* text) { return text != nullptr ? text : "<null>"; }
 
 std::vector<std::string> Items(const CcStringCollection& list)
 {
@@ -321,19 +320,19 @@ TEST(FpmPackageAccess, NoTreeReadsNothingAndSettersFail)
     EXPECT_TRUE(p.MatchesPlatform());
 }
 
-struct PlatformCase {
+struct AccessPlatformCase {
     const char* what;
     std::string platforms;  // content of "Platforms"; "-" for no element
     bool matches;
 };
 
-void PrintTo(const PlatformCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const AccessPlatformCase& c, std::ostream* os) { *os << c.what; }
 
-class Platform : public ::testing::TestWithParam<PlatformCase> {};
+class Platform : public ::testing::TestWithParam<AccessPlatformCase> {};
 
 TEST_P(Platform, Matches)
 {
-    const PlatformCase& c = GetParam();
+    const AccessPlatformCase& c = GetParam();
     TempMachine machine;  // seeded as NT 5.1
     ASSERT_TRUE(machine.Ok());
     ASSERT_STREQ(FPMCurrentPlatform().GetText(), "win-nt-5.1-i386");
@@ -343,11 +342,11 @@ TEST_P(Platform, Matches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, Platform, ::testing::Values(
-    PlatformCase{"no Platforms", "-", true},
-    PlatformCase{"empty Platforms", "", false},
-    PlatformCase{"only empty entries", "\t\t<Platform/>\n\t\t<Platform>\n\t\t</Platform>\n", false},
-    PlatformCase{"other platform", "\t\t<Platform>\n\t\t\twin-9x-*-i386\n\t\t</Platform>\n", false},
-    PlatformCase{"a later entry matches",
+    AccessPlatformCase{"no Platforms", "-", true},
+    AccessPlatformCase{"empty Platforms", "", false},
+    AccessPlatformCase{"only empty entries", "\t\t<Platform/>\n\t\t<Platform>\n\t\t</Platform>\n", false},
+    AccessPlatformCase{"other platform", "\t\t<Platform>\n\t\t\twin-9x-*-i386\n\t\t</Platform>\n", false},
+    AccessPlatformCase{"a later entry matches",
                  "\t\t<Platform/>\n\t\t<Platform>\n\t\t\twin-9x-*-i386\n\t\t</Platform>\n"
                  "\t\t<Platform>\n\t\t\twin-nt-5+-i386\n\t\t</Platform>\n",
                  true}));

@@ -156,12 +156,12 @@ TEST_F(SelectorPlan, DamagedDatabaseStopsTheSelection)
     EXPECT_EQ(GetFile("C:\\WINDOWS\\kvqfpm.db"), "not a header set\n");
 }
 
-struct PlatformCase {
+struct SelectPlatformCase {
     const char* pattern;
     bool matches;
 };
 
-class SelectorPlatform : public SelectMachine, public ::testing::WithParamInterface<PlatformCase> {};
+class SelectorPlatform : public SelectMachine, public ::testing::WithParamInterface<SelectPlatformCase> {};
 
 TEST_P(SelectorPlatform, MatchesTheRunningPlatform)
 {
@@ -173,10 +173,10 @@ TEST_P(SelectorPlatform, MatchesTheRunningPlatform)
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, SelectorPlatform,
-                         ::testing::Values(PlatformCase{"win-nt-5.1-i386", true}, PlatformCase{"win-nt-5+-i386", true},
-                                           PlatformCase{"*-*-*-*", true}, PlatformCase{"win-nt-5-*", true},
-                                           PlatformCase{"win-nt-4.0-i386", false},
-                                           PlatformCase{"win-9x-*-i386", false},
-                                           PlatformCase{"win-nt-5.1-alpha", false}));
+                         ::testing::Values(SelectPlatformCase{"win-nt-5.1-i386", true}, SelectPlatformCase{"win-nt-5+-i386", true},
+                                           SelectPlatformCase{"*-*-*-*", true}, SelectPlatformCase{"win-nt-5-*", true},
+                                           SelectPlatformCase{"win-nt-4.0-i386", false},
+                                           SelectPlatformCase{"win-9x-*-i386", false},
+                                           SelectPlatformCase{"win-nt-5.1-alpha", false}));
 
 } // namespace

@@ -32,7 +32,7 @@ std::string Fragment(const std::string& root = "<InstallRoot>%QVXROOT%</InstallR
     return "<Name>p</Name><Version>1.0</Version><Description>Probe</Description>" + root;
 }
 
-std::vector<std::string> Rows(const FPMResultList& results)
+std::vector<std::string> InstallerRows(const FPMResultList& results)
 {
     std::vector<std::string> rows;
     for (int32_t i = 0; i < results.Count(); ++i) {
@@ -99,7 +99,7 @@ protected:
         Transfs transfs;
         FPMResultList results;
         const int rc = Install(transfs, results);
-        rows = Rows(results);
+        rows = InstallerRows(results);
         EXPECT_EQ(transfs.Rollback(), 0);
         return rc;
     }
@@ -127,8 +127,8 @@ TEST_F(Installer, CommitKeepsThePayloadAndRollbackPutsTheOldTreeBack)
         Transfs transfs;
         FPMResultList results;
         FPMInstallPackage package(kPackage);
-        ASSERT_EQ(package.Install(transfs, results), 0) << ::testing::PrintToString(Rows(results));
-        EXPECT_TRUE(results.Count() == 0) << ::testing::PrintToString(Rows(results));
+        ASSERT_EQ(package.Install(transfs, results), 0) << ::testing::PrintToString(InstallerRows(results));
+        EXPECT_TRUE(results.Count() == 0) << ::testing::PrintToString(InstallerRows(results));
         EXPECT_EQ(GetFile("C:\\Target\\bin\\tool"), "new tool");
         EXPECT_EQ(GetFile("C:\\Target\\readme.txt"), Noise(5000, 1));
         EXPECT_EQ(TransfsDescribe("C:\\Target\\etc\\conf.ini").substr(0, 4), "f640");
@@ -178,7 +178,7 @@ TEST_F(Installer, NamesThatLeaveTheRootAreRefusedBeforeAnythingIsWritten)
         Transfs transfs;
         FPMResultList results;
         EXPECT_EQ(Install(transfs, results), FPM_ERR_CORRUPT) << name;
-        EXPECT_EQ(Rows(results), (std::vector<std::string>{"5|p|1.0|" + name + "|Probe|0"})) << name;
+        EXPECT_EQ(InstallerRows(results), (std::vector<std::string>{"5|p|1.0|" + name + "|Probe|0"})) << name;
         EXPECT_EQ(transfs.Steps(), 0) << name;
         EXPECT_EQ(DriveSnapshot(), before) << name;
     }
@@ -211,7 +211,7 @@ TEST_F(Installer, RootsThatCannotBeMade)
     Transfs transfs;
     FPMInstallPackage missing("C:\\src\\missing.fpm");
     EXPECT_EQ(missing.Install(transfs, results), FPM_ERR_IO);
-    EXPECT_EQ(Rows(results), (std::vector<std::string>{"4|||||0"}));
+    EXPECT_EQ(InstallerRows(results), (std::vector<std::string>{"4|||||0"}));
 }
 
 // A missing root is made with its parents; a bare drive needs nothing made.
@@ -331,7 +331,7 @@ TEST_F(Installer, ARootWhoseParentIsNotWritableGivesPermissions)
     Transfs transfs;
     FPMResultList results;
     EXPECT_EQ(Install(transfs, results), FPM_ERR_PERMISSIONS);
-    EXPECT_EQ(Rows(results), (std::vector<std::string>{"9|||C:\\locked\\root||0"}));
+    EXPECT_EQ(InstallerRows(results), (std::vector<std::string>{"9|||C:\\locked\\root||0"}));
     plat::SetPermissions("C:\\locked", 0755);
 }
 

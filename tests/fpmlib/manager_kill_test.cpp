@@ -40,7 +40,7 @@ constexpr int kRecordPoints = 4;
 constexpr int kFilesPerDir = 100;
 constexpr int kRecordPoints = 30;
 #endif
-constexpr const char* kPatch = "<Patch><EN>kill fix</EN></Patch>";
+constexpr const char* kKillPatch = "<Patch><EN>kill fix</EN></Patch>";
 
 enum class Op { Install, Upgrade, Patch, Unpatch, Remove };
 
@@ -110,7 +110,7 @@ protected:
         if (GetParam() == Op::Upgrade)
             m_v2 = Package("k2.fpm", {"k", "2.0.0", {}}, v2);
         if (GetParam() == Op::Patch || GetParam() == Op::Unpatch)
-            m_patch = Package("k1p.fpm", {"k", "1.0.0.1", {}, kPatch}, patch);
+            m_patch = Package("k1p.fpm", {"k", "1.0.0.1", {}, kKillPatch}, patch);
     }
 
     static fpmpack::PayloadFile File(const std::string& name, const std::string& data, uint32_t mode)
@@ -156,7 +156,7 @@ protected:
             const fs::file_status status = it->symlink_status();
             char mode[16];
             std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(status.permissions()));
-            std::string& entry = state.tree[fs::relative(it->path(), root).string()];
+            std::string& entry = state.tree[it->path().lexically_relative(root).string()];
             if (fs::is_directory(status))
                 entry = std::string("d") + mode;
             else

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kPatch[] = "<Patch><EN>fix</EN></Patch>";
+const char kLinksPatch[] = "<Patch><EN>fix</EN></Patch>";
 
 class ManagerLinks : public ManagerTest {
 protected:
@@ -109,7 +109,7 @@ TEST_F(ManagerLinks, PatchNeverMovesAFileThroughALink)
 {
     ASSERT_EQ(Install({Package("d.fpm", {"d", "1.0", {{"a.txt", "a"}, {"sub/x", "base x"}}})}), 0);
     PlantLink(App("sub"));
-    EXPECT_EQ(Install({Package("d1.fpm", {"d", "1.0.1", {{"sub/x", "patched"}}, kPatch})}), FPM_ERR_CORRUPT);
+    EXPECT_EQ(Install({Package("d1.fpm", {"d", "1.0.1", {{"sub/x", "patched"}}, kLinksPatch})}), FPM_ERR_CORRUPT);
     EXPECT_EQ(Rows(results, true),
               (std::vector<std::string>{"5 d 1.0 " + App("sub\\x"), "5 d 1.0.1 " + App("sub\\x")}));
     EXPECT_EQ(Outside(), before);
@@ -119,7 +119,7 @@ TEST_F(ManagerLinks, PatchNeverMovesAFileThroughALink)
 TEST_F(ManagerLinks, UnpatchNeverWritesThroughALink)
 {
     ASSERT_EQ(Install({Package("d.fpm", {"d", "1.0", {{"a.txt", "a"}, {"sub/x", "base x"}}})}), 0);
-    ASSERT_EQ(Install({Package("d1.fpm", {"d", "1.0.1", {{"sub/x", "patched"}, {"sub/new", "added"}}, kPatch})}),
+    ASSERT_EQ(Install({Package("d1.fpm", {"d", "1.0.1", {{"sub/x", "patched"}, {"sub/new", "added"}}, kLinksPatch})}),
               0)
         << ::testing::PrintToString(Rows(results, true));
     PlantLink(App("sub"));

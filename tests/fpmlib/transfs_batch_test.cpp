@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kRoot = "C:\\app";
-constexpr const char* kJournal = "C:\\WINDOWS\\kvqfpm.jnl";
+constexpr const char* kBatchJournal = "C:\\WINDOWS\\kvqfpm.jnl";
 constexpr int kFiles = 150;   // more than one run
 
 std::string FileName(int i)
@@ -28,16 +28,16 @@ std::string FileName(int i)
 
 // At the first record's arrival: how many steps the journal held, and how
 // many of the files had moved already.
-int g_arrivals = 0;
+int g_batchArrivals = 0;
 size_t g_stepsAtFirst = 0;
 int g_movedAtFirst = 0;
 
 void AtRecord(FPMTestPoint point)
 {
-    if (point != FPMTestPoint::JournalRecord || ++g_arrivals != 1)
+    if (point != FPMTestPoint::JournalRecord || ++g_batchArrivals != 1)
         return;
     TransfsJournalText text;
-    TransfsParseJournal(GetFile(kJournal), text);
+    TransfsParseJournal(GetFile(kBatchJournal), text);
     g_stepsAtFirst = text.steps.size();
     for (int i = 0; i < kFiles; ++i)
         g_movedAtFirst += TransfsDescribe(FileName(i)) == "-" ? 1 : 0;
@@ -100,14 +100,14 @@ protected:
 
 TEST_F(TransfsBatch, ARollbackPutsEveryFileBack)
 {
-    Transfs fs(kJournal);
+    Transfs fs(kBatchJournal);
     Remove(fs);
     for (int i = 0; i < kFiles; ++i)
         EXPECT_EQ(TransfsDescribe(FileName(i)), "-") << i;
     EXPECT_EQ(TransfsDescribe("C:\\app\\link"), "-");
     EXPECT_EQ(fs.Rollback(), TRANSFS_OK);
     EXPECT_EQ(TransfsSnapshot(kRoot), before);
-    EXPECT_EQ(TransfsDescribe(kJournal), "-");
+    EXPECT_EQ(TransfsDescribe(kBatchJournal), "-");
     std::vector<plat::DirEntry> temp;
     ASSERT_EQ(plat::ListDir("C:\\WINDOWS\\TEMP", temp), 0);
     EXPECT_TRUE(temp.empty());
@@ -115,7 +115,7 @@ TEST_F(TransfsBatch, ARollbackPutsEveryFileBack)
 
 TEST_F(TransfsBatch, ACommitLeavesNoKeptCopy)
 {
-    Transfs fs(kJournal);
+    Transfs fs(kBatchJournal);
     Remove(fs);
     EXPECT_EQ(fs.Commit(), TRANSFS_OK);
     std::vector<std::string> left;
@@ -125,24 +125,24 @@ TEST_F(TransfsBatch, ACommitLeavesNoKeptCopy)
     std::vector<plat::DirEntry> temp;
     ASSERT_EQ(plat::ListDir("C:\\WINDOWS\\TEMP", temp), 0);
     EXPECT_TRUE(temp.empty());
-    EXPECT_EQ(TransfsDescribe(kJournal), "-");
+    EXPECT_EQ(TransfsDescribe(kBatchJournal), "-");
 }
 
 TEST_F(TransfsBatch, ARunIsInTheJournalBeforeItsFirstFileMoves)
 {
-    g_arrivals = 0;
+    g_batchArrivals = 0;
     g_stepsAtFirst = 0;
     g_movedAtFirst = 0;
     FPMSetTestHook(AtRecord);
     {
-        Transfs fs(kJournal);
+        Transfs fs(kBatchJournal);
         Remove(fs);
         EXPECT_EQ(fs.Rollback(), TRANSFS_OK);
     }
     FPMSetTestHook(nullptr);
     // One arrival per file moved, before its move; the first run is whole
     // in the file and nothing has moved yet.
-    EXPECT_GE(g_arrivals, kFiles);
+    EXPECT_GE(g_batchArrivals, kFiles);
     EXPECT_GT(g_stepsAtFirst, 1u);
     EXPECT_EQ(g_movedAtFirst, 0);
     EXPECT_EQ(TransfsSnapshot(kRoot), before);

@@ -19,12 +19,12 @@
 
 namespace {
 
-const std::string kRoot = "C:\\app";
-const std::string kTemp = "C:\\WINDOWS\\TEMP";
+const std::string kFailureRoot = "C:\\app";
+const std::string kFailureTemp = "C:\\WINDOWS\\TEMP";
 
 std::string At(const char* rel)
 {
-    return kRoot + "\\" + rel;
+    return kFailureRoot + "\\" + rel;
 }
 
 uint64_t UsedBytes(const std::string& dir)
@@ -56,13 +56,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(machine.Ok());
-        ASSERT_EQ(plat::MakeDir(kRoot.c_str()), 0);
+        ASSERT_EQ(plat::MakeDir(kFailureRoot.c_str()), 0);
         ASSERT_TRUE(PutFile(At("g").c_str(), "old g"));
         ASSERT_TRUE(PutFile(At("ro").c_str(), "read only"));
         ASSERT_EQ(plat::SetPermissions(At("ro").c_str(), 0444), 0);
         ASSERT_TRUE(PutFile(At("payload").c_str(), std::string(100, 'p')));
-        before = TransfsSnapshot(kRoot);
-        tempBefore = TransfsSnapshot(kTemp);
+        before = TransfsSnapshot(kFailureRoot);
+        tempBefore = TransfsSnapshot(kFailureTemp);
     }
 
     // Replaces path with text inside the transaction.
@@ -98,8 +98,8 @@ TEST_F(TransfsFailure, FullDiskFailsTheStepAndRollbackRestoresEverything)
     EXPECT_EQ(TransfsDescribe(At("copy")), "-");
 
     EXPECT_EQ(fs.Rollback(), TRANSFS_OK);
-    EXPECT_EQ(TransfsSnapshot(kRoot), before);
-    EXPECT_EQ(TransfsSnapshot(kTemp), tempBefore);
+    EXPECT_EQ(TransfsSnapshot(kFailureRoot), before);
+    EXPECT_EQ(TransfsSnapshot(kFailureTemp), tempBefore);
 }
 
 TEST_F(TransfsFailure, RollbackGoesOnPastAFailingEntry)
@@ -113,11 +113,11 @@ TEST_F(TransfsFailure, RollbackGoesOnPastAFailingEntry)
     EXPECT_EQ(fs.Rollback(), TRANSFS_NOTEMPTY);
     EXPECT_EQ(fs.Steps(), 0);
     EXPECT_TRUE(LogHas(machine, "Transfs FS_rmdir(" + At("D") + ") failed: 20\n"));
-    TransfsTree after = TransfsSnapshot(kRoot);
+    TransfsTree after = TransfsSnapshot(kFailureRoot);
     EXPECT_EQ(after.erase("\\D"), 1u);
     EXPECT_EQ(after.erase("\\D\\intruder"), 1u);
     EXPECT_EQ(after, before);
-    EXPECT_EQ(TransfsSnapshot(kTemp), tempBefore);
+    EXPECT_EQ(TransfsSnapshot(kFailureTemp), tempBefore);
     EXPECT_EQ(fs.Rollback(), TRANSFS_OK);
 }
 
@@ -126,9 +126,9 @@ TEST_F(TransfsFailure, CommitStopsAtTheFirstFailingEntry)
     ASSERT_EQ(fs.RemoveFile(At("g").c_str()), TRANSFS_OK);
     ASSERT_EQ(fs.RemoveFile(At("ro").c_str()), TRANSFS_OK);
     std::string lost;
-    for (const auto& entry : TransfsSnapshot(kTemp))
-        if (GetFile((kTemp + entry.first).c_str()) == "read only")
-            lost = kTemp + entry.first;
+    for (const auto& entry : TransfsSnapshot(kFailureTemp))
+        if (GetFile((kFailureTemp + entry.first).c_str()) == "read only")
+            lost = kFailureTemp + entry.first;
     ASSERT_FALSE(lost.empty());
     ASSERT_EQ(plat::Remove(lost.c_str()), 0);
 
@@ -136,7 +136,7 @@ TEST_F(TransfsFailure, CommitStopsAtTheFirstFailingEntry)
     EXPECT_EQ(fs.Steps(), 0);
     EXPECT_TRUE(LogHas(machine, "Transfs FS_removeFile(" + lost + ") failed: 6\n"));
     // Nothing more is finished or undone once a replay failed.
-    EXPECT_EQ(TransfsSnapshot(kTemp).size(), tempBefore.size() + 1);
+    EXPECT_EQ(TransfsSnapshot(kFailureTemp).size(), tempBefore.size() + 1);
     EXPECT_EQ(fs.Rollback(), TRANSFS_OK);
     EXPECT_EQ(TransfsDescribe(At("g")), "-");
 }
@@ -180,7 +180,7 @@ TEST_F(TransfsFailure, MovesAcrossFileSystemsKeepModeAndTimes)
     EXPECT_EQ(fs.Commit(), TRANSFS_OK);
     EXPECT_EQ(TransfsDescribe(file), "-");
     EXPECT_EQ(TransfsDescribe(At("moved")), original);
-    EXPECT_EQ(TransfsSnapshot(kTemp), tempBefore);
+    EXPECT_EQ(TransfsSnapshot(kFailureTemp), tempBefore);
     plat::RemoveDir(other.c_str());
 }
 

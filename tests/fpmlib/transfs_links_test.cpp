@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kRoot = "C:\\app";
+constexpr const char* kLinksRoot = "C:\\app";
 constexpr const char* kThrough = "C:\\app\\sub\\x";
 
 class TransfsLinks : public ::testing::Test {
@@ -27,9 +27,9 @@ protected:
         ASSERT_TRUE(out.Ok());
         outside = out.Path();
         ASSERT_TRUE(out.MakeDir("d"));
-        ASSERT_EQ(plat::MakeDir(kRoot), 0);
+        ASSERT_EQ(plat::MakeDir(kLinksRoot), 0);
         ASSERT_TRUE(PutFile("C:\\app\\f", "inside"));
-        ASSERT_EQ(fs.SetRoot(kRoot), TRANSFS_OK);
+        ASSERT_EQ(fs.SetRoot(kLinksRoot), TRANSFS_OK);
     }
     void Plant() { ASSERT_TRUE(out.LinkFrom(machine.Host("C:\\app\\sub"))); }
     std::string Outside() { return out.Listing(); }

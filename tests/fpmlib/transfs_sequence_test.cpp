@@ -16,13 +16,13 @@
 
 namespace {
 
-const std::string kRoot = "C:\\app";
-const std::string kTemp = "C:\\WINDOWS\\TEMP";
+const std::string kSequenceRoot = "C:\\app";
+const std::string kSequenceTemp = "C:\\WINDOWS\\TEMP";
 
-enum class Op { Create, MkDir, RmDir, Remove, Move, Copy, Chmod };
+enum class FsOp { Create, MkDir, RmDir, Remove, Move, Copy, Chmod };
 
 struct Step {
-    Op op;
+    FsOp op;
     const char* path;
     const char* arg = "";   // Create: the content; Move, Copy: the destination
     int mode = 0644;
@@ -41,39 +41,39 @@ void PrintTo(const SequenceCase& c, std::ostream* os)
     *os << c.name;
 }
 
-std::string At(const char* rel)
+std::string SequenceAt(const char* rel)
 {
-    return kRoot + "\\" + rel;
+    return kSequenceRoot + "\\" + rel;
 }
 
 void PrepareTree()
 {
     ::umask(022);
-    ASSERT_EQ(plat::MakeDir(kRoot.c_str()), 0);
-    ASSERT_TRUE(PutFile(At("g").c_str(), "old g"));
-    ASSERT_TRUE(PutFile(At("ro").c_str(), "read only"));
-    ASSERT_EQ(plat::SetPermissions(At("ro").c_str(), 0444), 0);
-    ASSERT_EQ(plat::MakeDir(At("sub").c_str()), 0);
-    ASSERT_TRUE(PutFile(At("sub\\h").c_str(), "h"));
-    ASSERT_EQ(plat::SetPermissions(At("sub").c_str(), 0555), 0);
-    ASSERT_EQ(plat::MakeDir(At("empty").c_str()), 0);
-    ASSERT_EQ(plat::SetPermissions(At("empty").c_str(), 0500), 0);
-    ASSERT_EQ(plat::Symlink("g", At("link").c_str()), 0);
-    ASSERT_EQ(plat::Symlink("ro", At("rolink").c_str()), 0);
-    ASSERT_EQ(plat::Symlink("nowhere", At("dangling").c_str()), 0);
-    ASSERT_EQ(plat::Symlink("sub", At("dirlink").c_str()), 0);
+    ASSERT_EQ(plat::MakeDir(kSequenceRoot.c_str()), 0);
+    ASSERT_TRUE(PutFile(SequenceAt("g").c_str(), "old g"));
+    ASSERT_TRUE(PutFile(SequenceAt("ro").c_str(), "read only"));
+    ASSERT_EQ(plat::SetPermissions(SequenceAt("ro").c_str(), 0444), 0);
+    ASSERT_EQ(plat::MakeDir(SequenceAt("sub").c_str()), 0);
+    ASSERT_TRUE(PutFile(SequenceAt("sub\\h").c_str(), "h"));
+    ASSERT_EQ(plat::SetPermissions(SequenceAt("sub").c_str(), 0555), 0);
+    ASSERT_EQ(plat::MakeDir(SequenceAt("empty").c_str()), 0);
+    ASSERT_EQ(plat::SetPermissions(SequenceAt("empty").c_str(), 0500), 0);
+    ASSERT_EQ(plat::Symlink("g", SequenceAt("link").c_str()), 0);
+    ASSERT_EQ(plat::Symlink("ro", SequenceAt("rolink").c_str()), 0);
+    ASSERT_EQ(plat::Symlink("nowhere", SequenceAt("dangling").c_str()), 0);
+    ASSERT_EQ(plat::Symlink("sub", SequenceAt("dirlink").c_str()), 0);
     // Old times, so that a file written anew cannot pass for the original.
     plat::FileTime old{1000000000, 0};
     for (const char* f : {"g", "ro", "sub\\h"})
-        ASSERT_EQ(plat::SetTimes(At(f).c_str(), &old, &old), 0);
+        ASSERT_EQ(plat::SetTimes(SequenceAt(f).c_str(), &old, &old), 0);
 }
 
 int RunStep(Transfs& fs, const Step& s)
 {
-    const std::string path = At(s.path);
-    const std::string arg = At(s.arg);
+    const std::string path = SequenceAt(s.path);
+    const std::string arg = SequenceAt(s.arg);
     switch (s.op) {
-    case Op::Create: {
+    case FsOp::Create: {
         int fd = fs.OpenNewFile(path.c_str(), s.mode);
         if (fd < 0)
             return fs.GetError();
@@ -83,60 +83,60 @@ int RunStep(Transfs& fs, const Step& s)
         plat::Close(fd);
         return rc;
     }
-    case Op::MkDir: return fs.MakeDir(path.c_str(), s.mode);
-    case Op::RmDir: return fs.RemoveDir(path.c_str());
-    case Op::Remove: return fs.RemoveFile(path.c_str());
-    case Op::Move: return fs.MoveFile(path.c_str(), arg.c_str(), 1);
-    case Op::Copy: return fs.MoveFile(path.c_str(), arg.c_str(), 0);
-    case Op::Chmod: return fs.ChangeMode(path.c_str(), s.mode);
+    case FsOp::MkDir: return fs.MakeDir(path.c_str(), s.mode);
+    case FsOp::RmDir: return fs.RemoveDir(path.c_str());
+    case FsOp::Remove: return fs.RemoveFile(path.c_str());
+    case FsOp::Move: return fs.MoveFile(path.c_str(), arg.c_str(), 1);
+    case FsOp::Copy: return fs.MoveFile(path.c_str(), arg.c_str(), 0);
+    case FsOp::Chmod: return fs.ChangeMode(path.c_str(), s.mode);
     }
     return -1;
 }
 
 const SequenceCase kCases[] = {
     {"CreateDirFileAndReplace",
-     {{Op::MkDir, "D", "", 0755}, {Op::Create, "D\\f", "new"}, {Op::Create, "g", "new g", 0600}},
+     {{FsOp::MkDir, "D", "", 0755}, {FsOp::Create, "D\\f", "new"}, {FsOp::Create, "g", "new g", 0600}},
      {{"D", "d755"}, {"D\\f", "f644 new"}, {"g", "f600 new g"}}},
     {"CreateMakesMissingParents",
-     {{Op::Create, "a\\b\\c\\f", "deep"}},
+     {{FsOp::Create, "a\\b\\c\\f", "deep"}},
      {{"a", "d755"}, {"a\\b", "d755"}, {"a\\b\\c\\f", "f644 deep"}}},
     {"CreateReadOnly",
-     {{Op::Create, "new", "written after the mode", 0444}},
+     {{FsOp::Create, "new", "written after the mode", 0444}},
      {{"new", "f444 written after the mode"}}},
     {"RemoveFiles",
-     {{Op::Remove, "g"}, {Op::Remove, "ro"}, {Op::Remove, "missing", "", 0, TRANSFS_NOTFOUND}},
+     {{FsOp::Remove, "g"}, {FsOp::Remove, "ro"}, {FsOp::Remove, "missing", "", 0, TRANSFS_NOTFOUND}},
      {{"g", "-"}, {"ro", "-"}}},
     {"RemoveTreeBottomUp",
-     {{Op::Remove, "sub\\h"}, {Op::RmDir, "sub"}, {Op::RmDir, "empty"}},
+     {{FsOp::Remove, "sub\\h"}, {FsOp::RmDir, "sub"}, {FsOp::RmDir, "empty"}},
      {{"sub", "-"}, {"empty", "-"}}},
     {"RemoveDirNotEmptyKeepsSearchBits",
-     {{Op::RmDir, "sub", "", 0, TRANSFS_NOTEMPTY}},
+     {{FsOp::RmDir, "sub", "", 0, TRANSFS_NOTEMPTY}},
      {{"sub", "d755"}, {"sub\\h", "f644 h"}}},
     {"RemoveDirOfFileAndLink",
-     {{Op::RmDir, "g", "", 0, TRANSFS_NOTDIR}, {Op::RmDir, "link", "", 0, TRANSFS_NOTDIR},
-      {Op::RmDir, "none", "", 0, TRANSFS_NOTFOUND}},
+     {{FsOp::RmDir, "g", "", 0, TRANSFS_NOTDIR}, {FsOp::RmDir, "link", "", 0, TRANSFS_NOTDIR},
+      {FsOp::RmDir, "none", "", 0, TRANSFS_NOTFOUND}},
      {{"g", "f644 old g"}, {"link", "l g"}}},
     {"MkDirExisting",
-     {{Op::MkDir, "sub", "", 0755, TRANSFS_EXISTS}},
+     {{FsOp::MkDir, "sub", "", 0755, TRANSFS_EXISTS}},
      {{"sub", "d555"}}},
     {"MoveAndCopy",
-     {{Op::Move, "g", "moved\\g2"}, {Op::Copy, "ro", "ro2"}, {Op::Copy, "sub", "sub2", 0, TRANSFS_ISDIR}},
+     {{FsOp::Move, "g", "moved\\g2"}, {FsOp::Copy, "ro", "ro2"}, {FsOp::Copy, "sub", "sub2", 0, TRANSFS_ISDIR}},
      {{"g", "-"}, {"moved\\g2", "f644 old g"}, {"ro", "f444 read only"}, {"ro2", "f444 read only"},
       {"sub2", "-"}}},
     {"MoveOverExisting",
-     {{Op::Move, "g", "ro"}},
+     {{FsOp::Move, "g", "ro"}},
      {{"g", "-"}, {"ro", "f644 old g"}}},
     {"ChangeModes",
-     {{Op::Chmod, "g", "", 0600}, {Op::Chmod, "sub", "", 0700}, {Op::Chmod, "rolink", "", 0777}},
+     {{FsOp::Chmod, "g", "", 0600}, {FsOp::Chmod, "sub", "", 0700}, {FsOp::Chmod, "rolink", "", 0777}},
      {{"g", "f600 old g"}, {"sub", "d700"}, {"ro", "f444 read only"}, {"rolink", "l ro"}}},
     {"RemoveLinks",
-     {{Op::Remove, "rolink"}, {Op::Remove, "dangling"}, {Op::Remove, "dirlink"}},
+     {{FsOp::Remove, "rolink"}, {FsOp::Remove, "dangling"}, {FsOp::Remove, "dirlink"}},
      {{"rolink", "-"}, {"dangling", "-"}, {"dirlink", "-"}, {"ro", "f444 read only"}, {"sub", "d555"}}},
     {"ReplaceLinkByFile",
-     {{Op::Create, "link", "now a file"}},
+     {{FsOp::Create, "link", "now a file"}},
      {{"link", "f644 now a file"}, {"g", "f644 old g"}}},
     {"ReplaceThenRemoveSameFile",
-     {{Op::Create, "g", "second"}, {Op::Create, "g", "third"}, {Op::Remove, "g"}},
+     {{FsOp::Create, "g", "second"}, {FsOp::Create, "g", "third"}, {FsOp::Remove, "g"}},
      {{"g", "-"}}},
 };
 
@@ -146,13 +146,13 @@ protected:
     {
         ASSERT_TRUE(machine.Ok());
         ASSERT_NO_FATAL_FAILURE(PrepareTree());
-        before = TransfsSnapshot(kRoot);
-        tempBefore = TransfsSnapshot(kTemp);
+        before = TransfsSnapshot(kSequenceRoot);
+        tempBefore = TransfsSnapshot(kSequenceTemp);
         for (const Step& s : GetParam().steps)
             EXPECT_EQ(RunStep(*fs, s), s.code) << s.path;
-        done = TransfsSnapshot(kRoot);
+        done = TransfsSnapshot(kSequenceRoot);
         for (const auto& [rel, want] : GetParam().after)
-            EXPECT_EQ(TransfsBrief(TransfsDescribe(At(rel))), want) << rel;
+            EXPECT_EQ(TransfsBrief(TransfsDescribe(SequenceAt(rel))), want) << rel;
     }
 
     TempMachine machine;
@@ -166,23 +166,23 @@ TEST_P(TransfsSequence, CommitKeepsTheStepsAndDropsKeptCopies)
 {
     EXPECT_EQ(fs->Commit(), TRANSFS_OK);
     EXPECT_EQ(fs->Steps(), 0);
-    EXPECT_EQ(TransfsSnapshot(kRoot), done);
-    EXPECT_EQ(TransfsSnapshot(kTemp), tempBefore);
+    EXPECT_EQ(TransfsSnapshot(kSequenceRoot), done);
+    EXPECT_EQ(TransfsSnapshot(kSequenceTemp), tempBefore);
 }
 
 TEST_P(TransfsSequence, RollbackRestoresTheTree)
 {
     EXPECT_EQ(fs->Rollback(), TRANSFS_OK);
     EXPECT_EQ(fs->Steps(), 0);
-    EXPECT_EQ(TransfsSnapshot(kRoot), before);
-    EXPECT_EQ(TransfsSnapshot(kTemp), tempBefore);
+    EXPECT_EQ(TransfsSnapshot(kSequenceRoot), before);
+    EXPECT_EQ(TransfsSnapshot(kSequenceTemp), tempBefore);
 }
 
 TEST_P(TransfsSequence, DestructorRollsBack)
 {
     fs.reset();
-    EXPECT_EQ(TransfsSnapshot(kRoot), before);
-    EXPECT_EQ(TransfsSnapshot(kTemp), tempBefore);
+    EXPECT_EQ(TransfsSnapshot(kSequenceRoot), before);
+    EXPECT_EQ(TransfsSnapshot(kSequenceTemp), tempBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, TransfsSequence, ::testing::ValuesIn(kCases),

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kRoot = "C:\\app";
+constexpr const char* kWalkRoot = "C:\\app";
 
 class BelowWalkTest : public ::testing::Test {
 protected:
@@ -22,7 +22,7 @@ protected:
     {
         ASSERT_TRUE(machine.Ok());
         ASSERT_TRUE(out.Ok());
-        ASSERT_EQ(plat::MakeDir(kRoot), 0);
+        ASSERT_EQ(plat::MakeDir(kWalkRoot), 0);
         ASSERT_EQ(plat::MakeDir("C:\\app\\sub"), 0);
         ASSERT_TRUE(PutFile("C:\\app\\sub\\x", "inside"));
         before = out.Listing();
@@ -47,18 +47,18 @@ TEST_F(BelowWalkTest, ItsOwnChangesDropWhatTheyRemovedOrMoved)
     };
     const Case cases[] = {
         {"remove dir", [](plat::BelowWalk& w) {
-             return w.Remove(kRoot, "C:\\app\\sub\\x") == 0 && w.RemoveDir(kRoot, "C:\\app\\sub") == 0;
+             return w.Remove(kWalkRoot, "C:\\app\\sub\\x") == 0 && w.RemoveDir(kWalkRoot, "C:\\app\\sub") == 0;
          }},
-        {"rename", [](plat::BelowWalk& w) { return w.Rename(kRoot, "C:\\app\\sub", "C:\\app\\moved", false) == 0; }},
+        {"rename", [](plat::BelowWalk& w) { return w.Rename(kWalkRoot, "C:\\app\\sub", "C:\\app\\moved", false) == 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_EQ(walk.LStat(kRoot, "C:\\app\\sub\\x", info), 0);
+        ASSERT_EQ(walk.LStat(kWalkRoot, "C:\\app\\sub\\x", info), 0);
         ASSERT_TRUE(c.clear(walk));
         PlantLink();
-        EXPECT_EQ(walk.LStat(kRoot, "C:\\app\\sub\\x", info), -1);
+        EXPECT_EQ(walk.LStat(kWalkRoot, "C:\\app\\sub\\x", info), -1);
         EXPECT_EQ(errno, plat::kErrThroughLink);
-        EXPECT_EQ(walk.Open(kRoot, "C:\\app\\sub\\new", plat::kOpenWrite | plat::kOpenCreate), -1);
+        EXPECT_EQ(walk.Open(kWalkRoot, "C:\\app\\sub\\new", plat::kOpenWrite | plat::kOpenCreate), -1);
         EXPECT_EQ(errno, plat::kErrThroughLink);
         EXPECT_EQ(out.Listing(), before);
         // Back to the start for the next case.
@@ -89,30 +89,30 @@ TEST_F(BelowWalkTest, WhatARootExemptedIsNotLentToACallWithoutIt)
 // walker holds, and renames between two of them, still act where they must.
 TEST_F(BelowWalkTest, ForgetAndMoreDirectoriesThanItHolds)
 {
-    ASSERT_EQ(walk.LStat(kRoot, "C:\\app\\sub\\x", info), 0);
+    ASSERT_EQ(walk.LStat(kWalkRoot, "C:\\app\\sub\\x", info), 0);
     ASSERT_EQ(plat::Remove("C:\\app\\sub\\x"), 0);
     ASSERT_EQ(plat::RemoveDir("C:\\app\\sub"), 0);
     PlantLink();
     walk.Forget();
-    EXPECT_EQ(walk.Remove(kRoot, "C:\\app\\sub\\x"), -1);
+    EXPECT_EQ(walk.Remove(kWalkRoot, "C:\\app\\sub\\x"), -1);
     EXPECT_EQ(errno, plat::kErrThroughLink);
     EXPECT_EQ(out.Listing(), before);
 
     const int dirs = static_cast<int>(plat::BelowWalk::kHeldDirs) * 2 + 3;
     auto dir = [](int i) { return std::string("C:\\app\\d") + std::to_string(i); };
     for (int i = 0; i < dirs; ++i) {
-        ASSERT_EQ(walk.MakeDir(kRoot, dir(i).c_str()), 0);
+        ASSERT_EQ(walk.MakeDir(kWalkRoot, dir(i).c_str()), 0);
         ASSERT_TRUE(PutFile((dir(i) + "\\f").c_str(), std::to_string(i)));
     }
     // Each file moves one directory on, the last one to the first.
     for (int i = dirs - 1; i >= 0; --i) {
         const std::string from = dir(i) + "\\f";
         const std::string to = dir((i + 1) % dirs) + "\\g";
-        ASSERT_EQ(walk.Rename(kRoot, from.c_str(), to.c_str(), false), 0) << i;
+        ASSERT_EQ(walk.Rename(kWalkRoot, from.c_str(), to.c_str(), false), 0) << i;
     }
     for (int i = 0; i < dirs; ++i) {
         EXPECT_EQ(GetFile((dir((i + 1) % dirs) + "\\g").c_str()), std::to_string(i));
-        EXPECT_EQ(walk.LStat(kRoot, (dir(i) + "\\f").c_str(), info), -1);
+        EXPECT_EQ(walk.LStat(kWalkRoot, (dir(i) + "\\f").c_str(), info), -1);
     }
 }
 

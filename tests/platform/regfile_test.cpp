@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* const kRoot = "HKEY_LOCAL_MACHINE";
+const char* const kRegRoot = "HKEY_LOCAL_MACHINE";
 // The writer's first lines and its last.
 const std::string kHead = "REGEDIT4\n; Written whole: the last line is \"; end of hive\"\n\n";
 const std::string kEnd = "; end of hive\n";
@@ -60,7 +60,7 @@ TEST(RegFile, EachTypeIsWrittenInItsFormAndReadBackExactly)
         SCOPED_TRACE(c.label);
         plat::RegNode tree;
         tree.AddSubkey("SOFTWARE").AddSubkey("Vendor").SetValue(c.name, c.value);
-        std::string text = plat::WriteRegFile(tree, kRoot);
+        std::string text = plat::WriteRegFile(tree, kRegRoot);
         if (c.line) {
             EXPECT_EQ(text, kHead + "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor]\n" + c.line
                                 + "\n\n" + kEnd);
@@ -72,7 +72,7 @@ TEST(RegFile, EachTypeIsWrittenInItsFormAndReadBackExactly)
 
         plat::RegNode back;
         size_t badLine = 0;
-        ASSERT_TRUE(plat::ParseRegFile(text, kRoot, back, &badLine)) << "line " << badLine << "\n" << text;
+        ASSERT_TRUE(plat::ParseRegFile(text, kRegRoot, back, &badLine)) << "line " << badLine << "\n" << text;
         plat::RegNode* key = back.FindSubkey("software")->FindSubkey("VENDOR");
         ASSERT_NE(key, nullptr);
         ASSERT_EQ(key->values.size(), 1u);
@@ -101,7 +101,7 @@ TEST(RegFile, ReaderTakesTheFormsOtherWritersUse)
         "\"spaced\"=\"again\"\r\n";
     plat::RegNode tree;
     size_t badLine = 0;
-    ASSERT_TRUE(plat::ParseRegFile(text, kRoot, tree, &badLine)) << badLine;
+    ASSERT_TRUE(plat::ParseRegFile(text, kRegRoot, tree, &badLine)) << badLine;
     ASSERT_EQ(tree.subkeys.size(), 1u);
     plat::RegNode& soft = tree.subkeys[0];
     EXPECT_EQ(soft.name, "Soft");
@@ -134,7 +134,7 @@ TEST(RegFile, StringDataIsTerminatedAndMultiStringsCompleted)
                              "\"M2\"=hex(7):61,00\n"
                              "\"M3\"=hex(7):\n";
     plat::RegNode tree;
-    ASSERT_TRUE(plat::ParseRegFile(text, kRoot, tree, nullptr));
+    ASSERT_TRUE(plat::ParseRegFile(text, kRegRoot, tree, nullptr));
     plat::RegNode* k = tree.FindSubkey("K");
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->FindValue("S")->data, Bytes("ab\0", 3));
@@ -183,7 +183,7 @@ TEST(RegFile, MalformedTextIsRefusedWithItsLine)
         plat::RegNode tree;
         tree.AddSubkey("left over");
         size_t badLine = 0;
-        EXPECT_FALSE(plat::ParseRegFile(c.text, kRoot, tree, &badLine)) << c.label;
+        EXPECT_FALSE(plat::ParseRegFile(c.text, kRegRoot, tree, &badLine)) << c.label;
         EXPECT_EQ(badLine, c.line) << c.label;
     }
 }
@@ -191,12 +191,12 @@ TEST(RegFile, MalformedTextIsRefusedWithItsLine)
 TEST(RegFile, AnEmptyHiveIsTheSignatureAndTheEnd)
 {
     plat::RegNode tree;
-    EXPECT_EQ(plat::WriteRegFile(tree, kRoot), kHead + kEnd);
+    EXPECT_EQ(plat::WriteRegFile(tree, kRegRoot), kHead + kEnd);
     tree.SetValue("AtRoot", plat::RegValue::Dword(1));
-    std::string text = plat::WriteRegFile(tree, kRoot);
+    std::string text = plat::WriteRegFile(tree, kRegRoot);
     EXPECT_EQ(text, kHead + "[HKEY_LOCAL_MACHINE]\n\"AtRoot\"=dword:00000001\n\n" + kEnd);
     plat::RegNode back;
-    ASSERT_TRUE(plat::ParseRegFile(text, kRoot, back, nullptr));
+    ASSERT_TRUE(plat::ParseRegFile(text, kRegRoot, back, nullptr));
     EXPECT_NE(back.FindValue("atroot"), nullptr);
 }
 
@@ -208,14 +208,14 @@ TEST(RegFile, AHiveCutAtAnyByteIsRefused)
     tree.AddSubkey("SOFTWARE").AddSubkey("Vendor").SetValue("Name", plat::RegValue::String("value"));
     tree.AddSubkey("SYSTEM").AddSubkey("Empty");
     tree.FindSubkey("SOFTWARE")->SetValue("Long", plat::RegValue::MultiString({std::string(60, 'x'), "y"}));
-    const std::string text = plat::WriteRegFile(tree, kRoot);
+    const std::string text = plat::WriteRegFile(tree, kRegRoot);
     for (size_t size = 0; size + 1 < text.size(); ++size) {
         plat::RegNode back;
-        EXPECT_FALSE(plat::ParseRegFile(text.substr(0, size), kRoot, back, nullptr)) << text.substr(0, size);
+        EXPECT_FALSE(plat::ParseRegFile(text.substr(0, size), kRegRoot, back, nullptr)) << text.substr(0, size);
     }
     for (size_t size : {text.size() - 1, text.size()}) {
         plat::RegNode back;
-        EXPECT_TRUE(plat::ParseRegFile(text.substr(0, size), kRoot, back, nullptr));
+        EXPECT_TRUE(plat::ParseRegFile(text.substr(0, size), kRegRoot, back, nullptr));
     }
 }
 
@@ -228,9 +228,9 @@ TEST(RegFile, AHiveOfTheEarlierWriterIsRead)
     for (const std::string& text : {earlier, std::string("REGEDIT4\n\n")}) {
         plat::RegNode tree;
         size_t badLine = 0;
-        ASSERT_TRUE(plat::ParseRegFile(text, kRoot, tree, &badLine)) << badLine << "\n" << text;
+        ASSERT_TRUE(plat::ParseRegFile(text, kRegRoot, tree, &badLine)) << badLine << "\n" << text;
         const std::string body = text.substr(std::string("REGEDIT4\n\n").size());
-        EXPECT_EQ(plat::WriteRegFile(tree, kRoot), kHead + body + kEnd);
+        EXPECT_EQ(plat::WriteRegFile(tree, kRegRoot), kHead + body + kEnd);
     }
 }
 

@@ -60,7 +60,7 @@ void ExpectEveryUpdate(int writers)
 }
 
 // Everything in registry/ besides the hives and their lock files.
-std::vector<std::string> Leftovers(const std::string& root)
+std::vector<std::string> RaceLeftovers(const std::string& root)
 {
     std::vector<plat::DirEntry> entries;
     std::vector<std::string> odd;
@@ -76,7 +76,7 @@ TEST(RegistryRace, WritersInSeveralProcessesLoseNoUpdate)
     TempMachine machine;
     RunTogetherInProcesses(kWriters, Write);
     ExpectEveryUpdate(kWriters);
-    EXPECT_TRUE(Leftovers(machine.Root()).empty());
+    EXPECT_TRUE(RaceLeftovers(machine.Root()).empty());
 }
 
 TEST(RegistryRace, WritersInSeveralThreadsLoseNoUpdate)
