@@ -229,8 +229,13 @@ public:
     int ServiceExecutableExists(const char* dir);
     // 1 while the product's service is registered with the system.
     int IsServiceRegistered();
-    // Registers and starts the service of dir unless it is registered.
+    // Registers and starts the service of dir unless it is registered; starts
+    // a registered one when a package of this run was found in place.
     void RestoreService(CcPath* dir);
+    // After a successful install call that offered this many packages new to
+    // the run: fewer rows of installed packages from first on mean that one
+    // was found in place, and none of its steps ran in this run.
+    void NotePackagesInPlace(int32_t offered, const FPMResultList& results, int32_t first);
     // The ";"-separated packages by smart removal: 117, or 118 when one
     // cannot be removed (those before it stay removed).
     int RemovePackages(const char* packages, CmdLine* cmdLine);
@@ -370,6 +375,8 @@ protected:
     int m_bFPMUpgrade;
     int m_mustUseFPMRoot;
     bool m_settingsRefused = false;
+    // A package of this run was found installed: none of its steps ran.
+    bool m_packageInPlace = false;
     int m_portMoved;
     int m_wellKnownPort;
     int m_targetDirFlagged;

@@ -99,9 +99,12 @@ int Installation::InstallPass(CmdLine* cmdLine, CcDynStringList* requiredEntries
     int result = 100;
     CcDynStringList pass;
     for (int32_t i = 0; i < requiredEntries->Count() && result == 100; ++i) {
+        const int32_t offeredBefore = pass.Count();
         AppendPieces(requiredEntries->GetAt(i), pass);
         const int32_t firstRow = results->Count();
         code = InstallPackage(&pass, 0, results, m_progress, m_packageNames.GetAt(i));
+        if (code == FPM_ERR_OK)
+            NotePackagesInPlace(pass.Count() - offeredBefore, *results, firstRow);
         const char* key = m_packages.GetAt(i) != nullptr ? m_packages.GetAt(i) : "";
         if (code != FPM_ERR_OK) {
             // The progress object belongs to the interface: it is only

@@ -4,6 +4,7 @@
 #include <QtCore/QByteArrayAlgorithms>
 
 #include "ccprocess.h"
+#include "fpmcodes.h"
 #include "platregistry.h"
 #include "treepath.h"
 
@@ -67,11 +68,30 @@ int Installation::IsServiceRegistered()
 
 void Installation::RestoreService(CcPath* dir)
 {
-    // The product's steps start the service they register: a registered one
-    // runs. A run that found every package in place ran no step at all.
-    if (IsServiceRegistered() || dir == nullptr || !ServiceExecutableExists(dir->FullPath()))
+    // The product's steps register and start the service. A run that found
+    // a package in place ran none of its steps, and the package manager runs
+    // them after its commit: a run killed between the two left the service
+    // unregistered, or registered and never started.
+    if (dir == nullptr || !ServiceExecutableExists(dir->FullPath()))
         return;
-    Log("Registering and starting the service again.\n");
-    ServiceCommand("-install", dir);
-    ServiceCommand("-start", dir);
+    if (!IsServiceRegistered()) {
+        Log("Registering and starting the service again.\n");
+        ServiceCommand("-install", dir);
+        ServiceCommand("-start", dir);
+    } else if (m_packageInPlace) {
+        Log("Starting the service again.\n");
+        ServiceCommand("-start", dir);
+    }
+}
+
+void Installation::NotePackagesInPlace(int32_t offered, const FPMResultList& results, int32_t first)
+{
+    int32_t installed = 0;
+    for (int32_t i = first < 0 ? 0 : first; i < results.Count(); ++i) {
+        const FPMResult* row = results.GetAt(i);
+        if (row != nullptr && row->code == FPM_ERR_OK)
+            ++installed;
+    }
+    if (installed < offered)
+        m_packageInPlace = true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "faultrun.h"
+#include "texthas.h"
 
 namespace {
 
@@ -94,6 +95,52 @@ TEST_P(KilledSetup, TheNextRunRecoversAndEnds)
     std::cout << "killed " << (upgrade ? "upgrades" : "installs") << " (" << calls
               << " calls): call | second run's result | packages | service\n"
               << table.str();
+}
+
+// The package manager runs a package's steps after its commit, so a run
+// killed between the plug-in's "-install" and "-start" steps leaves the
+// packages installed and the service registered but never started. The next
+// run finds the packages in place and runs none of their steps: it starts
+// the service itself.
+class KilledBetweenServiceSteps : public FaultRun {
+protected:
+    std::string ServiceLog() { return GetHostFile(machine_.Root() + "/kvquorvexd.log"); }
+
+    // The first call at which a killed run has already given the service
+    // the command: the kill points are found, not fixed, as a build's own
+    // copies count in writes.
+    unsigned long FirstKillAfter(const std::string& command, const std::string& kept, unsigned long calls)
+    {
+        unsigned long low = 0;  // not yet given
+        unsigned long high = calls + 1;
+        while (high - low > 1) {
+            const unsigned long mid = low + (high - low) / 2;
+            Restore(kept);
+            RunSetup({"-s"}, mid, "KILL");
+            (Has(ServiceLog(), command + " ") ? high : low) = mid;
+        }
+        return high;
+    }
+};
+
+TEST_F(KilledBetweenServiceSteps, TheNextRunStartsTheRegisteredService)
+{
+    const std::string kept = Keep();
+    const unsigned long calls = CountCalls({"-s"});
+    const unsigned long registered = FirstKillAfter("-install", kept, calls);
+    const unsigned long started = FirstKillAfter("-start", kept, calls);
+    ASSERT_LT(registered, started) << "no call lies between the service's two steps";
+
+    Restore(kept);
+    const Outcome killed = RunSetup({"-s"}, registered, "KILL");
+    ASSERT_TRUE(killed.fired && !killed.exited) << killed.output;
+    ASSERT_EQ(ServiceState(), "stopped");
+    const Outcome again = RunSetup({"-s"});
+    EXPECT_TRUE(again.success) << again.log;
+    EXPECT_EQ(InstalledSorted(), kNewSample);
+    EXPECT_EQ(ServiceState(), "running") << again.log << ServiceLog();
+    EXPECT_TRUE(Has(again.log, "Starting the service again.")) << again.log;
+    ExpectRecovered("the run after the kill");
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, KilledSetup,
