@@ -98,7 +98,7 @@ build() {
 waiting_tests='^(LockContention\.|FpmBusy$|Locks/BusyRun\.)'
 # The tests of the wizards (the label of their program) and of the real setup
 # window (by name) spend most of their time waiting for the wizards' 2 s polls
-# of their workers, a seventh of it on a core: they run beside the others too,
+# of their workers, a fifth of it on a core: they run beside the others too,
 # as many at a time as there are cores.
 polling_label=wizard
 polling_tests='SetupWindow'
