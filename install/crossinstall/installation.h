@@ -236,6 +236,9 @@ public:
     // the run: fewer rows of installed packages from first on mean that one
     // was found in place, and none of its steps ran in this run.
     void NotePackagesInPlace(int32_t offered, const FPMResultList& results, int32_t first);
+    // The same after a run of install calls over the ";"-joined file entries
+    // (the wizard's worker), from every row of the run.
+    void NotePackagesInPlace(const CcDynStringList& entries, const FPMResultList& results);
     // The ";"-separated packages by smart removal: 117, or 118 when one
     // cannot be removed (those before it stay removed).
     int RemovePackages(const char* packages, CmdLine* cmdLine);

@@ -88,6 +88,14 @@ void Installation::NoteOfferedPackages(CcDynStringList* files)
     }
 }
 
+void Installation::NotePackagesInPlace(const CcDynStringList& entries, const FPMResultList& results)
+{
+    CcDynStringList files;
+    for (int32_t i = 0; i < entries.Count(); ++i)
+        AppendPieces(entries.GetAt(i), files);
+    NotePackagesInPlace(files.Count(), results, 0);
+}
+
 int Installation::InstallPass(CmdLine* cmdLine, CcDynStringList* requiredEntries, FPMResultList* results,
                               int perPackage, int& code)
 {

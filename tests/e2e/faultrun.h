@@ -233,6 +233,8 @@ protected:
         return used;
     }
 
+    // What the service stand-in was told, a line per command.
+    std::string ServiceLog() { return GetHostFile(machine_.Root() + "/kvquorvexd.log"); }
     static std::string ServiceState() { return kvquorvexd::StateName(kvquorvexd::ReadState()); }
 
     // The package manager's values as name=value;..., in their file's order.
@@ -360,7 +362,7 @@ protected:
             EXPECT_EQ(installed, kNewSample) << what;
             EXPECT_EQ(Values(), valuesClean_) << what;
             EXPECT_EQ(ServiceState(), "running") << what << "\n" << out.log << "\nservice calls:\n"
-                                                 << GetHostFile(machine_.Root() + "/kvquorvexd.log") << "\n"
+                                                 << ServiceLog() << "\n"
                                                  << ReadFile("C:\\WINDOWS\\kvqfpm.log");
             return Ending::StepFailed;
         }

@@ -104,8 +104,6 @@ TEST_P(KilledSetup, TheNextRunRecoversAndEnds)
 // the service itself.
 class KilledBetweenServiceSteps : public FaultRun {
 protected:
-    std::string ServiceLog() { return GetHostFile(machine_.Root() + "/kvquorvexd.log"); }
-
     // The first call at which a killed run has already given the service
     // the command: the kill points are found, not fixed, as a build's own
     // copies count in writes.

@@ -21,17 +21,13 @@
 #include "setupmachine.h"
 #include "setupcmdline.h"
 #include "wizardrun.h"
+#include "texthas.h"
 #include "workerthread.h"
 
 namespace {
 
 const char* const kSample = "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5";
 const char* const kOldSample = "qvxplugin=6.0;qvxruntime=6.0;qvxsystem=6.0;qvxreports=6.0";
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 size_t Count(const std::string& text, const std::string& part)
 {

@@ -157,15 +157,8 @@ void Setup_Impl::HandleInstallEnd()
     if (exitCode == FPM_ERR_DEPENDENCY && progress != nullptr && progress->IsCancelled())
         exitCode = FPM_ERR_ABORTED;
     if (exitCode == FPM_ERR_OK) {
-        if (installArgs != nullptr && installArgs->fileLists != nullptr) {
-            int32_t offered = 0;
-            for (int32_t i = 0; i < installArgs->fileLists->Count(); ++i) {
-                CcDynStringList files;
-                files.Split(installArgs->fileLists->GetAt(i), ";");
-                offered += files.Count();
-            }
-            NotePackagesInPlace(offered, installArgs->results, 0);
-        }
+        if (installArgs != nullptr && installArgs->fileLists != nullptr)
+            NotePackagesInPlace(*installArgs->fileLists, installArgs->results);
         status = FinishInstall();
         if (status != 100) {
             RollBack(status);
