@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
 
@@ -141,47 +144,60 @@ TEST_F(TransfsFailure, CommitStopsAtTheFirstFailingEntry)
     EXPECT_EQ(TransfsDescribe(At("g")), "-");
 }
 
-// A directory on another file system than the machine root, or empty.
-std::string OtherFileSystemDir(const TempMachine& machine)
+// Drive D: of the machine on a file system of its own: a tmpfs mounted on
+// its drive directory in a mount namespace of this process, which nothing
+// outside the process sees. Empty, with why, where the host allows no
+// namespace or mount (no root, a sandbox).
+std::string MountOtherDrive(TempMachine& machine, std::string& why)
 {
-    char pattern[] = "/dev/shm/kvq-transfs.XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        return std::string();
-    plat::FileInfo here;
-    plat::FileInfo there;
-    if (plat::Stat(machine.Root().c_str(), here) != 0 || plat::Stat(pattern, there) != 0 ||
-        here.device == there.device) {
-        plat::RemoveDir(pattern);
+    machine.AddDrive('D');
+    const std::string dir = machine.Host("D:\\");
+    if (::unshare(CLONE_NEWNS) != 0) {
+        why = std::string("no mount namespace: ") + std::strerror(errno);
         return std::string();
     }
-    return pattern;
+    // Private, so that the mount stays in this namespace.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("kvq-transfs", dir.c_str(), "tmpfs", 0, "size=1m") != 0) {
+        why = std::string("no tmpfs mount: ") + std::strerror(errno);
+        return std::string();
+    }
+    plat::FileInfo here;
+    plat::FileInfo there;
+    if (plat::Stat("C:\\", here) != 0 || plat::Stat("D:\\", there) != 0 || here.device == there.device) {
+        ::umount2(dir.c_str(), MNT_DETACH);
+        why = "the mount did not give D: a file system of its own";
+        return std::string();
+    }
+    return dir;
 }
 
 TEST_F(TransfsFailure, MovesAcrossFileSystemsKeepModeAndTimes)
 {
-    const std::string other = OtherFileSystemDir(machine);
-    if (other.empty())
-        GTEST_SKIP() << "no second file system at /dev/shm";
-    const std::string file = other + "/f";
+    std::string why;
+    const std::string mounted = MountOtherDrive(machine, why);
+    if (mounted.empty())
+        GTEST_SKIP() << why;
+    const std::string file = "D:\\f";
     ASSERT_TRUE(PutFile(file.c_str(), "elsewhere"));
     ASSERT_EQ(plat::SetPermissions(file.c_str(), 0640), 0);
     plat::FileTime old{1000000000, 123456789};
     ASSERT_EQ(plat::SetTimes(file.c_str(), &old, &old), 0);
     const std::string original = TransfsDescribe(file);
 
-    // Kept aside in the machine's temporary directory, then put back.
+    // Kept aside in the machine's temporary directory on C:, then put back.
     ASSERT_EQ(fs.RemoveFile(file.c_str()), TRANSFS_OK);
     EXPECT_EQ(TransfsDescribe(file), "-");
     EXPECT_EQ(fs.Rollback(), TRANSFS_OK);
     EXPECT_EQ(TransfsDescribe(file), original);
 
-    // Moved onto the machine's drive and committed.
+    // Moved onto drive C: and committed.
     ASSERT_EQ(fs.MoveFile(file.c_str(), At("moved").c_str(), 1), TRANSFS_OK);
     EXPECT_EQ(fs.Commit(), TRANSFS_OK);
     EXPECT_EQ(TransfsDescribe(file), "-");
     EXPECT_EQ(TransfsDescribe(At("moved")), original);
     EXPECT_EQ(TransfsSnapshot(kFailureTemp), tempBefore);
-    plat::RemoveDir(other.c_str());
+    ::umount2(mounted.c_str(), MNT_DETACH);
 }
 
 } // namespace
