@@ -76,31 +76,37 @@ endfunction()
 
 set(KVQ_TEST_ENVIRONMENT "LC_ALL=C;QT_QPA_PLATFORM=offscreen")
 
-# kvq_suite_tests(<target>)
+# kvq_suite_tests(<target> [SPLIT <regex>] [LABELS <label>...])
 # One ctest test per test suite of a GoogleTest program, listed after each
-# build. A sanitized program's start costs a tenth of a second, more than most
-# unit tests take, so programs of many small tests run a suite per process.
+# build. A sanitized program's start costs a tenth of a second or more, more
+# than most tests take, so the tests of a suite share a process. The suites
+# that SPLIT matches run one ctest test per test, named <suite>.<test>: long
+# tests, which ctest then spreads over the cores, and tests that wait out a
+# timeout, which the test command runs beside the others by name.
 function(kvq_suite_tests target)
+  cmake_parse_arguments(ARG "" "SPLIT" "LABELS" ${ARGN})
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   string(REPLACE ";" "|" env "${KVQ_TEST_ENVIRONMENT}")
+  string(REPLACE ";" "|" labels "${ARG_LABELS}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -D TEST_EXECUTABLE=$<TARGET_FILE:${target}>
       -D CTEST_FILE=${ctest_file}
       -D TEST_WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
       -D TEST_ENV=${env}
+      -D TEST_SPLIT=${ARG_SPLIT}
+      -D TEST_LABELS=${labels}
       -P ${PROJECT_SOURCE_DIR}/cmake/KvqSuiteList.cmake
     BYPRODUCTS ${ctest_file}
     VERBATIM)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})
 endfunction()
 
-# kvq_tests(<name> DEPS <targets>... [PER_TEST])
+# kvq_tests(<name> DEPS <targets>... [SPLIT <regex>])
 # One GoogleTest executable per tests/ folder, every .cpp in it; a ctest test
-# per suite, or per test with PER_TEST (programs of long tests, which ctest
-# then spreads over the cores).
+# per suite, or per test for the suites that SPLIT matches (kvq_suite_tests).
 function(kvq_tests name)
-  cmake_parse_arguments(ARG "PER_TEST" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SPLIT" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -109,13 +115,7 @@ function(kvq_tests name)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  if(ARG_PER_TEST)
-    gtest_discover_tests(${name}
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${KVQ_TEST_ENVIRONMENT}")
-  else()
-    kvq_suite_tests(${name})
-  endif()
+  kvq_suite_tests(${name} SPLIT "${ARG_SPLIT}")
 endfunction()
 
 # kvq_test_paths(<target> <PUBLIC|PRIVATE> <NAME> <TARGET:t|BUILD:path|SOURCE:path>...)
