@@ -88,6 +88,18 @@ void Installation::NoteOfferedPackages(CcDynStringList* files)
     }
 }
 
+void Installation::NotePackagesInPlace(int32_t offered, const FPMResultList& results, int32_t first)
+{
+    int32_t installed = 0;
+    for (int32_t i = first < 0 ? 0 : first; i < results.Count(); ++i) {
+        const FPMResult* row = results.GetAt(i);
+        if (row != nullptr && row->code == FPM_ERR_OK)
+            ++installed;
+    }
+    if (installed < offered)
+        m_packageInPlace = true;
+}
+
 void Installation::NotePackagesInPlace(const CcDynStringList& entries, const FPMResultList& results)
 {
     CcDynStringList files;

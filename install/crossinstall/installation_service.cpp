@@ -4,7 +4,6 @@
 #include <QtCore/QByteArrayAlgorithms>
 
 #include "ccprocess.h"
-#include "fpmcodes.h"
 #include "platregistry.h"
 #include "treepath.h"
 
@@ -82,16 +81,4 @@ void Installation::RestoreService(CcPath* dir)
         Log("Starting the service again.\n");
         ServiceCommand("-start", dir);
     }
-}
-
-void Installation::NotePackagesInPlace(int32_t offered, const FPMResultList& results, int32_t first)
-{
-    int32_t installed = 0;
-    for (int32_t i = first < 0 ? 0 : first; i < results.Count(); ++i) {
-        const FPMResult* row = results.GetAt(i);
-        if (row != nullptr && row->code == FPM_ERR_OK)
-            ++installed;
-    }
-    if (installed < offered)
-        m_packageInPlace = true;
 }

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
-#include <unistd.h>
 #include <vector>
 
 #include "fpmcodes.h"
