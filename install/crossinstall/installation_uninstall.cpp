@@ -75,6 +75,10 @@ int Installation::RunUninstall(CmdLine* cmdLine)
         ScheduleRemovalAtReboot();
         RemoveOldProgramGroup();
         RemoveRegistryEntries();
+        // The values go last: they are how a later run finds the product,
+        // so one killed before this finishes what this one began.
+        if (!m_standardUninstall)
+            RemoveProductValues();
         OfferReboot(cmdLine);
         if (result == 117)
             Log("Uninstall Successful\n");
@@ -158,7 +162,6 @@ int Installation::CompleteUninstall(const char* targetDir, const char* packages,
         return 122;
 
     result = RemoveInstalledFiles();
-    RemoveProductValues();
     if (m_targetDirFlagged) {
         Log("The installation directory contained items before\n");
         Log("KV Quorvane was installed.  Removing the directory\n");
@@ -183,7 +186,8 @@ void Installation::RemoveProductValues()
 {
     if (!NoPackagesLeft())
         return;
-    for (const char* name : {"QVXROOT", "MSVCRTROOT", "QVXWINDIR"})
+    // QVXROOT, which finds the product, last of all.
+    for (const char* name : {"QVXWINDIR", "MSVCRTROOT", "QVXROOT"})
         FPM::RemoveRegistryValue(name);
 }
 

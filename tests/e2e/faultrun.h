@@ -49,7 +49,7 @@ protected:
         // The log of an earlier run refused at its run lock is not this run's.
         std::filesystem::remove(machine_.Host("C:\\WINDOWS\\TEMP\\qvxinstall.busy.log"));
         Arm(call, error);
-        std::vector<std::string> argv{std::string(kDist) + "setup.exe"};
+        std::vector<std::string> argv{program_.empty() ? std::string(kDist) + "setup.exe" : program_};
         argv.insert(argv.end(), args.begin(), args.end());
         Outcome out;
         plat::RunOptions options;
@@ -466,6 +466,8 @@ protected:
     std::string serviceBefore_;
     std::vector<std::string> entryBefore_;
     const char* countOnly_ = nullptr;
+    // The program RunSetup starts: the distribution's setup.exe when empty.
+    std::string program_;
 
 private:
     void SetFault(const char* key, const char* value)

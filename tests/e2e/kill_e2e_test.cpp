@@ -4,7 +4,8 @@
 // with one of the program's results. A killed new install is finished by
 // the second run as one run without a kill leaves the machine; what each
 // second run ended with (result, packages, service) is printed as a table
-// row.
+// row. A complete uninstall killed in its clean-up is finished by the next
+// one (below).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -140,6 +141,82 @@ TEST_F(KilledBetweenServiceSteps, TheNextRunStartsTheRegisteredService)
     EXPECT_TRUE(Has(again.log, "Starting the service again.")) << again.log;
     ExpectRecovered("the run after the kill");
 }
+
+// A complete uninstall started from the product's directory, killed at
+// every call of its clean-up: from the first call by which every package is
+// gone, through the removal of the remaining files, VERSION, the files left
+// for the restart, the program group, the registry entries and the package
+// manager's values, to its end. The next uninstall finishes what the killed
+// one began and leaves the machine as one uninstall without a kill leaves
+// it; only a run killed once nothing was left to find has nothing to finish.
+class KilledCompleteUninstall : public FaultRun, public ::testing::WithParamInterface<int> {
+protected:
+    // The records of the runs themselves: the target's install log, the
+    // service's calls, the restarts asked for.
+    static void ForgetRunRecords(std::map<std::string, std::string>& state)
+    {
+        state.erase(kTargetLog);
+        state.erase("kvquorvexd.log");
+        state.erase("reboot.log");
+    }
+};
+
+TEST_P(KilledCompleteUninstall, TheNextUninstallFinishesIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (GetParam() != 0)
+        GTEST_SKIP() << "one shard under the sanitizers";
+#endif
+    ASSERT_TRUE(RunSetup({"-s"}).success);
+    program_ = std::string(kTarget) + "\\setup.exe";
+    const std::vector<std::string> complete{"-s", "-r", "all", "-f"};
+    const std::string uninstalled = ResultText("SID_UNINSTALL_SUCCESS") + "\n";
+    const std::string installed = Keep();
+    const unsigned long calls = CountCalls(complete);
+    const Outcome once = RunSetup(complete);
+    ASSERT_TRUE(EndsWith(once.log, uninstalled)) << once.log;
+    auto clean = State();
+    ForgetRunRecords(clean);
+
+    // The first call by which a killed run has removed every package.
+    unsigned long low = 0;
+    unsigned long high = calls + 1;
+    while (high - low > 1) {
+        const unsigned long mid = low + (high - low) / 2;
+        Restore(installed);
+        RunSetup(complete, mid, "KILL");
+        (InstalledSorted().empty() ? high : low) = mid;
+    }
+    ASSERT_LE(high, calls) << "no call of the clean-up comes after the packages";
+    std::ostringstream table;
+    for (unsigned long call = high + static_cast<unsigned long>(GetParam()); call <= calls; call += kKillShards) {
+        Restore(installed);
+        const std::string what = "killed at call " + std::to_string(call) + " of " + std::to_string(calls);
+        const Outcome killed = RunSetup(complete, call, "KILL");
+        EXPECT_TRUE(killed.fired && !killed.exited) << what << "\n" << killed.output;
+        const bool findable = Value("QVXROOT") != "<absent>";
+        const Outcome again = RunSetup(complete);
+        ASSERT_TRUE(again.exited) << what << ": the next uninstall\n" << again.output;
+        if (findable)
+            EXPECT_TRUE(EndsWith(again.log, uninstalled)) << what << "\n" << again.log;
+        else
+            EXPECT_TRUE(Has(again.log, "KV Quorvane not detected")) << what << "\n" << again.log;
+        ExpectRecovered(what);
+        EXPECT_EQ(ReplaceLeftovers(), std::vector<std::string>()) << what;
+        auto after = State();
+        ForgetRunRecords(after);
+        EXPECT_EQ(Changed(clean, after), std::set<std::string>()) << what;
+        EXPECT_EQ(Values(), "") << what;
+        EXPECT_EQ(ServiceState(), "unregistered") << what;
+        const std::string last = again.log.substr(again.log.rfind('\n', again.log.size() - 2) + 1);
+        table << "| " << call << " | " << last.substr(0, last.size() - 1) << " |\n";
+    }
+    std::cout << "killed complete uninstalls (" << calls << " calls, the clean-up from " << high
+              << "): call | next uninstall's result\n"
+              << table.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, KilledCompleteUninstall, ::testing::Range(0, kKillShards));
 
 INSTANTIATE_TEST_SUITE_P(Points, KilledSetup,
                          ::testing::Values(KillCase{false, 0}, KillCase{false, 1}, KillCase{false, 2},

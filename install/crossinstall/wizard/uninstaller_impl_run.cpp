@@ -128,7 +128,6 @@ void Uninstaller_Impl::CompleteCleanUp()
     }
     lblUninstalling->setText(Text("SID_GUI_UNINSTALL_MARK_FINAL_CLEANUP"));
     status = RemoveInstalledFiles();
-    RemoveProductValues();
     if (IsTargetDirFlagged()) {
         Log("The installation directory contained items before\n");
         Log("KV Quorvane was installed.  Removing the directory\n");
@@ -150,6 +149,10 @@ void Uninstaller_Impl::FinalSteps()
     RemoveOldProgramGroup();
     RemoveRegistryEntries();
     ScheduleRemovalAtReboot();
+    // The values go last: they are how a later run finds the product, so
+    // one killed before this finishes what this one began.
+    if (!bStandard)
+        RemoveProductValues();
 }
 
 void Uninstaller_Impl::RestoreServiceOfProduct()
