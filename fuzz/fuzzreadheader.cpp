@@ -54,7 +54,13 @@ void AskEverything(const FPMPackage& package)
 void ReadHeader(const uint8_t* data, size_t size)
 {
     int fd = MemoryFd(data, size);
-    ReadHeaderRootName(fd);
+    const std::string first = ReadHeaderFirstName(fd);
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        Broken("rewind");
+    const std::string root = ReadHeaderRootName(fd);
+    // A header that loads starts with its root.
+    if (!root.empty() && first != root)
+        Broken("the first element is not the root");
     if (::lseek(fd, 0, SEEK_SET) != 0)
         Broken("rewind");
     FPMPackage package(fd);

@@ -11,6 +11,8 @@ constexpr int kMarkupMaxDepth = 64;
 
 class MarkupHandler {
 public:
+    static constexpr bool kTakesText = true;
+
     MarkupHandler();
     ~MarkupHandler();
     MarkupHandler(const MarkupHandler&) = delete;

@@ -73,6 +73,87 @@ int MarkupLoader::Parse(const char* text, int /*length*/)
     return ParseBytes(text, strlen(text));
 }
 
+namespace {
+
+// Feeds the reader's events to a handler (the tree's builder, or the root
+// name's scan) until the text ends or the handler stops it.
+template <typename Handler>
+void ReadEvents(QXmlStreamReader& reader, Handler& handler)
+{
+    std::string buffer;
+    bool going = true;
+    while (going && !reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            going = handler.StartElement(Latin1(reader.qualifiedName(), buffer));
+            break;
+        case QXmlStreamReader::EndElement:
+            going = handler.EndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (Handler::kTakesText && !reader.isWhitespace()) {
+                Latin1(reader.text(), buffer);
+                going = handler.Characters(buffer.c_str(), buffer.size());
+            }
+            break;
+        case QXmlStreamReader::DTD:
+            // A header needs no DTD, and refusing one leaves no entity
+            // declarations to expand.
+            handler.Error();
+            going = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        handler.Error();
+    handler.Finish();
+}
+
+// The handler's checks without its tree: the depth and the first element's
+// name.
+class RootNameScan {
+public:
+    static constexpr bool kTakesText = false;
+
+    explicit RootNameScan(std::string& name) : m_name(name) {}
+
+    bool StartElement(const char* name)
+    {
+        if (m_depth >= kMarkupMaxDepth) {
+            m_status = 1;
+            return false;
+        }
+        if (m_depth++ == 0 && !m_seen) {
+            m_name = name;
+            m_seen = true;
+        }
+        return true;
+    }
+    bool EndElement()
+    {
+        if (m_depth == 0) {
+            m_status = 1;
+            return false;
+        }
+        --m_depth;
+        return true;
+    }
+    bool Characters(const char*, size_t) { return true; }
+    void Error() { m_status = 1; }
+    void Finish() {}
+    int Status() const { return m_status; }
+
+private:
+    std::string& m_name;
+    int m_depth = 0;
+    int m_status = 0;
+    bool m_seen = false;
+};
+
+}  // namespace
+
 int MarkupLoader::ParseBytes(const char* bytes, size_t length)
 {
     if (m_reader == nullptr || m_handler == nullptr)
@@ -83,36 +164,48 @@ int MarkupLoader::ParseBytes(const char* bytes, size_t length)
     // One character per byte; the reader then never looks at an encoding
     // declaration, so the bytes come back unchanged through toLatin1.
     m_reader->addData(QString::fromLatin1(bytes, static_cast<qsizetype>(length)));
+    ReadEvents(*m_reader, *m_handler);
+    return m_handler->Status();
+}
+
+int MarkupLoader::FirstElementName(const char* text, std::string& name)
+{
+    name.clear();
+    if (text == nullptr || text[0] == '\0')
+        return MARKUP_LOAD_NOINPUT;
+    QXmlStreamReader reader;
+    reader.setNamespaceProcessing(false);
+    reader.addData(QString::fromLatin1(text, static_cast<qsizetype>(strlen(text))));
     std::string buffer;
-    bool going = true;
-    while (going && !m_reader->atEnd()) {
-        switch (m_reader->readNext()) {
+    for (;;) {
+        switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            going = m_handler->StartElement(Latin1(m_reader->qualifiedName(), buffer));
-            break;
-        case QXmlStreamReader::EndElement:
-            going = m_handler->EndElement();
-            break;
-        case QXmlStreamReader::Characters:
-            if (!m_reader->isWhitespace()) {
-                Latin1(m_reader->text(), buffer);
-                going = m_handler->Characters(buffer.c_str(), buffer.size());
-            }
-            break;
+            name = Latin1(reader.qualifiedName(), buffer);
+            return MARKUP_LOAD_OK;
         case QXmlStreamReader::DTD:
-            // A header needs no DTD, and refusing one leaves no entity
-            // declarations to expand.
-            m_handler->Error();
-            going = false;
-            break;
+            return MARKUP_LOAD_FAULT;
+        case QXmlStreamReader::Invalid:
+            return reader.error() == QXmlStreamReader::PrematureEndOfDocumentError ? MARKUP_LOAD_NOINPUT
+                                                                                   : MARKUP_LOAD_FAULT;
         default:
             break;
         }
     }
-    if (m_reader->hasError())
-        m_handler->Error();
-    m_handler->Finish();
-    return m_handler->Status();
+}
+
+int MarkupLoader::ParseRootName(const char* text, std::string& name)
+{
+    name.clear();
+    if (text == nullptr || text[0] == '\0')
+        return MARKUP_LOAD_NOINPUT;
+    QXmlStreamReader reader;
+    reader.setNamespaceProcessing(false);
+    reader.addData(QString::fromLatin1(text, static_cast<qsizetype>(strlen(text))));
+    RootNameScan scan(name);
+    ReadEvents(reader, scan);
+    if (scan.Status() != 0)
+        name.clear();
+    return scan.Status() != 0 ? MARKUP_LOAD_FAULT : MARKUP_LOAD_OK;
 }
 
 MarkupNode* MarkupLoader::TakeRoot()

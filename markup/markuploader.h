@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "ccobject.h"
 
@@ -39,6 +40,19 @@ public:
     // The parsed root element, detached and owned by the caller; null when
     // there is none or the loader is not valid.
     MarkupNode* TakeRoot();
+
+    // The root element's name of a text that Parse would load, read without
+    // building its tree (a bundle check needs no more): MARKUP_LOAD_OK with
+    // name set, or what Parse would give (name then empty). The reader reads
+    // the whole text all the same, so a text that Parse refuses is refused
+    // here too.
+    static int ParseRootName(const char* text, std::string& name);
+    // The first element's name of the text, read no further than that
+    // element's start tag, so that nothing after it is checked:
+    // MARKUP_LOAD_OK with name set; MARKUP_LOAD_NOINPUT when the text ends
+    // before one (more text may bring it); MARKUP_LOAD_FAULT when what
+    // comes before it is refused (a DTD, text that is not markup).
+    static int FirstElementName(const char* text, std::string& name);
 
 private:
     int ParseBytes(const char* bytes, size_t length);

@@ -27,15 +27,17 @@ int AppendName(CcDynStringList* list, const char* name)
     return list->Append(name) == 0 ? 0 : FPM_ERR_MEMORY;
 }
 
-// Whether the file's header loads with root "FPMBundle", by the root's name
-// alone: most files are packages, and a package needs no tree of its own
-// here (within a call the header is then parsed once for everyone).
-bool IsBundleFile(const char* path)
+// Whether the file's header is that of a bundle: with whole, whether it
+// loads with root "FPMBundle" (read and checked to its end, no tree built);
+// without, whether its first element is "FPMBundle", from its first lines,
+// for a caller that loads the header when it says yes. Most files are
+// packages, whose header the install parses once, later.
+bool IsBundleFile(const char* path, bool whole)
 {
     const int fd = plat::Open(path, plat::kOpenRead);
     if (fd < 0)
         return false;
-    const bool bundle = ReadHeaderRootName(fd) == fpmhdr::kBundle;
+    const bool bundle = (whole ? ReadHeaderRootName(fd) : ReadHeaderFirstName(fd)) == fpmhdr::kBundle;
     plat::Close(fd);
     return bundle;
 }
@@ -74,7 +76,8 @@ int FPMBundleManager::ExpandFile(const char* file, CcDynStringList* out)
 {
     if (file == nullptr || out == nullptr)
         return FPM_ERR_ARGUMENT;
-    if (!IsBundleFile(file))
+    // A header that does not load is no bundle: IsBundle tells, below.
+    if (!IsBundleFile(file, false))
         return AppendName(out, file);
     FPMPackageFile bundle(file);
     if (!IsBundle(bundle))
@@ -114,7 +117,7 @@ int FPMBundleManager::FillMember(TarEntry& entry, int fd, const char* path)
         return rc;
     // A bundle inside a bundle would expand without end; members are
     // package files only.
-    return IsBundleFile(path) ? FPM_ERR_UNSUPPORTED : 0;
+    return IsBundleFile(path, true) ? FPM_ERR_UNSUPPORTED : 0;
 }
 
 bool FPMBundleManager::IsBundle(const FPMPackage& package) const

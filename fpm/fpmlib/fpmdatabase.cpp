@@ -135,12 +135,11 @@ int FPMDatabase::AddTaken(FPMPackage& package)
     Changed();
     if (m_platformCheck && !package.MatchesPlatform())
         return FPM_ERR_PLATFORM;
-    MarkupNode* node = package.TakeNode();
-    if (node == nullptr || m_root == nullptr) {
-        delete node;
+    MarkupNode* node = m_root != nullptr ? package.TakeNode() : nullptr;
+    if (node == nullptr)
         return FPM_ERR_ARGUMENT;
-    }
     m_root->AppendChild(node);
+    package.SetNode(node);
     MarkStale();
     return 0;
 }

@@ -51,6 +51,10 @@ public:
     // the platform check refuses it, FPM_ERR_ARGUMENT when there is nothing
     // to copy, FPM_ERR_MEMORY.
     int Add(const FPMPackage& package);
+    // Add, taking over the package's tree rather than copying it (a
+    // borrowed tree is copied); the package then views the tree in the
+    // database, so it reads as before for as long as the entry stays.
+    int AddTaken(FPMPackage& package);
     // Add of every entry of other (in order); the last non-zero result.
     int AddAll(const FPMDatabase& other);
     // Adds every package of the file (a bundle gives the packages inside
@@ -120,9 +124,6 @@ private:
     void MarkStale();
     // Deletes one entry of this root: 0, or FPM_ERR_INTERNAL (logged).
     int DeleteEntry(MarkupNode* entry);
-    // Add, taking over the tree of a package about to go rather than
-    // copying it (a borrowed tree is copied).
-    int AddTaken(FPMPackage& package);
     int MergeFiles(MarkupNode* entry, const MarkupNode* patch);
     int MergeDependencies(MarkupNode* entry, const MarkupNode* patch, const char* name);
     int MergeSteps(MarkupNode* entry, const MarkupNode* patch);

@@ -13,8 +13,8 @@ namespace {
 // Bounds that keep the cache far below the memory an install may use: the
 // database of many packages is no package header and is not kept.
 constexpr size_t kMaxEntries = 16;
-constexpr size_t kMaxText = size_t{2} << 20;
-constexpr size_t kMaxTotalText = size_t{8} << 20;
+constexpr size_t kMaxText = size_t{8} << 20;
+constexpr size_t kMaxTotalText = size_t{16} << 20;
 
 struct Entry {
     std::string text;
@@ -55,35 +55,40 @@ FPMHeaderCacheScope::~FPMHeaderCacheScope()
 
 namespace {
 
-// Under the lock: the tree kept for the text, or null.
-const MarkupNode* FindLocked(const Cache& c, const char* text, size_t length)
+// Under the lock: the entry kept for the text, or the end.
+std::deque<Entry>::iterator FindLocked(Cache& c, const char* text, size_t length)
 {
     if (c.scopes == 0)
-        return nullptr;
-    for (const Entry& e : c.entries)
-        if (e.text.size() == length && std::memcmp(e.text.data(), text, length) == 0)
-            return e.root.get();
-    return nullptr;
+        return c.entries.end();
+    for (auto e = c.entries.begin(); e != c.entries.end(); ++e)
+        if (e->text.size() == length && std::memcmp(e->text.data(), text, length) == 0)
+            return e;
+    return c.entries.end();
 }
 
 } // namespace
 
-MarkupNode* FPMCachedHeader(const char* text, size_t length)
+MarkupNode* FPMTakeCachedHeader(const char* text, size_t length)
 {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
-    const MarkupNode* root = FindLocked(c, text, length);
-    return root != nullptr ? MarkupNode::Clone(root) : nullptr;
+    const auto e = FindLocked(c, text, length);
+    if (e == c.entries.end())
+        return nullptr;
+    MarkupNode* root = e->root.release();
+    c.total -= e->text.size();
+    c.entries.erase(e);
+    return root;
 }
 
 bool FPMCachedHeaderName(const char* text, size_t length, std::string& name)
 {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
-    const MarkupNode* root = FindLocked(c, text, length);
-    if (root == nullptr)
+    const auto e = FindLocked(c, text, length);
+    if (e == c.entries.end())
         return false;
-    name = MarkupNode::GetName(root);
+    name = MarkupNode::GetName(e->root.get());
     return true;
 }
 

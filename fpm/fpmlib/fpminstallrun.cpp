@@ -279,10 +279,12 @@ void FPMInstallRun::DatabasePass()
 {
     FPMStoredDatabase& database = m_manager.Database();
     for (size_t i = 0; i < m_packages.size() && !Failed(); ++i) {
-        const FPMInstallPackage* package = m_packages[i].get();
+        FPMInstallPackage* package = m_packages[i].get();
         if (package == nullptr)
             continue;
-        const int rc = package->IsPatch() ? database.PatchMerge(*package) : database.Add(*package);
+        // The package's tree moves into the database: its later steps read
+        // it there, and a large header is never held twice.
+        const int rc = package->IsPatch() ? database.PatchMerge(*package) : database.AddTaken(*package);
         if (rc != FPM_ERR_OK) {
             Fail(rc);
             FPMAppendPackageRow(m_results, rc, *package, m_packageFiles[i].c_str());

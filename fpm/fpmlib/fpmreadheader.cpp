@@ -56,13 +56,14 @@ public:
         return loader.TakeRoot();
     }
 
-    // Parse, or a copy of the tree of the same text parsed before in this
-    // call. Package and bundle headers only: the database is read once.
+    // Parse, or the tree of the same text parsed before in this call (a
+    // copy of it was kept then). Package and bundle headers only: the
+    // database is read once.
     MarkupNode* ParseOrCopy() const
     {
         if (m_limit == kFPMHeaderNoLimit)
             return Parse();
-        MarkupNode* root = FPMCachedHeader(m_text.GetBuffer(), m_text.Length());
+        MarkupNode* root = FPMTakeCachedHeader(m_text.GetBuffer(), m_text.Length());
         if (root != nullptr)
             return root;
         root = Parse();
@@ -71,20 +72,20 @@ public:
         return root;
     }
 
-    // The root's name, "" when the text does not load; the tree parsed for
-    // it is kept rather than copied.
+    // The root's name, "" when the text does not load; no tree is built
+    // for it.
     std::string RootName() const
     {
         std::string name;
         if (FPMCachedHeaderName(m_text.GetBuffer(), m_text.Length(), name))
             return name;
-        MarkupNode* root = Parse();
-        if (root == nullptr)
-            return name;
-        name = MarkupNode::GetName(root);
-        FPMKeepHeader(m_text.GetBuffer(), m_text.Length(), root);
+        MarkupLoader::ParseRootName(m_text.GetBuffer(), name);
         return name;
     }
+
+    // The first element's name of the text so far (MarkupLoader's
+    // FirstElementName).
+    int FirstName(std::string& name) const { return MarkupLoader::FirstElementName(m_text.GetBuffer(), name); }
 
 private:
     bool Beyond() const { return m_limit != kFPMHeaderNoLimit && m_read > m_limit; }
@@ -195,6 +196,29 @@ std::string ReadHeaderRootName(int fd, size_t limit)
     if (!CollectText(fd, text, consumed))
         return std::string();
     return text.RootName();
+}
+
+std::string ReadHeaderFirstName(int fd, size_t limit)
+{
+    // A piece at a time, until the reader has seen the first start tag: a
+    // header's first line holds it, after a declaration or comments at most.
+    HeaderText text(limit);
+    PieceReader reader(fd);
+    char piece[kPieceSize];
+    std::string name;
+    for (;;) {
+        const long n = reader.Next(piece);
+        if (n <= 0)
+            return std::string();
+        const HeaderText::Step step = text.Take(piece, static_cast<size_t>(n));
+        if (step == HeaderText::kFault)
+            return std::string();
+        const int rc = text.FirstName(name);
+        if (rc == MARKUP_LOAD_OK)
+            return name;
+        if (rc != MARKUP_LOAD_NOINPUT || step == HeaderText::kEnd)
+            return std::string();
+    }
 }
 
 MarkupNode* ReadHeader(gzFile stream, size_t limit)

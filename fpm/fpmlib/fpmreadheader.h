@@ -26,8 +26,12 @@ constexpr size_t kFPMHeaderNoLimit = 0;
 // last line, at the payload.
 MarkupNode* ReadHeader(int fd, size_t limit = kFPMHeaderTextLimit);
 // The name of that root element, "" when ReadHeader would give none; the
-// descriptor is left anywhere. Within a call (FPMHeaderCacheScope) the tree
-// is parsed once and kept for the reads that follow, never copied for this.
+// descriptor is left anywhere. The whole text is read and checked, but no
+// tree is built for it.
 std::string ReadHeaderRootName(int fd, size_t limit = kFPMHeaderTextLimit);
+// The header's first element's name, read from its first lines only: a
+// header that then fails to load still gives it. "" when there is none
+// within the limit; the descriptor is left anywhere.
+std::string ReadHeaderFirstName(int fd, size_t limit = kFPMHeaderTextLimit);
 // The same from a gzip stream, left after the last header line.
 MarkupNode* ReadHeader(gzFile stream, size_t limit = kFPMHeaderTextLimit);

@@ -185,9 +185,11 @@ TEST_F(ReadHeaderTest, GzipStreamRefusesDamageAndTheCap)
     EXPECT_EQ(ReadHeader(static_cast<gzFile>(nullptr)), nullptr);
 }
 
-// Within a call a header read again is a copy of the first tree, and only
-// of exactly the same text: a file changed in between (same length) reads
-// anew. Outside a call nothing is kept.
+// Within a call a header read again is the tree kept at its first read (a
+// copy, so the first reader's changes never show), and only of exactly the
+// same text: a file changed in between (same length) reads anew. The second
+// reader takes the kept tree over; a third parses again. Outside a call
+// nothing is kept.
 TEST_F(ReadHeaderTest, ACallKeepsParsedHeadersByTheirText)
 {
     const std::string first = HeaderText(kInner);
@@ -198,28 +200,30 @@ TEST_F(ReadHeaderTest, ACallKeepsParsedHeadersByTheirText)
         FPMHeaderCacheScope call;
         off_t position = -1;
         std::unique_ptr<MarkupNode> a(Read(first + payload));
-        std::unique_ptr<MarkupNode> b(Read(first + payload, &position));
         ASSERT_NE(a, nullptr);
+        // The copies are the readers' own.
+        MarkupNode::SetName(const_cast<MarkupNode*>(MarkupNode::FindPath(a.get(), "Name/*")), "changed");
+        std::unique_ptr<MarkupNode> b(Read(first + payload, &position));
         ASSERT_NE(b, nullptr);
         EXPECT_NE(a.get(), b.get());
         EXPECT_EQ(NameOf(b.get()), "pkg");
         EXPECT_EQ(position, static_cast<off_t>(first.size()));
-        // The copies are the readers' own.
-        MarkupNode::SetName(const_cast<MarkupNode*>(MarkupNode::FindPath(a.get(), "Name/*")), "changed");
+        EXPECT_EQ(std::unique_ptr<MarkupNode>(FPMTakeCachedHeader(first.data(), first.size())), nullptr);
         std::unique_ptr<MarkupNode> c(Read(first + payload));
         EXPECT_EQ(NameOf(c.get()), "pkg");
         std::unique_ptr<MarkupNode> d(Read(second + payload));
         EXPECT_EQ(NameOf(d.get()), "new");
-        EXPECT_NE(std::unique_ptr<MarkupNode>(FPMCachedHeader(first.data(), first.size())), nullptr);
+        EXPECT_NE(std::unique_ptr<MarkupNode>(FPMTakeCachedHeader(first.data(), first.size())), nullptr);
         // The database is read once a call and never kept.
         std::string third = first;
         third.replace(third.find("pkg"), 3, "set");
         std::unique_ptr<MarkupNode> set(Read(third, nullptr, kFPMHeaderNoLimit));
         ASSERT_NE(set, nullptr);
-        EXPECT_EQ(std::unique_ptr<MarkupNode>(FPMCachedHeader(third.data(), third.size())), nullptr);
+        EXPECT_EQ(std::unique_ptr<MarkupNode>(FPMTakeCachedHeader(third.data(), third.size())), nullptr);
+        std::unique_ptr<MarkupNode> e(Read(second + payload));
     }
     FPMHeaderCacheScope later;
-    EXPECT_EQ(std::unique_ptr<MarkupNode>(FPMCachedHeader(first.data(), first.size())), nullptr);
+    EXPECT_EQ(std::unique_ptr<MarkupNode>(FPMTakeCachedHeader(second.data(), second.size())), nullptr);
 }
 
 } // namespace

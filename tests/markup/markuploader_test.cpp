@@ -32,6 +32,46 @@ TEST_P(ParseTexts, BuildTheTree)
     EXPECT_EQ(Dump(loaded.root.get()), GetParam().tree);
 }
 
+// The name alone, read without a tree, is there exactly when the whole text
+// loads, and it is the name of the root that the parse builds.
+TEST_P(ParseTexts, RootNameAgreesWithTheParse)
+{
+    const Loaded loaded = Load(GetParam().text);
+    std::string name = "stale";
+    EXPECT_EQ(MarkupLoader::ParseRootName(GetParam().text, name), loaded.status);
+    EXPECT_EQ(name, loaded.status == 0 && loaded.root != nullptr ? loaded.root->GetName() : "");
+}
+
+struct FirstNameCase {
+    const char* text;
+    int status;
+    const char* name;
+};
+
+class FirstElementNames : public ::testing::TestWithParam<FirstNameCase> {};
+
+// Only what comes before the first start tag counts: the rest may be cut
+// off or broken.
+TEST_P(FirstElementNames, StopAtTheFirstStartTag)
+{
+    std::string name = "stale";
+    EXPECT_EQ(MarkupLoader::FirstElementName(GetParam().text, name), GetParam().status);
+    EXPECT_EQ(name, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FirstElementNames,
+    ::testing::Values(FirstNameCase{"<FPMBundle>\n\t<Name>", 0, "FPMBundle"},
+                      FirstNameCase{"<?xml version=\"1.0\"?>\n<!-- c -->\n<FPMHeader>\n", 0, "FPMHeader"},
+                      FirstNameCase{"<A><B>b</B><C></A>", 0, "A"},
+                      FirstNameCase{"<x:A xmlns:x=\"urn:x\">", 0, "x:A"},
+                      FirstNameCase{"", 2, ""},
+                      FirstNameCase{"\n\t", 2, ""},
+                      FirstNameCase{"<FPMHea", 2, ""},
+                      FirstNameCase{"<!-- unfinished", 2, ""},
+                      FirstNameCase{"text", 1, ""},
+                      FirstNameCase{"<!DOCTYPE A><A>x</A>", 1, ""}));
+
 INSTANTIATE_TEST_SUITE_P(
     Wellformed, ParseTexts,
     ::testing::Values(
@@ -123,6 +163,12 @@ TEST(MarkupLoad, NestingStopsAtSixtyFourElements)
     for (int i = 1; i < 64; ++i)
         path += "E/";
     EXPECT_STREQ(MarkupNode::GetName(ok.root->FindPath((path + "*").c_str())), "x");
+
+    std::string name;
+    EXPECT_EQ(MarkupLoader::ParseRootName(Nested(64).c_str(), name), 0);
+    EXPECT_EQ(name, "E");
+    EXPECT_EQ(MarkupLoader::ParseRootName(Nested(65).c_str(), name), 1);
+    EXPECT_EQ(name, "");
 
     Loaded deep = Load(Nested(100000));
     EXPECT_EQ(deep.status, 1);
