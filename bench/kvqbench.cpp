@@ -1,6 +1,7 @@
 // kvqbench - the package manager and the setup program against their
 // anchors, side by side.
 //   kvqbench [--short] [--files N] [--megabytes M] [--pairs P] [--dir DIR]
+//            [--small-files N] [--many-small-files N]
 // Each figure runs its own call and its anchor alternately (A B A B ...),
 // every one in a fresh child, after a sync, on a program-like tree of the
 // host's files copied at run time into a temporary directory under DIR
@@ -31,6 +32,7 @@
 #include "benchpayload.h"
 #include "benchrun.h"
 #include "benchsample.h"
+#include "benchsmallfiles.h"
 
 namespace fs = std::filesystem;
 using namespace bench;
@@ -45,6 +47,8 @@ struct Options {
     int database = 5000;       // the "one more install" database
     int scaleSmall = 1000;     // per-package time at scaleLarge against scaleSmall
     int scaleLarge = 20000;
+    int smallFiles = 20000;    // the package of many small files
+    int manySmallFiles = 100000;  // and of very many (0: none)
     std::string dir;
 };
 
@@ -131,13 +135,17 @@ private:
     }
     static std::string Home(const std::string& machine) { return machine + "/drive_c/WINDOWS"; }
 
-    // The peak memory counted is that of the bench package's installs.
-    double Install(const std::string& machine, const std::string& package, const char* driveSize = nullptr)
+    // The peak memory counted is that of the bench package's installs, of
+    // the small files' and of "extra" over the largest database.
+    double Install(const std::string& machine, const std::string& package, const char* driveSize = nullptr,
+                   double* peak = nullptr)
     {
         std::vector<std::string> args{"install", machine, package};
         if (driveSize != nullptr)
             args.emplace_back(driveSize);
-        return Timed([&] { return RunOp(args); }, package == m_payload.extra ? nullptr : &m_installPeak);
+        if (peak == nullptr && package != m_payload.extra)
+            peak = &m_installPeak;
+        return Timed([&] { return RunOp(args); }, peak);
     }
     std::string Installed(const std::string& package)
     {
@@ -173,6 +181,7 @@ private:
     double Memory(double limit) const { return m_memory ? limit : 0; }
 
     void InstallFigures();
+    void SmallFilesFigures();
     void UpgradeAndRemove();
     void Digests();
     void Databases();
@@ -187,6 +196,8 @@ private:
     std::vector<Figure> m_figures;
     const bool m_memory;
     double m_installPeak = 0;
+    double m_smallPeak = 0;    // the install of the small files
+    double m_manyPeak = 0;     // one more install at scaleLarge packages
     int m_counter = 0;
 };
 
@@ -236,6 +247,54 @@ void Bench::InstallFigures()
         RemoveTree(admin);
         return s;
     });
+}
+
+// Many small files: the header and the per-file work weigh more than the
+// bytes. The very many run fewer pairs (each step takes seconds).
+void Bench::SmallFilesFigures()
+{
+    auto figures = [&](int files, double extractorGoal, bool withTar, int pairs) {
+        SmallFiles small;
+        if (MakeSmallFiles(m_work, m_payload.tree, files, small) != 0)
+            std::exit(1);
+        auto ours = [&] {
+            const std::string m = Fresh("m");
+            const double s = Install(m, small.package, nullptr, files == m_options.smallFiles ? &m_smallPeak : nullptr);
+            RemoveTree(m);
+            return s;
+        };
+        auto extracted = [&](const std::vector<std::string>& tool, bool op) {
+            const std::string out = Fresh("x");
+            std::vector<std::string> argv = tool;
+            argv.push_back(out);
+            const double s = Timed([&] {
+                RunResult r = op ? RunOp(argv) : RunTool(argv);
+                if (r.ok && !op && !m_memory) {
+                    const RunResult sync = RunTool({"sync", "-f", out});
+                    r.ok = sync.ok;
+                    r.seconds += sync.seconds;
+                }
+                return r;
+            });
+            RemoveTree(out);
+            return s;
+        };
+        const std::string name = "install of " + std::to_string(files) + " small files";
+        const int saved = m_options.pairs;
+        m_options.pairs = pairs;
+        Figure extractor{name, "minimal extractor (gzread 64 KiB, open/write/close)", Memory(extractorGoal), {}, {}, {}};
+        Pairs(extractor, ours, [&] { return extracted({"extract", small.archive}, true); });
+        if (withTar) {
+            Figure tar{name, m_memory ? "tar -xzf" : "tar -xzf + sync -f of the target", 0.9, {}, {}, {}};
+            Pairs(tar, ours, [&] { return extracted({"tar", "-xzf", small.archive, "-C"}, false); });
+        }
+        m_options.pairs = saved;
+        RemoveTree(small.package);
+        RemoveTree(small.archive);
+    };
+    figures(m_options.smallFiles, 1.3, true, m_options.pairs);
+    if (m_options.manySmallFiles > 0)
+        figures(m_options.manySmallFiles, 1.5, false, std::max(3, m_options.pairs / 3));
 }
 
 std::string Bench::AdminTree()
@@ -320,6 +379,7 @@ void Bench::Databases()
 {
     // Machines whose database holds n packages; each install of "extra"
     // starts from the same database file.
+    std::string largeMachine;
     auto machine = [&](int n) {
         const std::string m = Fresh("db");
         RunOp({"dbload", m});   // seeds the machine
@@ -333,7 +393,7 @@ void Bench::Databases()
     auto installExtra = [&](const std::pair<std::string, std::string>& m) {
         CopyFile(m.second, Home(m.first) + "/kvqfpm.db");
         RemoveTree(m.first + "/drive_c/Extra");
-        return Install(m.first, m_payload.extra);
+        return Install(m.first, m_payload.extra, nullptr, m.first == largeMachine ? &m_manyPeak : nullptr);
     };
     const auto big = machine(m_options.database);
     Figure more{"one more install at " + std::to_string(m_options.database) + " packages",
@@ -344,6 +404,7 @@ void Bench::Databases()
               return Timed([&] { return RunOp({"dbload", big.first}); });
           });
     const auto large = machine(m_options.scaleLarge);
+    largeMachine = large.first;
     const auto small = machine(m_options.scaleSmall);
     Figure scale{"install time per package at " + std::to_string(m_options.scaleLarge),
                  "the same at " + std::to_string(m_options.scaleSmall), Memory(1.3), {}, {}, {}};
@@ -448,11 +509,25 @@ int Bench::Table() const
         std::snprintf(l, sizeof l, "%.1f", f.load);
         line(f.name, f.anchor, a, b, r, n, l, f.limit, ratio <= f.limit);
     }
-    std::snprintf(a, sizeof a, "%.1f MiB", m_installPeak);
-    std::printf("%-46s %-50s %9s %9s %6s %5s %5s %7s %s\n", "install peak memory", "", a, "", "", "", "", "< 32 MiB",
-                m_options.shortRun ? "(not judged)" : m_installPeak < 32 ? "pass" : "FAIL");
-    if (m_installPeak >= 32)
-        failed = true;
+    struct Peak {
+        std::string name;
+        double mib;
+        double limit;
+    };
+    const Peak peaks[] = {
+        {"install peak memory", m_installPeak, 32},
+        {"install of " + std::to_string(m_options.smallFiles) + " small files, peak memory", m_smallPeak, 64},
+        {"one more install at " + std::to_string(m_options.scaleLarge) + " packages, peak memory", m_manyPeak, 96},
+    };
+    for (const Peak& p : peaks) {
+        char goal[16];
+        std::snprintf(a, sizeof a, "%.1f MiB", p.mib);
+        std::snprintf(goal, sizeof goal, "<= %.0f MiB", p.limit);
+        std::printf("%-46s %-50s %9s %9s %6s %5s %5s %7s %s\n", p.name.c_str(), "", a, "", "", "", "", goal,
+                    m_options.shortRun ? "(not judged)" : p.mib <= p.limit ? "pass" : "FAIL");
+        if (p.mib > p.limit)
+            failed = true;
+    }
     return failed && !m_options.shortRun ? 1 : 0;
 }
 
@@ -467,6 +542,7 @@ int Bench::Run()
                  m_payload.files, static_cast<double>(m_payload.bytes) / (1 << 20), m_payload.medianBytes / 1024.0,
                  m_memory ? "in memory" : "on a disk", m_options.pairs, startLoad);
     InstallFigures();
+    SmallFilesFigures();
     UpgradeAndRemove();
     EndToEnd();
     Digests();
@@ -500,16 +576,23 @@ int main(int argc, char** argv)
             options.database = 500;
             options.scaleSmall = 100;
             options.scaleLarge = 2000;
+            options.smallFiles = 500;
+            options.manySmallFiles = 0;
         } else if (a == "--files" && value) {
             options.files = std::atoi(argv[++i]);
         } else if (a == "--megabytes" && value) {
             options.megabytes = std::atoi(argv[++i]);
+        } else if (a == "--small-files" && value) {
+            options.smallFiles = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--many-small-files" && value) {
+            options.manySmallFiles = std::max(0, std::atoi(argv[++i]));
         } else if (a == "--dir" && value) {
             options.dir = argv[++i];
         } else if (a == "--pairs" && value) {
             options.pairs = std::max(3, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: kvqbench [--short] [--files N] [--megabytes M] [--pairs P] [--dir DIR]\n");
+            std::fprintf(stderr, "usage: kvqbench [--short] [--files N] [--megabytes M] [--pairs P] [--dir DIR]\n"
+                                 "                [--small-files N] [--many-small-files N]\n");
             return 2;
         }
     }

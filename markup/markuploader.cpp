@@ -152,6 +152,13 @@ private:
     bool m_seen = false;
 };
 
+// The whole text to a reader of its own, as the loader's reader gets it.
+void Feed(QXmlStreamReader& reader, const char* text)
+{
+    reader.setNamespaceProcessing(false);
+    reader.addData(QString::fromLatin1(text, static_cast<qsizetype>(strlen(text))));
+}
+
 }  // namespace
 
 int MarkupLoader::ParseBytes(const char* bytes, size_t length)
@@ -174,8 +181,7 @@ int MarkupLoader::FirstElementName(const char* text, std::string& name)
     if (text == nullptr || text[0] == '\0')
         return MARKUP_LOAD_NOINPUT;
     QXmlStreamReader reader;
-    reader.setNamespaceProcessing(false);
-    reader.addData(QString::fromLatin1(text, static_cast<qsizetype>(strlen(text))));
+    Feed(reader, text);
     std::string buffer;
     for (;;) {
         switch (reader.readNext()) {
@@ -199,8 +205,7 @@ int MarkupLoader::ParseRootName(const char* text, std::string& name)
     if (text == nullptr || text[0] == '\0')
         return MARKUP_LOAD_NOINPUT;
     QXmlStreamReader reader;
-    reader.setNamespaceProcessing(false);
-    reader.addData(QString::fromLatin1(text, static_cast<qsizetype>(strlen(text))));
+    Feed(reader, text);
     RootNameScan scan(name);
     ReadEvents(reader, scan);
     if (scan.Status() != 0)
