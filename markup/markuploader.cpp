@@ -6,6 +6,7 @@
 #include <string>
 #include <new>
 
+#include "ccstring.h"
 #include "markuphandler.h"
 #include "platfile.h"
 #include "platmemory.h"
@@ -161,7 +162,14 @@ void Feed(QXmlStreamReader& reader, const char* text)
 
 }  // namespace
 
-int MarkupLoader::ParseBytes(const char* bytes, size_t length)
+int MarkupLoader::ParseReleasing(CcString& text)
+{
+    if (text.GetBuffer() == nullptr || text.GetBuffer()[0] == '\0')
+        return MARKUP_LOAD_NOINPUT;
+    return ParseBytes(text.GetBuffer(), strlen(text.GetBuffer()), &text);
+}
+
+int MarkupLoader::ParseBytes(const char* bytes, size_t length, CcString* release)
 {
     if (m_reader == nullptr || m_handler == nullptr)
         return MARKUP_LOAD_NOREADER;
@@ -171,6 +179,8 @@ int MarkupLoader::ParseBytes(const char* bytes, size_t length)
     // One character per byte; the reader then never looks at an encoding
     // declaration, so the bytes come back unchanged through toLatin1.
     m_reader->addData(QString::fromLatin1(bytes, static_cast<qsizetype>(length)));
+    if (release != nullptr)
+        release->Free();
     ReadEvents(*m_reader, *m_handler);
     return m_handler->Status();
 }

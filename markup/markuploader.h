@@ -12,6 +12,7 @@
 
 #include "ccobject.h"
 
+class CcString;
 class MarkupHandler;
 class MarkupNode;
 class QXmlStreamReader;
@@ -34,6 +35,10 @@ public:
     // The text ends at its terminating zero; length is not used (-1 is
     // allowed). A fault keeps the elements built before it in the tree.
     int Parse(const char* text, int length);
+    // Parse of the string's text, which is freed as soon as the reader holds
+    // its own copy: a large text (the package database) is then not kept
+    // beside the tree being built.
+    int ParseReleasing(CcString& text);
     // Reads the file's bytes through the platform layer, then parses them
     // as Parse does; a file that cannot be read gives MARKUP_LOAD_FAULT.
     int ParseFile(const char* path);
@@ -55,7 +60,7 @@ public:
     static int FirstElementName(const char* text, std::string& name);
 
 private:
-    int ParseBytes(const char* bytes, size_t length);
+    int ParseBytes(const char* bytes, size_t length, CcString* release = nullptr);
 
     QXmlStreamReader* m_reader;  // owned
     MarkupHandler* m_handler;    // owned

@@ -59,10 +59,15 @@ public:
     // Parse, or the tree of the same text parsed before in this call (a
     // copy of it was kept then). Package and bundle headers only: the
     // database is read once.
-    MarkupNode* ParseOrCopy() const
+    MarkupNode* ParseOrCopy()
     {
-        if (m_limit == kFPMHeaderNoLimit)
-            return Parse();
+        // The database's text goes as soon as the reader has it.
+        if (m_limit == kFPMHeaderNoLimit) {
+            MarkupLoader loader;
+            if (loader.ParseReleasing(m_text) != MARKUP_LOAD_OK)
+                return nullptr;
+            return loader.TakeRoot();
+        }
         MarkupNode* root = FPMTakeCachedHeader(m_text.GetBuffer(), m_text.Length());
         if (root != nullptr)
             return root;

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "ccstring.h"
 #include "markuploader.h"
 #include "markupnode.h"
 #include "markuptesttree.h"
@@ -136,6 +137,24 @@ TEST(MarkupLoad, NullTextAndOneParse)
     EXPECT_EQ(Dump(root.get()), "A[\"a\"]");
     EXPECT_EQ(root->GetParent(), nullptr);
     EXPECT_EQ(loader.TakeRoot(), nullptr);
+}
+
+// The text is given back once the reader holds it; the tree is the same as
+// Parse builds, a fault keeps what was built before it.
+TEST(MarkupLoad, ParseReleasingFreesTheText)
+{
+    for (const char* text : {"<A><B>b</B><C/></A>", "<A><B>b</B><C></A>"}) {
+        CcString owned;
+        ASSERT_EQ(owned.Assign(text), 0);
+        MarkupLoader loader;
+        EXPECT_EQ(loader.ParseReleasing(owned), Load(text).status) << text;
+        EXPECT_EQ(owned.Length(), 0u);
+        std::unique_ptr<MarkupNode> root(loader.TakeRoot());
+        EXPECT_EQ(Dump(root.get()), Dump(Load(text).root.get())) << text;
+    }
+    CcString empty;
+    MarkupLoader loader;
+    EXPECT_EQ(loader.ParseReleasing(empty), MARKUP_LOAD_NOINPUT);
 }
 
 TEST(MarkupLoad, AnUntakenTreeGoesWithTheLoader)
