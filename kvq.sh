@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # The two README commands:
-#   bash kvq.sh run    install what is missing, build, run the main job
-#   bash kvq.sh test   install what is missing, build both presets, run every test
-#                      (and the bench's short form, which judges no figure)
-#   bash kvq.sh bench  build, then the package manager against its anchors
-#   bash kvq.sh fuzz SECONDS [TARGET...]
-#                      build the fuzz preset, run each fuzz target (all by default) that long
-#   bash kvq.sh shots [dir]  pictures of the wizards' pages (default docs/shots)
+#   bash kvq.sh run [--keep DIR]
+#                      install what building the sample needs, build it, install it silently
+#                      into a new machine root; --keep DIR makes DIR that root and keeps it
+#   bash kvq.sh test [--huge-pages]
+#                      install what the tests need, build both presets, run every test (and the
+#                      bench's short form, which judges no figure) and each fuzz target;
+#                      --huge-pages turns transparent huge pages on for the run (root only)
+# The others:
+#   bash kvq.sh bench [kvqbench options]   build, then the package manager against its anchors
+#   bash kvq.sh fuzz SECONDS [TARGET...]   build the fuzz preset, run each fuzz target (all by default) that long
+#   bash kvq.sh shots [DIR]                pictures of the wizards' pages (default docs/shots)
 set -euo pipefail
+caller_dir=$PWD
 cd "$(dirname "$0")"
 top=$(pwd)
 
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev zlib1g-dev locales tzdata
-  clang libclang-rt-14-dev
-  # The tests of the real setup window: a display server, typed keys and
-  # clicks, the close box's message, the fonts of every language.
+# What building and running the sample needs.
+packages=(cmake make g++ qt6-base-dev zlib1g-dev)
+# What the tests need besides: GoogleTest, the locale layer's locales and
+# time zones, clang and its runtime for the fuzz programs, and for the tests
+# of the real setup window a display server, typed keys and clicks, the
+# close box's message and the fonts of every language.
+test_packages=(pkg-config libgtest-dev libgmock-dev locales tzdata clang libclang-rt-14-dev
   xvfb xdotool libxcb1-dev fonts-noto-cjk)
 
 # Wanted, not needed: the build runs without them (ccache: the compiler cache;
@@ -35,9 +43,10 @@ apt_install() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" </dev/null
 }
 
+# install_missing PACKAGE...: those missing, with the optional ones.
 install_missing() {
   local missing=() optional=()
-  mapfile -t missing < <(missing_of "${packages[@]}")
+  mapfile -t missing < <(missing_of "$@")
   mapfile -t optional < <(missing_of "${optional_packages[@]}")
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]} ${optional[*]}"
@@ -50,22 +59,38 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# Transparent huge pages for the test command's builds and tests, where the
-# host lets us set them (root, a writable sysfs), and back to what they were
-# at its end. On the virtual machines this project is built on a page fault
-# costs 20-40 us, ten times a bare machine's, and more when several cores
-# fault at once; a compile of a test file takes 40000 of them (its 180 MB),
-# with huge pages 5600: a build on two cores took a third less time.
+# Transparent huge pages for the test command's builds and tests, when its
+# caller asks (--huge-pages) and the host lets us set them (root, a writable
+# sysfs), and back to what they were at its end, also when it is stopped by
+# a signal. The setting is the whole host's. On the virtual machines this
+# project is built on a page fault costs 20-40 us, ten times a bare
+# machine's, and more when several cores fault at once; a compile of a test
+# file takes 40000 of them (its 180 MB), with huge pages 5600: a build on two
+# cores took a third less time.
 thp_file=/sys/kernel/mm/transparent_hugepage/enabled
 thp_before=""
-thp_restore() { if [ -n "$thp_before" ]; then echo "$thp_before" >"$thp_file" 2>/dev/null || true; fi; }
+thp_restore() {
+  if [ -n "$thp_before" ]; then
+    echo "$thp_before" >"$thp_file" 2>/dev/null || true
+    echo "== transparent huge pages: $thp_before again"
+    thp_before=""
+  fi
+}
 thp_always() {
   local now
-  now=$(sed -n 's/.*\[\(.*\)\].*/\1/p' "$thp_file" 2>/dev/null) || return 0
-  if [ -n "$now" ] && [ "$now" != always ] && echo always 2>/dev/null >"$thp_file"; then
+  now=$(sed -n 's/.*\[\(.*\)\].*/\1/p' "$thp_file" 2>/dev/null) || now=""
+  if [ -z "$now" ]; then
+    echo "== transparent huge pages: not on this host, left alone"
+  elif [ "$now" = always ]; then
+    echo "== transparent huge pages: always already"
+  elif echo always 2>/dev/null >"$thp_file"; then
     thp_before=$now
     trap thp_restore EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
     echo "== transparent huge pages: always for this run (were: $now)"
+  else
+    echo "== transparent huge pages: cannot be set here (not root?), left at $now"
   fi
 }
 
@@ -86,22 +111,19 @@ cache_stats() {
   fi
 }
 
+# Configure (with the tests) and build a preset.
 build() {
   local preset=$1
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DKVQ_TESTS=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 }
 
-# The tests that wait out a 30 or 40 s timeout on purpose (the package
-# manager's and the run lock's), by name: they run beside the others, so that
-# their waits hold no core.
-waiting_tests='^(LockContention\.|FpmBusy$|Locks/BusyRun\.)'
-# The tests of the wizards (the label of their program) and of the real setup
-# window (by name) spend most of their time waiting for the wizards' 2 s polls
-# of their workers, a fifth of it on a core: they run beside the others too,
-# as many at a time as there are cores.
-polling_label=wizard
-polling_tests='SetupWindow'
+# The tests labelled waits wait out a 30 or 40 s timeout on purpose (the
+# package manager's and the run lock's), those labelled polls wait for the
+# wizards' 2 s polls of their workers, a fifth of it on a core: both run
+# beside the others, so that their waits hold no core. The labels are set
+# where the tests are declared (tests/*/CMakeLists.txt).
+beside='^(waits|polls)$'
 
 # The tests' machines live in memory where the host has a tmpfs: their
 # syncs then wait on no disk, and the kills the tests make keep what was
@@ -114,20 +136,17 @@ run_tests() {
   plog=$(mktemp "${TMPDIR:-/tmp}/kvq-polling.XXXXXX")
   (
     [ -n "$tmp" ] && export TMPDIR=$tmp
-    ctest --preset "$preset" -R "$waiting_tests" --no-tests=ignore -j 16 >"$log" 2>&1
+    ctest --preset "$preset" -L '^waits$' --no-tests=ignore -j 16 >"$log" 2>&1
   ) &
   local waiting=$!
   (
     [ -n "$tmp" ] && export TMPDIR=$tmp
-    r=0
-    ctest --preset "$preset" -L "$polling_label" --no-tests=ignore -j "$jobs" || r=1
-    ctest --preset "$preset" -R "$polling_tests" --no-tests=ignore -j "$jobs" || r=1
-    exit $r
+    ctest --preset "$preset" -L '^polls$' --no-tests=ignore -j "$jobs"
   ) >"$plog" 2>&1 &
   local polling=$!
   (
     [ -n "$tmp" ] && export TMPDIR=$tmp
-    ctest --preset "$preset" -E "$waiting_tests|$polling_tests" -LE "$polling_label" -j "$jobs"
+    ctest --preset "$preset" -LE "$beside" -j "$jobs"
   ) || rc=$?
   wait "$polling" || polled=$?
   wait "$waiting" || waited=$?
@@ -194,11 +213,33 @@ fuzz_run() {
   return $failed
 }
 
+# The sample's build alone: the program, its wizard library and the
+# distribution; the tests stay configured where what they build with is
+# installed.
+build_sample() {
+  local tests=ON
+  [ -z "$(missing_of pkg-config libgtest-dev libgmock-dev libxcb1-dev)" ] || tests=OFF
+  cmake --preset default -DKVQ_TESTS=$tests >/dev/null
+  cmake --build --preset default -j "$jobs" --target setup qvxwizard sample_dist
+}
+
+# main_job [DIR]: the sample installed silently into a new machine root, DIR
+# when given (kept), else a temporary one (deleted at the end).
 main_job() {
-  build default
+  local keep=${1:-}
+  build_sample
   local sample="$top/build/default/dist/sample/dist"
-  machine=$(mktemp -d "${TMPDIR:-/tmp}/kvq-machine.XXXXXX")
-  trap 'rm -rf "$machine"' EXIT
+  if [ -n "$keep" ]; then
+    if [ -e "$keep" ] && [ -n "$(ls -A "$keep" 2>/dev/null)" ]; then
+      echo "== $keep is not empty: give a new or empty directory to keep the machine root in" >&2
+      return 2
+    fi
+    mkdir -p "$keep"
+    machine=$(cd "$keep" && pwd)
+  else
+    machine=$(mktemp -d "${TMPDIR:-/tmp}/kvq-machine.XXXXXX")
+    trap 'rm -rf "$machine"' EXIT
+  fi
   export KVQ_MACHINE="$machine"
   # The sample distribution in C:\dist, with the program as setup.exe.
   local dist="$machine/drive_c/dist"
@@ -215,10 +256,12 @@ main_job() {
   echo "== machine root"
   (cd "$machine" && find . -mindepth 1 -path ./drive_c/dist -prune -o -print | sort)
   # After a success the log lies in the target, else in the temporary directory.
-  local log="$machine/drive_c/Program Files/KV Quorvane/qvxinstall.log"
+  local target="$machine/drive_c/Program Files/KV Quorvane"
+  local log="$target/qvxinstall.log"
   [ -f "$machine/drive_c/WINDOWS/TEMP/qvxinstall.log" ] && log="$machine/drive_c/WINDOWS/TEMP/qvxinstall.log"
   echo "== install log"
   cat "$log" 2>/dev/null || echo "(no install log)"
+  if [ -n "$keep" ]; then kept_hints "$machine" "$target" "$log"; fi
   local success
   success=$(sed -n 's/^SID_INSTALL_SUCCESS=//p' "$sample/setup_en.loc")
   if [ "$(tail -n 1 "$log" 2>/dev/null)" != "$success" ]; then
@@ -226,6 +269,26 @@ main_job() {
     return 1
   fi
   echo "== $success"
+}
+
+quoted() { printf '%q' "$1"; }
+
+# What to do with a kept machine root, as commands to paste.
+kept_hints() {
+  local machine=$1 target=$2 log=$3
+  cat <<HINTS
+== the machine root is kept in $machine
+Look at it:
+  find $(quoted "$machine") | sort
+  cat $(quoted "$log")
+  cat $(quoted "$machine/registry/HKLM.reg")
+  cat $(quoted "$machine/drive_c/WINDOWS/kvqfpm.db")
+Run setup in it (the console install, the console uninstall from the target, the silent uninstall):
+  export KVQ_MACHINE=$(quoted "$machine")
+  cd $(quoted "$machine/drive_c/dist") && ./setup.exe -t
+  cd $(quoted "$target") && ./setup.exe -t -r
+  cd $(quoted "$target") && ./setup.exe -s -r
+HINTS
 }
 
 # The wizards under Xvfb on the built sample, in a fresh machine root for each
@@ -284,12 +347,26 @@ shots() {
 
 case "${1:-}" in
   run)
-    install_missing
-    main_job
+    keep=""
+    case "${2:-}" in
+      --keep)
+        keep=${3:?usage: bash kvq.sh run [--keep DIR]}
+        [[ $keep == /* ]] || keep=$caller_dir/$keep
+        ;;
+      "") ;;
+      *) echo "usage: bash kvq.sh run [--keep DIR]" >&2; exit 2 ;;
+    esac
+    install_missing "${packages[@]}"
+    main_job "$keep"
     ;;
   test)
-    install_missing
-    thp_always
+    case "${2:-}" in
+      --huge-pages) huge_pages=1 ;;
+      "") huge_pages="" ;;
+      *) echo "usage: bash kvq.sh test [--huge-pages]" >&2; exit 2 ;;
+    esac
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    [ -z "$huge_pages" ] || thp_always
     cache_zero
     timed bash "$top/tools/check-file-calls.sh"
     timed build default
@@ -303,23 +380,23 @@ case "${1:-}" in
     echo "== times:$phase_times"
     ;;
   fuzz)
-    install_missing
+    install_missing "${packages[@]}" "${test_packages[@]}"
     build fuzz
     shift
     fuzz_run "${1:?usage: bash kvq.sh fuzz SECONDS [TARGET...]}" "${@:2}"
     ;;
   bench)
-    install_missing
+    install_missing "${packages[@]}" "${test_packages[@]}"
     build default
     shift
     "$top/build/default/bench/kvqbench" "$@"
     ;;
   shots)
-    install_missing
+    install_missing "${packages[@]}" "${test_packages[@]}"
     shots "${2:-}"
     ;;
   *)
-    echo "usage: bash kvq.sh run|test|bench|fuzz|shots [dir]" >&2
+    echo "usage: bash kvq.sh run [--keep DIR] | test [--huge-pages] | bench [options] | fuzz SECONDS [TARGET...] | shots [DIR]" >&2
     exit 2
     ;;
 esac

@@ -8,6 +8,9 @@
 #   TEST_ENV         the tests' environment, as a ;-list of NAME=VALUE (| for ;)
 #   TEST_SPLIT       a regular expression of suite names, or empty
 #   TEST_LABELS      the tests' labels (| for ;), or empty
+#   TEST_SUITE_LABELS  labels given by suite name (| for ;), each with
+#                    TEST_SUITE_LABEL_<label>, a regular expression of the
+#                    suite names that carry it
 string(REPLACE "|" ";" _env "${TEST_ENV}")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env ${_env} ${TEST_EXECUTABLE} --gtest_list_tests
@@ -23,14 +26,22 @@ endif()
 set(_script "")
 set(_suites 0)
 set(_properties "WORKING_DIRECTORY [==[${TEST_WORKDIR}]==] ENVIRONMENT [==[${_env}]==]")
-if(TEST_LABELS)
-  string(REPLACE "|" ";" _labels "${TEST_LABELS}")
-  string(APPEND _properties " LABELS [==[${_labels}]==]")
-endif()
+string(REPLACE "|" ";" _labels "${TEST_LABELS}")
+string(REPLACE "|" ";" _suite_labels "${TEST_SUITE_LABELS}")
 macro(_kvq_add_test name filter)
+  set(_these ${_labels})
+  foreach(_label IN LISTS _suite_labels)
+    if(_suite MATCHES "${TEST_SUITE_LABEL_${_label}}")
+      list(APPEND _these ${_label})
+    endif()
+  endforeach()
+  set(_these_properties "${_properties}")
+  if(_these)
+    string(APPEND _these_properties " LABELS [==[${_these}]==]")
+  endif()
   string(APPEND _script
     "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES ${_properties})\n")
+    "set_tests_properties([==[${name}]==] PROPERTIES ${_these_properties})\n")
 endmacro()
 set(_split FALSE)
 string(REPLACE "\n" ";" _lines "${_listing}")

@@ -76,18 +76,30 @@ endfunction()
 
 set(KVQ_TEST_ENVIRONMENT "LC_ALL=C;QT_QPA_PLATFORM=offscreen")
 
-# kvq_suite_tests(<target> [SPLIT <regex>] [LABELS <label>...])
+# kvq_suite_tests(<target> [SPLIT <regex>] [LABELS <label>...]
+#                 [SUITE_LABELS <label> <regex> [<label> <regex>]...])
 # One ctest test per test suite of a GoogleTest program, listed after each
 # build. A sanitized program's start costs a tenth of a second or more, more
 # than most tests take, so the tests of a suite share a process. The suites
 # that SPLIT matches run one ctest test per test, named <suite>.<test>: long
 # tests, which ctest then spreads over the cores, and tests that wait out a
-# timeout, which the test command runs beside the others by name.
+# timeout. LABELS label every test of the program; SUITE_LABELS label the
+# tests of the suites each regex matches. The test command runs the labels
+# `waits` (tests that wait out a timeout) and `polls` (tests that wait for
+# the wizards' polls) beside the others.
 function(kvq_suite_tests target)
-  cmake_parse_arguments(ARG "" "SPLIT" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SPLIT" "LABELS;SUITE_LABELS" ${ARGN})
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   string(REPLACE ";" "|" env "${KVQ_TEST_ENVIRONMENT}")
   string(REPLACE ";" "|" labels "${ARG_LABELS}")
+  set(suite_labels "")
+  set(suite_label_defs "")
+  while(ARG_SUITE_LABELS)
+    list(POP_FRONT ARG_SUITE_LABELS label regex)
+    list(APPEND suite_labels ${label})
+    list(APPEND suite_label_defs -D "TEST_SUITE_LABEL_${label}=${regex}")
+  endwhile()
+  string(REPLACE ";" "|" suite_labels "${suite_labels}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -D TEST_EXECUTABLE=$<TARGET_FILE:${target}>
@@ -96,17 +108,19 @@ function(kvq_suite_tests target)
       -D TEST_ENV=${env}
       -D TEST_SPLIT=${ARG_SPLIT}
       -D TEST_LABELS=${labels}
+      -D TEST_SUITE_LABELS=${suite_labels}
+      ${suite_label_defs}
       -P ${PROJECT_SOURCE_DIR}/cmake/KvqSuiteList.cmake
     BYPRODUCTS ${ctest_file}
     VERBATIM)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})
 endfunction()
 
-# kvq_tests(<name> DEPS <targets>... [SPLIT <regex>])
+# kvq_tests(<name> DEPS <targets>... [SPLIT <regex>] [SUITE_LABELS <label> <regex>...])
 # One GoogleTest executable per tests/ folder, every .cpp in it; a ctest test
 # per suite, or per test for the suites that SPLIT matches (kvq_suite_tests).
 function(kvq_tests name)
-  cmake_parse_arguments(ARG "" "SPLIT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SPLIT" "DEPS;SUITE_LABELS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -115,7 +129,7 @@ function(kvq_tests name)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  kvq_suite_tests(${name} SPLIT "${ARG_SPLIT}")
+  kvq_suite_tests(${name} SPLIT "${ARG_SPLIT}" SUITE_LABELS ${ARG_SUITE_LABELS})
 endfunction()
 
 # kvq_test_paths(<target> <PUBLIC|PRIVATE> <NAME> <TARGET:t|BUILD:path|SOURCE:path>...)
