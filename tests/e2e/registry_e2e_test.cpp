@@ -14,6 +14,7 @@
 #include "platshelllink.h"
 #include "platsysinfo.h"
 #include "sampleinstall.h"
+#include "samplestrings.h"
 #include "texthas.h"
 
 namespace {
@@ -233,5 +234,32 @@ TEST_F(RegistryRun, WithoutCommonProgramsNothingIsMadeInTheDistribution)
     ExpectSame(dist, after);
     EXPECT_FALSE(Exists(kGroup));
 }
+
+// The program group's Readme shortcut leads to the readme of the run's
+// language, which the product's package installs in the target: the link
+// is the one named by the language's string file, and its target is there
+// with the distribution's text.
+class ReadmeLink : public RegistryRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReadmeLink, LeadsToTheReadmeOfTheRunsLanguage)
+{
+    const std::string code = GetParam();
+    const auto strings = sample::Entries(std::string(KVQ_SAMPLE_BUILD) + "/setup_" + code + ".loc");
+    Run({"-s", "-l", code});
+    ASSERT_TRUE(EndsWith(RunLog(), sample::Text(strings, "SID_INSTALL_SUCCESS") + "\n")) << RunLog();
+    const std::string readme = std::string(kTarget) + "\\readme_" + code + ".txt";
+    const std::string name = sample::Text(strings, "SID_GUI_INSTALL_README") + ".lnk";
+    const V entries = GroupEntries();
+    ASSERT_NE(std::find(entries.begin(), entries.end(), name), entries.end()) << name;
+    EXPECT_EQ(ReadLink(std::string(kGroup) + "\\" + name).target, readme);
+    EXPECT_EQ(ReadFile(readme), sample::ReadText(std::string(KVQ_SAMPLE_BUILD) + "/readme_" + code + ".txt"));
+
+    // The standard uninstall takes it with the product's package.
+    Run({"-s", "-r"});
+    EXPECT_FALSE(Exists(readme));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReadmeLink, ::testing::Values("en", "de"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
