@@ -152,6 +152,10 @@ public:
 
     bool All() const { return only_ == "all"; }
 
+    // Ends the wizards shown so far: each holds the machine's run lock
+    // until it goes, and the next would wait for it and show its refusal.
+    void CloseWizards() { wizards_.clear(); }
+
 private:
     std::string dir_;
     std::string prefix_;
@@ -277,8 +281,10 @@ int main(int argc, char** argv)
             Uninstall(shots);
         } else {
             NewInstall(shots);
-            if (shots.All())
+            if (shots.All()) {
+                shots.CloseWizards();
                 Upgrade(shots);
+            }
         }
         result = shots.failures == 0 ? 0 : 1;
     }
