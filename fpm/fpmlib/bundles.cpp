@@ -63,8 +63,10 @@ int FPMBundleManager::Expand(CcDynStringList* files)
     int result = 0;
     for (int32_t i = 0; i < files->Count(); ++i) {
         const int rc = ExpandFile(files->GetAt(i), &expanded);
-        if (rc != 0)
+        if (rc != 0) {
             result = rc;
+            m_failedFile.Assign(files->GetAt(i));
+        }
     }
     *files = expanded;
     if (files->GetStatus() != 0)

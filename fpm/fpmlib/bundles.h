@@ -25,6 +25,8 @@ public:
     // members, every other file as it is. A failing file does not stop the
     // others; the last failure is returned (FPM_ERR_ARGUMENT for no list).
     int Expand(CcDynStringList* files);
+    // The file of that last failure; empty while none failed.
+    const char* GetFailedFile() const { return m_failedFile.GetBuffer(); }
     // Appends the file itself when it is no bundle (or cannot be read as a
     // package: whoever opens it next reports that), else one temporary file
     // per member. A damaged payload fails with the reader's code
@@ -51,4 +53,5 @@ private:
     int FillMember(TarEntry& entry, int fd, const char* path);
 
     Transfs m_transfs;
+    CcString m_failedFile;
 };

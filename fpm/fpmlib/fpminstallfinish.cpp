@@ -42,7 +42,9 @@ void FPMInstallRun::RollBack(Transfs& transfs)
 // The files and the database are as before the install.
 void FPMInstallRun::AfterRollBack()
 {
-    for (int32_t i = m_results->Count() - 1; i >= 0; --i)
+    // Only this call's success rows go: a caller that gathers the rows of
+    // several calls in one list keeps those of the calls that succeeded.
+    for (int32_t i = m_results->Count() - 1; i >= m_firstRow; --i)
         if (m_results->GetAt(i)->code == FPM_ERR_OK)
             m_results->RemoveAt(i);
     // The packages that were to be replaced are back: restart what their

@@ -43,7 +43,8 @@ int FPManager::InstallFile(const char* file, const CcDynStringList* reinstallChe
 }
 
 FPMInstallRun::FPMInstallRun(FPManager& manager, FPMResultList* results, CcProgress* progress)
-    : m_manager(manager), m_results(results), m_progress(progress), m_plan(1), m_result(0)
+    : m_manager(manager), m_results(results), m_firstRow(results->Count()), m_progress(progress), m_plan(1),
+      m_result(0)
 {
 }
 
@@ -113,8 +114,12 @@ int FPMInstallRun::Run(const CcDynStringList& files, const CcDynStringList* rein
     CcDynStringList expanded;
     expanded = files;
     int rc = bundles.Expand(&expanded);
-    if (rc != FPM_ERR_OK)
+    if (rc != FPM_ERR_OK) {
+        // The bundle's row, as a package file that cannot be opened has one.
+        const FPMResult failure = FPM_RESULT(rc, "", "", bundles.GetFailedFile(), "", 0);
+        m_results->Append(&failure);
         return rc;
+    }
     if (!FPMStepOrAbort(m_progress, m_results) || !FPMNextStageOrAbort(m_progress, m_results))
         return FPM_ERR_ABORTED;
     const int32_t fileCount = expanded.Count();

@@ -64,6 +64,8 @@ private:
 
     FPManager& m_manager;
     FPMResultList* m_results;
+    // The rows before this call's: the caller's, which a rollback leaves.
+    int32_t m_firstRow;
     CcProgress* m_progress;
     FPMResultList m_plan;
     // The packages opened for install, and the file each came from; a slot

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fpmcodes.h"
+#include "fpmconfig.h"
 #include "platfile.h"
 
 namespace {
@@ -69,7 +70,28 @@ int FPMPackageFile::Rewind()
 int FPMPackageFile::NextEntry(TarEntry& entry)
 {
     const int rc = OpenPayload();
-    return rc != 0 ? rc : TarReader::Next(entry);
+    if (rc != 0)
+        return rc;
+    const bool wasOk = IsOk();
+    const int next = TarReader::Next(entry);
+    LogDamage(wasOk);
+    return next;
+}
+
+int FPMPackageFile::PayloadFailure()
+{
+    const bool wasOk = IsOk();
+    const int rc = StreamFailure();
+    LogDamage(wasOk);
+    return rc;
+}
+
+// Once, as the stream is first judged damaged.
+void FPMPackageFile::LogDamage(bool wasOk) const
+{
+    const char* damage = StreamMessage();
+    if (wasOk && !IsOk() && damage != nullptr)
+        FPM_LOG("Damaged payload in %s: %s\n", m_path.GetBuffer(), damage);
 }
 
 void FPMPackageFile::Close()

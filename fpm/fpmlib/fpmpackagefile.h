@@ -23,8 +23,12 @@ public:
     // the first entry.
     int Rewind();
     // Opens the payload if needed, then the next entry: 0, FPM_ERR_EOF at
-    // the end of the archive, or the reader's failure (set).
+    // the end of the archive, or the reader's failure (set). A damaged
+    // stream is logged with the file's path.
     int NextEntry(TarEntry& entry);
+    // For a payload that ended or failed inside an entry's data: the
+    // reader's StreamFailure, logged as NextEntry logs it.
+    int PayloadFailure();
     // Closes the payload stream; the next walk opens it again.
     void Close();
 
@@ -41,6 +45,7 @@ public:
 
 private:
     int OpenPayload();
+    void LogDamage(bool wasOk) const;
 
     CcString m_path;
     int m_payloadOffset;

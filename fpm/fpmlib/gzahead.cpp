@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -40,6 +41,10 @@ void GzAhead::Work()
         while (size < kPieceSize && (n = gzread(m_stream, piece->data.get() + size, kCallSize)) > 0)
             size += n;
         const int64_t offset = gzoffset(m_stream);
+        if (n <= 0) {
+            const char* message = gzerror(m_stream, &piece->error);
+            std::snprintf(piece->message, sizeof piece->message, "%s", message != nullptr ? message : "");
+        }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             piece->size = size;
@@ -113,8 +118,10 @@ int GzAhead::Take(char* buffer, unsigned count)
     while (got < count) {
         const Piece& piece = Head();
         if (m_at == piece.size) {
-            if (piece.last)
+            if (piece.last) {
+                NoteEnd(piece.error, piece.message);
                 return got > 0 ? static_cast<int>(got) : piece.result;
+            }
             ReleaseHead();
             continue;
         }
@@ -144,6 +151,9 @@ int GzAhead::Read(void* buffer, unsigned count)
         const int n = gzread(m_stream, buffer, count);
         if (n > 0)
             m_position += n;
+        // gzread gives less only at the stream's end or failure.
+        if (n < static_cast<int>(count))
+            NoteStreamEnd();
         return n;
     }
     while (m_skip > 0) {
@@ -155,6 +165,44 @@ int GzAhead::Read(void* buffer, unsigned count)
     if (count == 0)
         return 0;
     return Take(static_cast<char*>(buffer), count);
+}
+
+int GzAhead::Finish()
+{
+    if (m_stream == nullptr)
+        return Z_STREAM_ERROR;
+    if (m_threaded && !m_running)
+        Start();
+    // Whatever was to be skipped goes with the rest.
+    m_skip = 0;
+    if (m_threaded && m_running) {
+        while (Take(nullptr, INT_MAX) > 0) {
+        }
+        return m_endError;
+    }
+    char scratch[16 * 1024];
+    int n;
+    while ((n = gzread(m_stream, scratch, sizeof scratch)) > 0)
+        m_position += n;
+    NoteStreamEnd();
+    return m_endError;
+}
+
+void GzAhead::NoteEnd(int error, const char* message)
+{
+    m_endError = error;
+    // zlib puts the stream's name first, for a descriptor "<fd:N>: ".
+    const char* after = message != nullptr && message[0] == '<' ? std::strstr(message, ">: ") : nullptr;
+    if (after != nullptr)
+        message = after + 3;
+    std::snprintf(m_endMessage, sizeof m_endMessage, "%s", message != nullptr ? message : "");
+}
+
+void GzAhead::NoteStreamEnd()
+{
+    int error = Z_OK;
+    const char* message = gzerror(m_stream, &error);
+    NoteEnd(error, message);
 }
 
 int64_t GzAhead::Seek(int64_t offset)
@@ -177,6 +225,7 @@ int GzAhead::Rewind()
     m_position = 0;
     m_skip = 0;
     m_fileOffset = 0;
+    NoteEnd(Z_OK, "");
     return 0;
 }
 

@@ -5,6 +5,9 @@
 // failure (-1), for every read after it too. The thread touches nothing but
 // the stream; it starts at the first read and stops at a rewind or the end.
 // Where no thread or no pieces can be had, the reads are gzread's own.
+// zlib checks a gzip member's CRC-32 and length only as its last bytes are
+// read, and reports a cut stream only as an error beside a plain end: Finish
+// and EndError tell a whole stream from a damaged one.
 #pragma once
 
 #include <condition_variable>
@@ -31,6 +34,15 @@ public:
     int64_t Seek(int64_t offset);
     // As gzrewind: 0, or -1.
     int Rewind();
+    // Reads what is left of the stream (its trailers checked on the way):
+    // EndError then.
+    int Finish();
+    // Once a read has given the stream's end (0) or failure (-1): zlib's
+    // code for how it ended, Z_OK for a whole stream (Z_BUF_ERROR for one
+    // cut short, Z_DATA_ERROR for damage or a wrong check, Z_ERRNO for a
+    // read error of the file), and zlib's text for it. Z_OK and "" before.
+    int EndError() const { return m_endError; }
+    const char* EndMessage() const { return m_endMessage; }
     // How far into its file the stream has read for the bytes given out so
     // far (gzoffset; ahead by at most the piece being given out); 0 before
     // the first read.
@@ -44,12 +56,15 @@ private:
     // twice the stream's buffer or more (fpmpackagefile.cpp) zlib inflates
     // straight into the piece.
     static constexpr int kCallSize = 64 * 1024;
+    static constexpr int kMessageSize = 64;
 
     struct Piece {
         std::unique_ptr<char[]> data;
         int size = 0;        // the bytes in it
         bool last = false;   // the stream ended or failed after them
         int result = 0;      // then gzread's answer (0 or -1)
+        int error = Z_OK;    // and zlib's code for it
+        char message[kMessageSize] = {};
         int64_t offset = 0;  // gzoffset once it was filled
     };
 
@@ -60,6 +75,10 @@ private:
     // Waits for the piece at the head to be filled.
     const Piece& Head();
     void ReleaseHead();
+    // Takes the end's code and text from the stream (without a thread) or
+    // the piece that ended it.
+    void NoteEnd(int error, const char* message);
+    void NoteStreamEnd();
     int Take(char* buffer, unsigned count);
 
     gzFile m_stream;
@@ -79,4 +98,6 @@ private:
     int64_t m_position = 0;     // bytes given out since the start
     int64_t m_skip = 0;         // bytes to pass over at the next read
     int64_t m_fileOffset = 0;   // the head piece's offset, once it is ready
+    int m_endError = Z_OK;
+    char m_endMessage[kMessageSize] = {};
 };

@@ -47,12 +47,6 @@ bool IsDirectory(const char* path)
     return plat::Stat(path, info) == 0 && info.isDir;
 }
 
-void EntryRow(FPMResultList& results, int code, const char* path)
-{
-    const FPMResult row = FPM_RESULT(code, "", "", path, "", 0);
-    results.Append(&row);
-}
-
 // The status mode word as the C run time gives it: type and permissions.
 unsigned ModeWord(const plat::FileInfo& info)
 {
@@ -120,7 +114,7 @@ int FPMInstallPackage::Install(Transfs& transfs, FPMResultList& results, CcProgr
     while (rc == 0 && (rc = NextEntry(entry)) == 0) {
         rc = InstallEntry(entry, transfs, results);
         if (rc == FPM_ERR_EOF)
-            rc = Set(FPM_ERR_IO);   // the payload ended inside the entry
+            rc = PayloadFailure();   // the payload ended inside the entry
         else if (rc != 0)
             return rc;
     }
@@ -128,7 +122,8 @@ int FPMInstallPackage::Install(Transfs& transfs, FPMResultList& results, CcProgr
         ReportRead(true);
         return RecordModes(results);
     }
-    PackageRow(results, FPM_ERR_CORRUPT, "");
+    // The row of the code returned names the package and its file.
+    PackageRow(results, rc, GetPath());
     return rc;
 }
 
@@ -140,11 +135,11 @@ int FPMInstallPackage::MakeRoot(Transfs& transfs, FPMResultList& results)
     const int code = transfs.MakeDir(root, kRootMode);
     if (code != TRANSFS_OK) {
         const int mapped = TransfsToFPMError(code);
-        EntryRow(results, mapped, root);
+        PackageRow(results, mapped, root);
         return mapped;
     }
     if (!IsDirectory(root)) {
-        EntryRow(results, FPM_ERR_IO, root);
+        PackageRow(results, FPM_ERR_IO, root);
         return FPM_ERR_IO;
     }
     return 0;
@@ -157,7 +152,7 @@ int FPMInstallPackage::InstallEntry(TarEntry& entry, Transfs& transfs, FPMResult
     if (entry.IsSymlink())
         return FPM_ERR_UNSUPPORTED;
     if (!entry.IsDirectory()) {
-        EntryRow(results, FPM_ERR_UNSUPPORTED, entry.GetName());
+        PackageRow(results, FPM_ERR_UNSUPPORTED, entry.GetName());
         return FPM_ERR_UNSUPPORTED;
     }
     const int code = transfs.MakeDir(entry.GetName(), entry.GetMode() & kPermissionBits);
@@ -166,7 +161,7 @@ int FPMInstallPackage::InstallEntry(TarEntry& entry, Transfs& transfs, FPMResult
     if (code == TRANSFS_LINK)
         return PackageRow(results, FPM_ERR_CORRUPT, entry.GetName());
     const int mapped = TransfsToFPMError(code);
-    EntryRow(results, mapped, entry.GetName());
+    PackageRow(results, mapped, entry.GetName());
     return mapped;
 }
 
@@ -179,7 +174,7 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
         return PackageRow(results, FPM_ERR_CORRUPT, entry.GetName());
     if (fd < 0) {
         const int mapped = TransfsToFPMError(transfs.GetError());
-        EntryRow(results, mapped, entry.GetName());
+        PackageRow(results, mapped, entry.GetName());
         return mapped;
     }
     const bool modeSet = transfs.GetError() == TRANSFS_OK;
@@ -189,7 +184,7 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
     if (!modeSet && (entry.GetMode() & 0111) != 0) {
         const int code = TransfsToFPMError(transfs.GetError());
         plat::Close(fd);
-        EntryRow(results, code, entry.GetName());
+        PackageRow(results, code, entry.GetName());
         return code;
     }
     char* block = m_block.get();
@@ -199,7 +194,7 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
         if (plat::Write(fd, block, static_cast<size_t>(n)) != n) {
             const int code = errno == ENOSPC ? FPM_ERR_NOSPACE : FPM_ERR_IO;
             plat::Close(fd);
-            EntryRow(results, code, entry.GetName());
+            PackageRow(results, code, entry.GetName());
             return code;
         }
         copied += n;
@@ -214,7 +209,7 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
     else
         m_written.erase(entry.GetName());
     if (plat::Close(fd) != 0) {
-        EntryRow(results, FPM_ERR_IO, entry.GetName());
+        PackageRow(results, FPM_ERR_IO, entry.GetName());
         return FPM_ERR_IO;
     }
     return n < 0 || copied != entry.GetSize() ? FPM_ERR_EOF : 0;

@@ -55,6 +55,7 @@ void TarReader::Attach(gzFile stream)
 {
     Close();
     m_next = 0;
+    m_streamFailed = false;
     if (stream == nullptr)
         return;
     m_stream.reset(new (std::nothrow) GzAhead(stream));
@@ -92,9 +93,13 @@ int TarReader::ReadHeader(TarEntry& entry)
         return Set(FPM_ERR_IO);
     char block[kTarBlock];
     if (m_stream->Read(block, sizeof block) != static_cast<int>(sizeof block))
-        return Set(FPM_ERR_IO);
+        return StreamFailure();
     if (block[0] == '\0') {
         entry.Reset();
+        // Whatever follows the end blocks is still the stream's: only its
+        // trailer tells whether the entries were whole.
+        if (m_stream->Finish() != Z_OK)
+            return StreamFailure();
         return FPM_ERR_EOF;
     }
     const int rc = entry.ParseHeader(block, m_stream.get());
@@ -115,6 +120,22 @@ int TarReader::ReadHeader(TarEntry& entry)
         && block[kTarPrefixAt] != '\0')
         return Set(FPM_ERR_UNSUPPORTED);
     return 0;
+}
+
+int TarReader::StreamFailure()
+{
+    m_streamFailed = true;
+    const int error = m_stream != nullptr ? m_stream->EndError() : Z_ERRNO;
+    return Set(error == Z_ERRNO ? FPM_ERR_IO : error == Z_MEM_ERROR ? FPM_ERR_MEMORY : FPM_ERR_CORRUPT);
+}
+
+const char* TarReader::StreamMessage() const
+{
+    if (!m_streamFailed)
+        return nullptr;
+    const char* text = m_stream != nullptr ? m_stream->EndMessage() : "";
+    // A whole gzip stream whose archive stops before its end.
+    return *text != '\0' ? text : "the archive ends early";
 }
 
 // The data of an "L" entry, up to its first NUL.

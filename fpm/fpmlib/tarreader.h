@@ -3,7 +3,10 @@
 // names; the ustar prefix field is never used: a POSIX header that fills it
 // is refused, as pax headers are.
 // Offsets are ints, so archives stay below 2 GiB uncompressed. The stream is
-// inflated ahead of the entries on a thread of its own (gzahead.h).
+// inflated ahead of the entries on a thread of its own (gzahead.h). At the
+// end of the archive the stream is read to its end, so that zlib checks the
+// gzip trailer's CRC-32 and length: a stream that is cut, damaged or fails
+// its check is a damaged archive, wherever it ends.
 #pragma once
 
 #include <memory>
@@ -34,9 +37,17 @@ public:
     void Attach(gzFile stream);
     // Back to the first entry: 0, the status, or FPM_ERR_IO (set).
     int Rewind();
-    // The next entry: 0; FPM_ERR_EOF at the end of the archive (status not
-    // set); FPM_ERR_IO, FPM_ERR_CORRUPT or FPM_ERR_UNSUPPORTED (set).
+    // The next entry: 0; FPM_ERR_EOF at the end of the archive, the stream
+    // whole to its end (status not set); FPM_ERR_IO, FPM_ERR_CORRUPT or
+    // FPM_ERR_UNSUPPORTED (set).
     int Next(TarEntry& entry);
+    // For a stream that ended or failed before its archive or an entry's
+    // data did: FPM_ERR_IO for a read error of the file, FPM_ERR_MEMORY, else
+    // FPM_ERR_CORRUPT (set).
+    int StreamFailure();
+    // What was wrong with the stream once StreamFailure has judged it (zlib's
+    // text, or that the archive was cut); null before.
+    const char* StreamMessage() const;
     void Close();
     // How far into its file the stream has read (the compressed bytes,
     // those before the stream included); 0 without a stream.
@@ -48,4 +59,5 @@ private:
 
     std::unique_ptr<GzAhead> m_stream;
     int m_next;
+    bool m_streamFailed = false;
 };

@@ -13,6 +13,7 @@
 
 #include "faultrun.h"
 #include "packagebuilder.h"
+#include "reportspackage.h"
 #include "stephelper.h"
 
 namespace {
@@ -22,17 +23,10 @@ namespace {
 std::string ReportsPackage(const std::string& version, const std::string& extra,
                            const std::vector<fpmpack::Hostile>& hostile = {})
 {
-    const std::string dir = std::string(KVQ_SAMPLE_DIST) + "/packages/qvxreports";
-    std::string header = sample::ReadText(dir + "/header.xml.in");
-    for (size_t at = header.find("@VERSION@"); at != std::string::npos; at = header.find("@VERSION@"))
-        header.replace(at, 9, version);
-    header.insert(header.rfind("</FPMHeader>"), extra);
-    fpmpack::PackageBuilder builder;
-    builder.SetFragment(header);
-    std::string bytes, error;
-    EXPECT_EQ(builder.AddTree(dir + "/tree", true, error), 0) << error;
+    fpmpack::PackageBuilder builder = ReportsBuilder(version, extra);
     for (fpmpack::Hostile kind : hostile)
         builder.AddHostile(kind);
+    std::string bytes, error;
     EXPECT_EQ(builder.Build(bytes, error), 0) << error;
     return bytes;
 }

@@ -56,8 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                        m.SetDriveSize('D', 20000);
                    },
                    {"-s", "-d", "D:\\KVQ"},
-                   {"Errors encoutered during install;Analyzing...\n", "Install failed;D:\\KVQ\\",
-                    ";There is not enough disk space.\n"},
+                   // The package whose file did not fit, as every failed package is named.
+                   {"Errors encoutered during install;Analyzing...\n",
+                    "Install failed;qvxplugin;There is not enough disk space.\n"},
                    "The installation failed: the package manager reported an error."},
         // Port 80 is free, but a silent run takes no well-known port.
         ResultCase{"wellKnownPort", nullptr, {"-s", "-p", "80"},

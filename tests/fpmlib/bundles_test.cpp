@@ -121,6 +121,7 @@ TEST_P(DamagedBundles, FailAndLeaveNoTemporaryFiles)
         FPMBundleManager manager;
         const int rc = manager.Expand(&files);
         EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), rc), c.codes.end()) << "rc " << rc;
+        EXPECT_STREQ(manager.GetFailedFile(), "C:\\src\\b.fpm");
         for (const std::string& name : Names(files)) {
             // Whatever was listed is a whole member, never the refused one.
             FPMPackageFile member(name.c_str());
@@ -135,7 +136,7 @@ TEST_P(DamagedBundles, FailAndLeaveNoTemporaryFiles)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedBundles,
     ::testing::Values(BadBundle{"Nested", {}, true, {FPM_ERR_UNSUPPORTED}},
-                      BadBundle{"Truncated", {fpmpack::Hostile::Truncated}, false, {FPM_ERR_IO, FPM_ERR_CORRUPT}},
+                      BadBundle{"Truncated", {fpmpack::Hostile::Truncated}, false, {FPM_ERR_CORRUPT}},
                       BadBundle{"BadChecksum", {fpmpack::Hostile::BadChecksum}, false, {FPM_ERR_CORRUPT}},
                       BadBundle{"CraftedSize", {fpmpack::Hostile::CraftedSize}, false, {FPM_ERR_CORRUPT}}),
     [](const ::testing::TestParamInfo<BadBundle>& info) { return std::string(info.param.label); });

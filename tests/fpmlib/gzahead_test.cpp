@@ -36,14 +36,17 @@ std::string ReadAll(GzAhead& reader, unsigned size, int& last)
     return out;
 }
 
-// What gzread itself ends a read of the whole file with.
-int GzreadEnd(const std::string& host)
+// What gzread itself ends a read of the whole file with, and zlib's code
+// for it.
+int GzreadEnd(const std::string& host, int* error = nullptr)
 {
     gzFile stream = gzopen(host.c_str(), "rb");
     std::string piece(65536, '\0');
     int n;
     while ((n = gzread(stream, &piece[0], 65536)) > 0) {
     }
+    if (error != nullptr)
+        gzerror(stream, error);
     gzclose(stream);
     return n;
 }
@@ -101,8 +104,9 @@ TEST_F(GzAheadTest, SeeksEitherWayAndRewindsPartWay)
     EXPECT_EQ(reader.Read(piece, sizeof piece), 0);
 }
 
-// A cut or damaged stream gives bytes (a cut one the first of the stream's),
-// then the answer gzread ends the same file with, at every later read too.
+// A whole, cut or damaged stream gives bytes (a cut one the first of the stream's),
+// then the answer gzread ends the same file with, at every later read too,
+// and zlib's code for the end; so does Finish from part-way.
 TEST_F(GzAheadTest, ACutOrDamagedStreamEndsAsGzreadEndsIt)
 {
     std::string damaged = gz_;
@@ -110,18 +114,34 @@ TEST_F(GzAheadTest, ACutOrDamagedStreamEndsAsGzreadEndsIt)
         damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
     std::string badCheck = gz_;
     badCheck[badCheck.size() - 8] = static_cast<char>(badCheck[badCheck.size() - 8] ^ 1);
+    std::string badLength = gz_;
+    badLength[badLength.size() - 4] = static_cast<char>(badLength[badLength.size() - 4] ^ 1);
     const struct {
         const char* name;
         std::string bytes;
-    } cases[] = {{"cut.gz", gz_.substr(0, gz_.size() / 2)}, {"damaged.gz", damaged}, {"check.gz", badCheck}};
+        int error;
+    } cases[] = {{"whole.gz", gz_, Z_OK},
+                 {"cut.gz", gz_.substr(0, gz_.size() / 2), Z_BUF_ERROR},
+                 {"notrailer.gz", gz_.substr(0, gz_.size() - 8), Z_BUF_ERROR},
+                 {"damaged.gz", damaged, Z_DATA_ERROR},
+                 {"check.gz", badCheck, Z_DATA_ERROR},
+                 {"length.gz", badLength, Z_DATA_ERROR}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string host = Host(c.name, c.bytes);
         GzAhead reader(gzopen(host.c_str(), "rb"));
         int last = 1;
         const std::string got = ReadAll(reader, 65536, last);
-        EXPECT_EQ(last, GzreadEnd(host));
+        int error = Z_OK;
+        EXPECT_EQ(last, GzreadEnd(host, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(reader.EndError(), c.error);
+        EXPECT_EQ(std::string(reader.EndMessage()).empty(), c.error == Z_OK) << reader.EndMessage();
         EXPECT_LE(got.size(), data_.size());
+        GzAhead partWay(gzopen(host.c_str(), "rb"));
+        char piece[512];
+        EXPECT_EQ(partWay.Read(piece, sizeof piece), static_cast<int>(sizeof piece));
+        EXPECT_EQ(partWay.Finish(), c.error);
         if (std::string(c.name) == "cut.gz") {
             EXPECT_TRUE(data_.compare(0, got.size(), got) == 0);
         }

@@ -195,7 +195,7 @@ TEST_F(Installer, RootsThatCannotBeMade)
     } const cases[] = {
         {"no root", "", FPM_ERR_CORRUPT, {"5|p|1.0||Probe|0"}},
         {"absent value", "<InstallRoot>%NOSUCHVALUE%\\x</InstallRoot>", FPM_ERR_NOTFOUND, {"7|p|1.0||Probe|0"}},
-        {"root is a file", "<InstallRoot>C:\\file</InstallRoot>", FPM_ERR_FILECOLLISION, {"8|||C:\\file||0"}},
+        {"root is a file", "<InstallRoot>C:\\file</InstallRoot>", FPM_ERR_FILECOLLISION, {"8|p|1.0|C:\\file|Probe|0"}},
     };
     const TransfsTree before = DriveSnapshot();
     for (const Case& c : cases) {
@@ -238,11 +238,11 @@ TEST_F(Installer, ADamagedPayloadFailsAndRollsBack)
     struct Case {
         const char* label;
         fpmpack::Hostile damage;
-        std::vector<int> codes;
+        int rc;
     } const cases[] = {
-        {"cut stream", fpmpack::Hostile::Truncated, {FPM_ERR_IO, FPM_ERR_CORRUPT}},
-        {"bad checksum", fpmpack::Hostile::BadChecksum, {FPM_ERR_CORRUPT}},
-        {"pax header", fpmpack::Hostile::Pax, {FPM_ERR_UNSUPPORTED}},
+        {"cut stream", fpmpack::Hostile::Truncated, FPM_ERR_CORRUPT},
+        {"bad checksum", fpmpack::Hostile::BadChecksum, FPM_ERR_CORRUPT},
+        {"pax header", fpmpack::Hostile::Pax, FPM_ERR_UNSUPPORTED},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(PutFile(kPackage, BuildPackageText(Fragment(), {PayloadEntry("a.bin", Noise(20000, 2)),
@@ -250,10 +250,10 @@ TEST_F(Installer, ADamagedPayloadFailsAndRollsBack)
                                                                    PayloadEntry("c.bin", Noise(20000, 4))},
                                                        {c.damage})));
         std::vector<std::string> rows;
-        const int rc = InstallThenRollBack(rows);
-        EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), rc), c.codes.end()) << c.label << ": " << rc;
+        EXPECT_EQ(InstallThenRollBack(rows), c.rc) << c.label;
         ASSERT_FALSE(rows.empty()) << c.label;
-        EXPECT_EQ(rows.back(), "5|p|1.0||Probe|0") << c.label;
+        // The row of the code returned names the package and its file.
+        EXPECT_EQ(rows.back(), std::to_string(c.rc) + "|p|1.0|" + kPackage + "|Probe|0") << c.label;
         EXPECT_EQ(DriveSnapshot(), before) << c.label;
     }
 }
@@ -268,7 +268,7 @@ TEST_F(Installer, AFullDiskFailsWithNoSpaceAndRollsBack)
     machine_.SetDriveSize('C', DriveUsed(machine_) + 20000);
     std::vector<std::string> rows;
     EXPECT_EQ(InstallThenRollBack(rows), FPM_ERR_NOSPACE);
-    EXPECT_EQ(rows, (std::vector<std::string>{"20|||C:\\Target\\big.bin||0"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"20|p|1.0|C:\\Target\\big.bin|Probe|0"}));
     machine_.SetDriveSize('C', 0);
     EXPECT_EQ(DriveSnapshot(), before);
     EXPECT_TRUE(TempDirNames().empty());
@@ -291,11 +291,11 @@ TEST_F(Installer, EntriesAPackageMayNotCarry)
         std::vector<std::string> rows;
     } const cases[] = {
         {"symbolic link", BuildPackageText(fragment, plain, {fpmpack::Hostile::Symlink}), FPM_ERR_UNSUPPORTED, {}},
-        {"device", BuildPackageText(fragment, withDevice), FPM_ERR_UNSUPPORTED, {"6|||C:\\Target\\dev\\tty||0"}},
+        {"device", BuildPackageText(fragment, withDevice), FPM_ERR_UNSUPPORTED, {"6|p|1.0|C:\\Target\\dev\\tty|Probe|0"}},
         {"listed, not carried", BuildMismatchedText(fragment, withGhost, plain), FPM_ERR_IO,
          {"4|p|1.0|C:\\Target\\ghost.txt|Probe|0"}},
         {"carried, not listed", BuildMismatchedText(fragment, plain, withExtra), FPM_ERR_INTERNAL,
-         {"5|p|1.0||Probe|0"}},
+         {"31|p|1.0|C:\\src\\p.fpm|Probe|0"}},
     };
     const TransfsTree before = DriveSnapshot();
     for (const Case& c : cases) {
@@ -331,7 +331,7 @@ TEST_F(Installer, ARootWhoseParentIsNotWritableGivesPermissions)
     Transfs transfs;
     FPMResultList results;
     EXPECT_EQ(Install(transfs, results), FPM_ERR_PERMISSIONS);
-    EXPECT_EQ(InstallerRows(results), (std::vector<std::string>{"9|||C:\\locked\\root||0"}));
+    EXPECT_EQ(InstallerRows(results), (std::vector<std::string>{"9|p|1.0|C:\\locked\\root|Probe|0"}));
     plat::SetPermissions("C:\\locked", 0755);
 }
 

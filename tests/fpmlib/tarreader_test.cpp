@@ -188,15 +188,17 @@ TEST_F(TarReaderTest, EndOfArchiveCanBeRewoundAndReadAgain)
     ExpectPassesWithRewind(r, {"1", "2"});
 }
 
-TEST_F(TarReaderTest, StreamEndingWithoutZeroBlockIsAnIoError)
+// A whole gzip stream whose archive stops before its end: a cut archive.
+TEST_F(TarReaderTest, StreamEndingWithoutZeroBlockIsDamaged)
 {
     TarWriter w;
     w.AddFile("a", Filled(100));
     TarReader r(WriteGz("a.tgz", w.Finish(0)).c_str());
     std::vector<SeenEntry> seen;
-    EXPECT_EQ(WalkTar(r, seen), FPM_ERR_IO);
+    EXPECT_EQ(WalkTar(r, seen), FPM_ERR_CORRUPT);
     EXPECT_EQ(seen.size(), 1u);
-    EXPECT_EQ(r.Get(), FPM_ERR_IO);
+    EXPECT_EQ(r.Get(), FPM_ERR_CORRUPT);
+    EXPECT_STREQ(r.StreamMessage(), "the archive ends early");
 }
 
 TEST_F(TarReaderTest, TruncatedGzipStreamFailsTheWalk)
@@ -208,10 +210,11 @@ TEST_F(TarReaderTest, TruncatedGzipStreamFailsTheWalk)
     ASSERT_EQ(fpmpack::GzipCompress(w.Finish(), gz), 0);
     TarReader r(WriteRaw("cut.tgz", gz.substr(0, gz.size() / 2)).c_str());
     std::vector<SeenEntry> seen;
-    EXPECT_EQ(WalkTar(r, seen), FPM_ERR_IO);
+    EXPECT_EQ(WalkTar(r, seen), FPM_ERR_CORRUPT);
     EXPECT_LT(seen.size(), 8u);
     TarEntry e;
-    EXPECT_EQ(r.Next(e), FPM_ERR_IO);
+    EXPECT_EQ(r.Next(e), FPM_ERR_CORRUPT);
+    EXPECT_STREQ(r.StreamMessage(), "unexpected end of file");
 }
 
 TEST_F(TarReaderTest, AFailedReaderStaysFailed)
@@ -351,7 +354,7 @@ TEST_F(TarReaderTest, StreamCutInsideTheData)
         got += n;
     EXPECT_EQ(n, 0);
     EXPECT_LT(got, 200000);
-    EXPECT_EQ(r.Next(e), FPM_ERR_IO);
+    EXPECT_EQ(r.Next(e), FPM_ERR_CORRUPT);
 }
 
 // Damaged compressed data: Read fails with -1 and counts nothing as read;
@@ -376,7 +379,50 @@ TEST_F(TarReaderTest, DamagedDataFailsTheReadAndTheNextEntry)
     EXPECT_EQ(n, -1);
     EXPECT_EQ(e.Read(buf.data(), 1000), -1);
     EXPECT_LT(got, 200000);
-    EXPECT_EQ(r.Next(e), FPM_ERR_IO);
+    EXPECT_EQ(r.Next(e), FPM_ERR_CORRUPT);
+}
+
+// The stream is read to its end past the end blocks, so that what follows
+// them (a large blocking factor's zero blocks) and the gzip trailer are
+// checked too: a stream cut or wrong there fails the walk at its end.
+TEST_F(TarReaderTest, TheStreamIsCheckedToItsEndPastTheEndBlocks)
+{
+    TarWriter w;
+    w.AddFile("a", Noise(3000));
+    w.AddFile("b", Noise(700));
+    const std::string tar = w.Finish() + std::string(3 << 20, '\0');
+    std::string gz;
+    ASSERT_EQ(fpmpack::GzipCompress(tar, gz), 0);
+    auto flip = [](std::string bytes, size_t at) {
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int rc;
+        const char* message;
+    } const cases[] = {
+        {"whole", gz, FPM_ERR_EOF, nullptr},
+        {"wrong crc", flip(gz, gz.size() - 8), FPM_ERR_CORRUPT, "incorrect data check"},
+        {"wrong length", flip(gz, gz.size() - 4), FPM_ERR_CORRUPT, "incorrect length check"},
+        {"no trailer", gz.substr(0, gz.size() - 8), FPM_ERR_CORRUPT, "unexpected end of file"},
+        {"cut after the end blocks", gz.substr(0, gz.size() - 200), FPM_ERR_CORRUPT, "unexpected end of file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TarReader r(WriteRaw("padded.tgz", c.bytes).c_str());
+        std::vector<SeenEntry> seen;
+        EXPECT_EQ(WalkTar(r, seen), c.rc);
+        EXPECT_EQ(seen.size(), 2u);
+        if (c.message == nullptr) {
+            EXPECT_EQ(r.StreamMessage(), nullptr);
+            EXPECT_TRUE(r.IsOk());
+        } else {
+            EXPECT_STREQ(r.StreamMessage(), c.message);
+            EXPECT_EQ(r.Get(), c.rc);
+        }
+    }
 }
 
 } // namespace

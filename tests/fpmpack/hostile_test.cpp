@@ -64,7 +64,7 @@ const HostileCase kCases[] = {
     {"dot-dot name", Hostile::DotDotName, "", MARKUP_LOAD_OK, FPM_ERR_EOF, fpmpack::kDotDotEntry},
     {"symbolic link", Hostile::Symlink, "", MARKUP_LOAD_OK, FPM_ERR_EOF, fpmpack::kLinkEntry},
     {"pax header", Hostile::Pax, "", MARKUP_LOAD_OK, FPM_ERR_UNSUPPORTED, "good.txt"},
-    {"truncated stream", Hostile::Truncated, "", MARKUP_LOAD_OK, FPM_ERR_IO, nullptr},
+    {"truncated stream", Hostile::Truncated, "", MARKUP_LOAD_OK, FPM_ERR_CORRUPT, nullptr},
     {"deep nesting", Hostile::DeepNesting, "", MARKUP_LOAD_FAULT, FPM_ERR_EOF, "good.txt"},
 };
 
