@@ -151,12 +151,27 @@ int OpenHostAt(int dirfd, const char* name, unsigned flags, Share share, unsigne
         oflags |= O_NOFOLLOW;
     // Never O_TRUNC here: a writer that waits for a share lock must not
     // empty the file under the holder.
+    // Without blocking: a FIFO would wait for its peer. Only files and
+    // directories are opened; the flag goes again once that is known.
     int fd;
     do
-        fd = ::openat(dirfd, name, oflags, static_cast<mode_t>(perm));
+        fd = ::openat(dirfd, name, oflags | O_NONBLOCK, static_cast<mode_t>(perm));
     while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (fd < 0) {
+        // A FIFO opened for writing without a reader.
+        if (errno == ENXIO)
+            errno = kErrNotAFile;
         return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return CloseKeepErrno(fd);
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        errno = kErrNotAFile;
+        return CloseKeepErrno(fd);
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        return CloseKeepErrno(fd);
     if (share != Share::None) {
         int op = (share == Share::DenyAll ? LOCK_EX : LOCK_SH) | LOCK_NB;
         int rc;

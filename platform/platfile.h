@@ -18,6 +18,10 @@ namespace plat {
 
 constexpr int kErrSharingViolation = EWOULDBLOCK;
 inline bool IsSharingViolation(int err) { return err == kErrSharingViolation; }
+// An open of something that is neither a file nor a directory (a FIFO, a
+// socket, a device): a Windows machine has none in its file system, and
+// opening one could wait for ever.
+constexpr int kErrNotAFile = EINVAL;
 
 struct FileTime {
     int64_t sec = 0;
@@ -57,7 +61,8 @@ enum OpenFlag : unsigned {
     kOpenNoFollow = 1u << 6,   // a symbolic link as the last component fails (ELOOP)
 };
 
-// A descriptor, or -1 with errno.
+// A descriptor, or -1 with errno (kErrNotAFile for what is neither a file
+// nor a directory: the open never waits for a peer).
 int Open(const char* path, unsigned flags, Share share = Share::None, unsigned perm = 0666);
 // fopen modes "r", "w", "a", with "+", "b", "t" and "x"; extraFlags may hold
 // kOpenNoFollow. The stream is the layer's own (fileno() gives -1 on it: use

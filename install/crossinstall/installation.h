@@ -166,11 +166,18 @@ public:
     // when the package manager stayed busy.
     int CheckFPMInstall();
     int ReadPreviousVersionFile();
+    // The port httpd.ini in the previous directory names, or -1 when it
+    // names none in 1..65535 or cannot be read.
+    int InstalledPort();
     // False (the refusal logged, and remembered for the run's result) when
     // one of the installer's settings files in dir (VERSION, httpd.ini,
-    // install.ini) is a link or is reached through one: the run neither
-    // reads nor writes it.
+    // install.ini) is a link, is reached through one or is no regular file:
+    // the run neither reads nor writes it.
     bool SettingsFilesReachable(const CcPath& dir);
+    // False, the refusal logged, when the settings file at path is a link,
+    // is reached through one, or is there but no regular file (a directory,
+    // a FIFO, a device, a socket).
+    bool SettingsFileUsable(const CcPath& path);
     void ParsePreviousVersion();
     int Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine);
     int NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine);
@@ -378,6 +385,9 @@ protected:
     int m_bFPMUpgrade;
     int m_mustUseFPMRoot;
     bool m_settingsRefused = false;
+    // The port of an installed product whose VERSION could not be used,
+    // kept by a new install over it without -p; -1 when none.
+    int m_installedPort = -1;
     // A package of this run was found installed: none of its steps ran.
     bool m_packageInPlace = false;
     int m_portMoved;

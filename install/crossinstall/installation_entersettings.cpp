@@ -75,7 +75,7 @@ int Installation::SetPortFromCmdLine(CmdLine* cmdLine)
             ReadPreviousPort();
             m_port = m_previousPort;
         } else {
-            m_port = kDefaultPort;
+            m_port = m_installedPort > 0 ? m_installedPort : kDefaultPort;
         }
         Log("Using port number, %d.\n", m_port);
         return 100;

@@ -182,13 +182,19 @@ int Installation::CheckFPMInstall()
         m_mustUseFPMRoot = 1;
         StopService(&m_previousTargetDirectory);
         // The product there keeps running on its own port; the links follow it.
-        CcPath httpd(m_previousTargetDirectory);
-        httpd.Append(kHttpdFile);
-        const int port = httpd.IsFile() ? CcIniReadInt(kHttpdSection, kPortNumber, -1, httpd.FullPath()) : -1;
-        if (port >= 1 && port <= 65535)
+        const int port = InstalledPort();
+        if (port > 0)
             m_port = port;
     }
     return 0;
+}
+
+int Installation::InstalledPort()
+{
+    CcPath httpd(m_previousTargetDirectory);
+    httpd.Append(kHttpdFile);
+    const int port = httpd.IsFile() ? CcIniReadInt(kHttpdSection, kPortNumber, -1, httpd.FullPath()) : -1;
+    return port >= 1 && port <= 65535 ? port : -1;
 }
 
 bool Installation::SettingsFilesReachable(const CcPath& dir)
@@ -199,12 +205,25 @@ bool Installation::SettingsFilesReachable(const CcPath& dir)
     // the files are not walked and logged again.
     if (m_settingsRefused)
         return false;
-    ProductFiles files(*this);
     for (const char* name : {kVersionFile, kHttpdFile, kFileName}) {
-        if (!files.Writable(JoinEntry(dir.FullPath(), name).FullPath()))
+        if (!SettingsFileUsable(JoinEntry(dir.FullPath(), name)))
             m_settingsRefused = true;
     }
     return !m_settingsRefused;
+}
+
+bool Installation::SettingsFileUsable(const CcPath& path)
+{
+    ProductFiles files(*this);
+    if (!files.Writable(path.FullPath()))
+        return false;
+    plat::FileInfo info;
+    if (files.Kind(path.FullPath(), info) != 0 || info.isRegular)
+        return true;
+    // A directory, FIFO, device or socket holds no settings, and reading
+    // one could wait for ever.
+    Log("Refused %s: it is not a regular file.\n", path.FullPath());
+    return false;
 }
 
 int Installation::ReadPreviousVersionFile()
@@ -213,12 +232,24 @@ int Installation::ReadPreviousVersionFile()
         return 0;
     CcPath file(m_previousTargetDirectory);
     file.Append(kVersionFile);
-    if (!SettingsFilesReachable(m_previousTargetDirectory) || !file.IsFile())
+    if (!SettingsFilesReachable(m_previousTargetDirectory))
         return 0;
     CcString current;
-    ReadString(kVersionSection, kVersionCurrent, kNoValue, current, file.FullPath());
-    if (qstricmp(current.GetBuffer(), kNoValue) == 0)
+    const char* unused = nullptr;
+    if (!file.IsFile()) {
+        unused = "it does not exist";
+    } else {
+        ReadString(kVersionSection, kVersionCurrent, kNoValue, current, file.FullPath());
+        if (current.Length() == 0 || qstricmp(current.GetBuffer(), kNoValue) == 0)
+            unused = "it names no version";
+    }
+    if (unused != nullptr) {
+        // The package manager has the product installed there: the run
+        // installs over it as a new install, on the port it answers on.
+        Log("%s was not used: %s.\n", file.FullPath(), unused);
+        m_installedPort = InstalledPort();
         return 0;
+    }
     m_previousVersion = current;
     ParsePreviousVersion();
     return 1;

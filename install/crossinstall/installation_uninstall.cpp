@@ -46,6 +46,12 @@ int Installation::RunUninstall(CmdLine* cmdLine)
     } else {
         m_targetDirectory = root;
         Log("%s\n", root.GetBuffer());
+        // The installed description names what the uninstall removes: one
+        // that is a link or no regular file is not read, and nothing changes.
+        if (!SettingsFileUsable(JoinEntry(m_targetDirectory.FullPath(), kFileName)))
+            result = 111;
+    }
+    if (result == 117) {
         RemoveKilledRunsLeftovers(m_targetDirectory);
         m_installIniPath = m_targetDirectory;
         m_installIniPath.Append(kFileName);

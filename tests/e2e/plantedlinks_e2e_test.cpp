@@ -96,7 +96,7 @@ TEST_P(PlantedLinks, LeaveTheCanaryAsItWas)
 const PlantedLink kLinks[] = {
     {"version", "VERSION", "VERSION", "sn", "sn"},
     {"httpdIni", "httpd.ini", "httpd.ini", "sn", "sn"},
-    {"installIni", "install.ini", "install.ini", "sn", "sn"},
+    {"installIni", "install.ini", "install.ini", "snr", "snr"},
     {"setupProgram", "setup.exe", "setup.exe", "", ""},
     {"strings", "setup_en.loc", "setup_en.loc", "", ""},
     {"icon", "qvx_16x16.ico", "qvx_16x16.ico", "", ""},
