@@ -77,12 +77,15 @@ struct RefusedTarget {
     const char* name;
     std::string target;
     const char* reason;
+    const char* linkToCanary = nullptr;  // a directory link made there first
 };
 
 class RefusedTargets : public Containment, public ::testing::WithParamInterface<RefusedTarget> {};
 
-// A drive's root or a path without a drive and its root is refused before
-// anything changes, and named in the log; no root is given up at a restart.
+// A drive's root, a path without a drive and its root, one that climbs with
+// "..", holds what no Windows path may hold, is too long for the product's
+// own files or really lies outside the machine is refused before anything
+// changes, and named in the log; no root is given up at a restart.
 TEST_P(RefusedTargets, ChangeNothing)
 {
     const RefusedTarget& c = GetParam();
@@ -90,6 +93,9 @@ TEST_P(RefusedTargets, ChangeNothing)
     // The common files directory is made when the program starts, as for
     // every install run: made here first, it is no change of the run's.
     std::filesystem::create_directories(machine_.Host(kCommon));
+    if (c.linkToCanary != nullptr) {
+        ASSERT_TRUE(canary_.LinkFrom(machine_.Host(c.linkToCanary)));
+    }
     const auto before = Snapshot();
     Run({"-s", "-d", target});
     const std::string log = RunLog();
@@ -104,13 +110,30 @@ TEST_P(RefusedTargets, ChangeNothing)
 
 const char* const kRoot = "it is the root of a drive";
 const char* const kNotFull = "it is not a full path (a drive and its root)";
+const char* const kClimbs = "it climbs with \"..\" where it should name its directory";
+const char* const kForbidden
+    = "it holds a character that no Windows path may hold (< > : \" | ? * or a control character)";
+const char* const kTooLong
+    = "it is too long: the product's own files below it would pass the 259 characters of a Windows path";
+const char* const kOutside = "its real place lies outside the machine (a link on its way leads out)";
+// The longest target the product's own files fit below ("qvx_uninstall_16x16.ico" is the longest of them).
+const std::string kLongest = "C:\\" + std::string(259 - 3 - 1 - 23, 'x');
 
 INSTANTIATE_TEST_SUITE_P(Targets, RefusedTargets,
                          ::testing::Values(RefusedTarget{"driveRoot", "C:\\", kRoot},
                                            RefusedTarget{"climbsToTheRoot", "C:\\dir\\..", kRoot},
                                            RefusedTarget{"relative", "rel\\dir", kNotFull},
                                            RefusedTarget{"rooted", "\\dir", kNotFull},
-                                           RefusedTarget{"hostPath", "", kNotFull}),
+                                           RefusedTarget{"hostPath", "", kNotFull},
+                                           RefusedTarget{"climbsOut", "C:\\..\\..\\etc", kClimbs},
+                                           RefusedTarget{"climbsBack", "C:\\a\\..\\KV", kClimbs},
+                                           RefusedTarget{"forbiddenCharacters", "C:\\a<b>|c", kForbidden},
+                                           RefusedTarget{"question", "C:\\KV?", kForbidden},
+                                           RefusedTarget{"secondColon", "C:\\a:b", kForbidden},
+                                           RefusedTarget{"controlCharacter", "C:\\a\tb", kForbidden},
+                                           RefusedTarget{"tooLong", kLongest + "x", kTooLong},
+                                           RefusedTarget{"linkLeadsOut", "C:\\lnk\\KV", kOutside, "C:\\lnk"},
+                                           RefusedTarget{"linkIsTheTarget", "C:\\lnk", kOutside, "C:\\lnk"}),
                          [](const ::testing::TestParamInfo<RefusedTarget>& info) { return info.param.name; });
 
 // The sample's reports package at 6.5 with the install root and the step
