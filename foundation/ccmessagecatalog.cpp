@@ -8,6 +8,7 @@
 #include "ccinifile.h"
 #include "ccinifilecache.h"
 #include "ccmutex.h"
+#include "ccpath.h"
 #include "ccstring.h"
 
 namespace {
@@ -62,6 +63,19 @@ const char* CcLookupMessage(const char* section, const char* key, const char* de
         value = strings->GetValue(section, key);
     }
     return value != nullptr ? value : def;
+}
+
+int CcMessageFileReadable(const char* file)
+{
+    CcIniFileCache* catalog = g_catalog;
+    if (IsEmpty(file) || catalog == nullptr || !CcPath(file).IsFile())
+        return 0;
+    CcScopedLock<CcIniFileCache> guard(*catalog);
+    CcIniFile* strings = catalog->Open(file);
+    if (strings == nullptr || !strings->IsLoaded())
+        return 0;
+    strings->SetFlags(CcIniFile::kFrozen);
+    return 1;
 }
 
 CcString& CcLoadMessage(CcString& out, const char* section, const char* key, const char* def,

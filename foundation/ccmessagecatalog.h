@@ -20,6 +20,11 @@ CcIniFileCache* CcMessageCatalog();
 const char* CcLookupMessage(const char* section, const char* key, const char* def,
                             const char* file);
 
+// 1 when the string file is a file that the catalog has read (a missing key
+// then yields the caller's default); 0 when it is missing, no file, or
+// cannot be read, so that every lookup would yield the default.
+int CcMessageFileReadable(const char* file);
+
 // out becomes the looked-up text; a text holding '%' is expanded with the
 // count string arguments that follow (CcFormatPositionalV). Returns out.
 CcString& CcLoadMessage(CcString& out, const char* section, const char* key, const char* def,

@@ -3,11 +3,16 @@
 
 #include <QtCore/QByteArrayAlgorithms>
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "ccprofile.h"
 #include "cmdline.h"
 #include "installassert.h"
+#include "platpath.h"
 #include "productfiles.h"
 
 namespace {
@@ -149,7 +154,25 @@ void Installation::Log(const char* format, ...)
         return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(m_logFile, format, args);
+    const int written = std::vfprintf(m_logFile, format, args);
     va_end(args);
-    std::fflush(m_logFile);
+    if ((std::fflush(m_logFile) != 0 || written < 0) && m_logError == 0)
+        m_logError = errno != 0 ? errno : EIO;
+}
+
+void Installation::ReportWithoutLog(bool withResult)
+{
+    if (m_logError == 0)
+        return;
+    std::string full;
+    if (plat::FullWindowsPath(GetLogPath(), full) != 0)
+        full = GetLogPath();
+    std::fprintf(stderr, "Setup could not write its log %s: %s.\n", full.c_str(), std::strerror(m_logError));
+    if (withResult) {
+        for (const char* message : {GetResultMessage(), GetFPMErrorMessage()}) {
+            if (message != nullptr)
+                std::fprintf(stderr, "%s\n", message);
+        }
+    }
+    std::fflush(stderr);
 }

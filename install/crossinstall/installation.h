@@ -87,6 +87,10 @@ public:
 
     // Strings, result codes and the install log.
     void GetString(CcString* out, const char* sid, const char* locFile);
+    // False, with a line naming it on standard error and in the log, when
+    // the run's string file cannot be read: every text would be a key's
+    // placeholder, so the run must stop before it changes anything.
+    bool CheckStringFile();
     void SetResultMessage(int code);
     void SetFPMErrorMessage(int fpmCode);
     const char* GetResultMessage() const;
@@ -94,6 +98,11 @@ public:
     // A new log of that name in the temporary directory.
     int OpenLog(const char* name = "qvxinstall.log");
     FILE* GetLogFile() const { return m_logFile; }
+    // The error of the first open or write of the log that failed, else 0.
+    int GetLogError() const { return m_logError; }
+    // For a run whose log could not be written: why, and the result's texts
+    // (unless the run showed them itself), on standard error.
+    void ReportWithoutLog(bool withResult);
     const char* GetLogPath() const { return m_logPath.FullPath(); }
 
     // install.ini: package lists, rules and the files written beside the product.
@@ -372,6 +381,7 @@ public:
 
 protected:
     FILE* m_logFile;
+    int m_logError = 0;
     int m_previousMajor;
     int m_previousMinor;
     int m_previousBuild;

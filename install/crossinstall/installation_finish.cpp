@@ -198,6 +198,8 @@ void Installation::MoveLogInto(const CcPath& dir)
         return;
     if (std::fclose(m_logFile) != 0) {
         m_logFile = nullptr;
+        if (m_logError == 0)
+            m_logError = errno != 0 ? errno : EIO;
         return;
     }
     m_logFile = nullptr;
@@ -208,6 +210,8 @@ void Installation::MoveLogInto(const CcPath& dir)
     if (movedIn)
         m_logPath = moved;
     m_logFile = files.Open(m_logPath.FullPath(), "ab");
+    if (m_logFile == nullptr && m_logError == 0)
+        m_logError = errno != 0 ? errno : EIO;
 }
 
 void Installation::RollBack(int code)

@@ -2,6 +2,7 @@
 // every run, opened for appending and kept open to the end of the process.
 #include "installation.h"
 
+#include <cerrno>
 #include <ctime>
 
 #include "cctempname.h"
@@ -49,8 +50,10 @@ int Installation::OpenLog(const char* name)
 
     // Created anew, never through a link planted after the removal.
     m_logFile = files.Open(GetLogPath(), "wb");
-    if (!m_logFile)
+    if (!m_logFile) {
+        m_logError = errno != 0 ? errno : EIO;
         return -1;
+    }
 
     time_t now = std::time(nullptr);
     struct tm local = {};

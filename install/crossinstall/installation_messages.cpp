@@ -2,6 +2,7 @@
 // slots for installer result codes and package-manager codes.
 #include "installation.h"
 
+#include <cstdio>
 #include <iterator>
 
 #include "ccmessagecatalog.h"
@@ -109,6 +110,17 @@ void Installation::GetString(CcString* out, const char* sid, const char* locFile
 {
     out->Free();
     *out = CcLookupMessage("install", sid, kUnknownStringId, locFile);
+}
+
+bool Installation::CheckStringFile()
+{
+    if (CcMessageFileReadable(GetLocFilePath()))
+        return true;
+    std::fprintf(stderr, "Setup cannot read its string file %s: it is missing, no file, or unreadable.\n",
+                 GetLocFilePath());
+    std::fflush(stderr);
+    Log("Setup cannot read its string file %s: it is missing, no file, or unreadable.\n", GetLocFilePath());
+    return false;
 }
 
 void Installation::SetResultMessage(int code)

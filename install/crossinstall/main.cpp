@@ -3,7 +3,10 @@
 #include <QtCore/QString>
 #include <QtCore/QTextStream>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "bundle.h"
 #include "cclib.h"
@@ -14,6 +17,7 @@
 #include "installassert.h"
 #include "platconsole.h"
 #include "platlibrary.h"
+#include "platmachine.h"
 #include "platsysdirs.h"
 #include "runmode.h"
 #include "textinstallation.h"
@@ -68,6 +72,13 @@ int RunWizard(int& argc, char** argv, CmdLine* cmdLine, bool uninstall)
 
 int main(int argc, char** argv)
 {
+    // Every path of the run lies in the machine: one that cannot be made or
+    // read (its TEMP a file, say) leaves the run nothing to work on.
+    std::string machine;
+    if (plat::MachineRoot(machine) != 0) {
+        std::fprintf(stderr, "Setup cannot use its machine (KVQ_MACHINE): %s.\n", std::strerror(errno));
+        return 1;
+    }
     if (CcLibInit() != 1) {
         INSTALL_ASSERT(0, "FALSE");
         CcLibTerm();
@@ -105,16 +116,28 @@ int main(int argc, char** argv)
         std::setvbuf(stdin, nullptr, _IONBF, 0);
     }
     Installation* installer = nullptr;
+    // Every text the run shows or logs comes from its string file: without
+    // one it stops at once (a failed start-up), having changed nothing.
+    const auto strings = [&exitCode](Installation* run) {
+        if (run->CheckStringFile())
+            return true;
+        exitCode = 1;
+        return false;
+    };
     if (operation == OP_HELP) {
         // Also for a bad command line: its result 101 is not shown.
         installer = new TextInstallation(cmdLine);
-        installer->PrintHelp(cmdLine);
-        installer->WaitForEnter();
+        if (strings(installer)) {
+            installer->PrintHelp(cmdLine);
+            installer->WaitForEnter();
+        }
     } else if (mode == IF_SILENT) {
         // The base object answers every question: the silent run. Its result
         // is in the log; the exit code stays 0.
         installer = new Installation(cmdLine);
-        if (operation == OP_UNINSTALL) {
+        if (!strings(installer)) {
+            // Stopped at its start, as said on stderr.
+        } else if (operation == OP_UNINSTALL) {
             installer->Log("Proceeding with Silent Uninstall ...\n");
             result = installer->RunUninstall(cmdLine);
         } else {
@@ -124,7 +147,9 @@ int main(int argc, char** argv)
     } else if (mode == IF_TEXT) {
         auto* text = new TextInstallation(cmdLine);
         installer = text;
-        if (operation == OP_UNINSTALL) {
+        if (!strings(installer)) {
+            // Stopped at its start, as said on stderr.
+        } else if (operation == OP_UNINSTALL) {
             installer->Log("Proceeding with Text Uninstall ...\n");
             SetTitle(installer, "SID_UNINSTALLING");
             result = installer->RunUninstall(cmdLine);
@@ -133,7 +158,7 @@ int main(int argc, char** argv)
             SetTitle(installer, "SID_INSTALLING");
             result = installer->RunInstall(cmdLine);
         }
-        if (result != 100 && result != 117) {
+        if (exitCode == 0 && result != 100 && result != 117) {
             text->EndLine();
             for (const char* message : {installer->GetResultMessage(), installer->GetFPMErrorMessage()}) {
                 if (message != nullptr) {
@@ -150,13 +175,19 @@ int main(int argc, char** argv)
             result = 118;
         } else {
             installer = new BundleInstallation(cmdLine);
-            installer->Log("Proceeding with Bundle Install ...\n");
-            result = installer->RunInstall(cmdLine);
+            if (strings(installer)) {
+                installer->Log("Proceeding with Bundle Install ...\n");
+                result = installer->RunInstall(cmdLine);
+            }
         }
     } else if (mode == IF_WIZARD && (operation == OP_INSTALL || operation == OP_UNINSTALL)) {
         exitCode = RunWizard(argc, argv, cmdLine, operation == OP_UNINSTALL);
     }
 
+    // A script reads the result from the log; without one it goes to stderr
+    // (a text run has shown the texts of a failure already).
+    if (installer != nullptr && operation != OP_HELP)
+        installer->ReportWithoutLog(mode != IF_TEXT || result == 100 || result == 117);
     // The installer leaves its log open for the whole run; it ends here.
     FILE* log = installer ? installer->GetLogFile() : nullptr;
     delete cmdLine;

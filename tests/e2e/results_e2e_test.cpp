@@ -2,12 +2,18 @@
 // the result names the cause, and the log names what failed and why.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "faultrun.h"
 #include "sampleinstall.h"
+#include "texthas.h"
 
 namespace {
 
@@ -101,5 +107,120 @@ TEST_F(FailedWrite, NamesWhatAndWhy)
     for (size_t k = 0; k < kinds.size(); ++k)
         EXPECT_TRUE(seen[k]) << kinds[k];
 }
+
+// A run whose log cannot be written says on standard error why, and ends
+// with its result there: a script is never left with nothing to read. The
+// exit code stays 0, as after every run.
+struct LostLogCase {
+    const char* what;
+    std::function<void(TempMachine&)> prepare;
+    const char* why;     // the system's error text
+    const char* result;  // the last line of the output
+};
+
+void PrintTo(const LostLogCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class LostLog : public SampleInstall, public ::testing::WithParamInterface<LostLogCase> {};
+
+TEST_P(LostLog, PutsTheResultOnStandardError)
+{
+    const LostLogCase& c = GetParam();
+    c.prepare(machine_);
+    const std::string output = Run({"-s"});
+    EXPECT_EQ(exitCode_, 0);
+    EXPECT_TRUE(Has(output, std::string("Setup could not write its log C:\\WINDOWS\\TEMP\\qvxinstall.log: ") + c.why
+                                + ".\n"))
+        << output;
+    EXPECT_TRUE(EndsWith(output, std::string(c.result) + "\n")) << output;
+}
+
+const char* const kWriteFailed = "A file, directory or registry key could not be written.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Silent, LostLog,
+    ::testing::Values(LostLogCase{"tempIsALink",
+                                  [](TempMachine& m) {
+                                      const std::string temp = m.Host("C:\\WINDOWS\\TEMP");
+                                      std::filesystem::remove_all(temp);
+                                      std::filesystem::create_directories(m.Host("C:\\elsewhere"));
+                                      std::filesystem::create_directory_symlink(m.Host("C:\\elsewhere"), temp);
+                                  },
+                                  "Too many levels of symbolic links", kWriteFailed},
+                      LostLogCase{"driveTooSmall", [](TempMachine& m) { m.SetDriveSize('C', 1000000); },
+                                  "No space left on device", kWriteFailed}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A machine whose TEMP is a file cannot be made whole: no path of the run
+// could be reached. The program says so on standard error and ends with 1
+// (as a failed start-up), having changed nothing. It is started by its host
+// path, as the layer cannot map one in such a machine.
+using BrokenMachine = SampleInstall;
+
+TEST_F(BrokenMachine, SaysSoAndEndsWithOne)
+{
+    const std::string temp = machine_.Host("C:\\WINDOWS\\TEMP");
+    std::filesystem::remove_all(temp);
+    ASSERT_TRUE(PutHostFile(temp, "not a directory"));
+    const auto before = Snapshot();
+    const std::string command = "'" + machine_.Host(std::string(kDist) + "setup.exe") + "' -s 2>&1";
+    FILE* run = ::popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    std::string output;
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, run)) > 0;)
+        output.append(buffer, n);
+    const int status = ::pclose(run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << output;
+    EXPECT_EQ(output, "Setup cannot use its machine (KVQ_MACHINE): Not a directory.\n");
+    ExpectSame(before, Snapshot());
+}
+
+// A string file that cannot be read would make every text of the run a
+// placeholder: the run is named its file on standard error and stops at its
+// start (exit code 1, as a failed start-up), in every interface, having
+// changed nothing.
+struct UnreadableStrings {
+    const char* what;
+    bool directory;  // else missing
+};
+
+class StringFileRun : public SampleInstall,
+                      public ::testing::WithParamInterface<std::tuple<UnreadableStrings, std::vector<std::string>>> {};
+
+TEST_P(StringFileRun, StopsAtTheStart)
+{
+    const UnreadableStrings& c = std::get<0>(GetParam());
+    const std::string strings = machine_.Host(std::string(kDist) + "setup_en.loc");
+    std::filesystem::remove(strings);
+    if (c.directory)
+        std::filesystem::create_directory(strings);
+    const auto before = Snapshot();
+    const std::string output = Run(std::get<1>(GetParam()));
+    EXPECT_EQ(exitCode_, 1) << output;
+    EXPECT_TRUE(Has(output, "Setup cannot read its string file C:\\dist\\setup_en.loc: it is missing, no file, or "
+                            "unreadable.\n"))
+        << output;
+    EXPECT_FALSE(Has(output, "__unknown_string_id__")) << output;
+    ExpectSame(before, Snapshot());
+}
+
+const UnreadableStrings kUnreadable[] = {{"missing", false}, {"directory", true}};
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, StringFileRun,
+                         ::testing::Combine(::testing::ValuesIn(kUnreadable),
+                                            ::testing::Values(std::vector<std::string>{"-s"},
+                                                              std::vector<std::string>{"-s", "-r"},
+                                                              std::vector<std::string>{"-t"},
+                                                              std::vector<std::string>{"-b"},
+                                                              std::vector<std::string>{"-h"})),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param).what;
+                             for (const std::string& arg : std::get<1>(info.param))
+                                 name += "_" + arg.substr(1);
+                             return name;
+                         });
 
 } // namespace
