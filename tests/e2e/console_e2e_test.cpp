@@ -308,6 +308,22 @@ TEST_F(ConsoleInstall, AnotherDirectoryIsCreatedOnlyWhenConfirmed)
     EXPECT_FALSE(Exists("C:\\Other"));
 }
 
+// The console's directory is checked as -d is: a directory that cannot hold
+// the product ends the run with its reason in the log, and nothing is made.
+TEST_F(ConsoleInstall, ADirectoryThatCannotHoldTheProductIsRefused)
+{
+    UseShortLicense();
+    for (const char* dir : {"C:\\..\\..\\etc", "C:\\a<b>|c"}) {
+        const ConsoleResult run = Console({"-t"}, {"", "SID_YES", "", "", dir});
+        EXPECT_TRUE(EndsWith(run.output, P("SID_NOT_CONTINUE", 3) + Failed("SID_INSTALL_FAIL_TARGETDIR")))
+            << run.output;
+        EXPECT_TRUE(Has(RunLog(), std::string("The target directory ") + dir + " cannot be used: ")) << RunLog();
+        EXPECT_FALSE(Exists("C:\\etc"));
+        EXPECT_FALSE(Exists("C:\\a"));
+        EXPECT_EQ(Installed(), "");
+    }
+}
+
 TEST_F(ConsoleInstall, ADriveThatDoesNotExistIsAskedForAgain)
 {
     UseShortLicense();

@@ -136,6 +136,21 @@ INSTANTIATE_TEST_SUITE_P(Targets, RefusedTargets,
                                            RefusedTarget{"linkIsTheTarget", "C:\\lnk", kOutside, "C:\\lnk"}),
                          [](const ::testing::TestParamInfo<RefusedTarget>& info) { return info.param.name; });
 
+// A target reached through a directory link that stays inside the machine is
+// used: the packages, the setup files and the log moved in from TEMP land in
+// the link's real directory.
+TEST_F(Containment, ATargetThroughALinkInsideTheMachineIsUsed)
+{
+    std::filesystem::create_directories(machine_.Host("C:\\real"));
+    std::filesystem::create_directory_symlink(machine_.Host("C:\\real"), machine_.Host("C:\\inside"));
+    Run({"-s", "-d", "C:\\inside\\KV"});
+    EXPECT_TRUE(EndsWith(ReadFile("C:\\real\\KV\\qvxinstall.log"), kSuccess)) << RunLog();
+    for (const char* file : {"kvquorvexd.exe", "setup.exe", "install.ini", "VERSION", "httpd.ini"})
+        EXPECT_TRUE(Exists(std::string("C:\\real\\KV\\") + file)) << file;
+    EXPECT_EQ(Value("QVXROOT"), "C:\\inside\\KV");
+    EXPECT_FALSE(Exists(kLog));
+}
+
 // The sample's reports package at 6.5 with the install root and the step
 // of its header as given.
 std::string LinkedReportsPackage(const std::string& root, const std::string& step)
