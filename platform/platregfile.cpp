@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platutf16.h"
+
 namespace plat {
 
 namespace {
@@ -103,6 +105,33 @@ bool ParseHexBytes(const std::string& text, std::string& out)
     }
 }
 
+// The bytes of a hex(1) or hex(2) string. This store's own are 8-bit text
+// with one NUL, at the end. Other registry tools store UTF-16LE: a NUL before
+// the last byte marks it, and it is read as text up to its terminator, in
+// UTF-8 as the layer's other UTF-16 is. An odd length, a lone surrogate or
+// anything but zero bytes after the terminator is refused: the value is
+// never cut at its first NUL.
+bool ParseHexString(std::string& data)
+{
+    const size_t nul = data.find('\0');
+    if (nul == std::string::npos || nul + 1 == data.size())
+        return true;
+    if (data.size() % 2 != 0)
+        return false;
+    std::u16string wide;
+    size_t at = 0;
+    for (; at < data.size(); at += 2) {
+        const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(data[at])
+                                                    | static_cast<unsigned char>(data[at + 1]) << 8);
+        if (unit == 0)
+            break;
+        wide.push_back(unit);
+    }
+    if (data.find_first_not_of('\0', at) != std::string::npos)
+        return false;
+    return Utf16ToUtf8(wide, data);
+}
+
 // The data after '=': type and normalized bytes.
 bool ParseData(const std::string& s, RegValue& v)
 {
@@ -127,6 +156,8 @@ bool ParseData(const std::string& s, RegValue& v)
             !ParseHexBytes(s.substr(close + 2), v.data))
             return false;
         v.type = static_cast<RegType>(code);
+        if ((v.type == RegType::String || v.type == RegType::ExpandString) && !ParseHexString(v.data))
+            return false;
     } else {
         return false;
     }

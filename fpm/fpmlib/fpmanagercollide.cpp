@@ -78,6 +78,17 @@ int ResolvePatchRows(FPMDatabase& database, const CcStringHashTable& table, cons
     return result;
 }
 
+// Whether the list names its entry at before it (looked for only once a
+// path collides, so the check costs nothing otherwise).
+bool ListedBefore(const FPMFileList& files, int32_t at)
+{
+    const char* path = files.GetAt(at)->name.GetBuffer();
+    for (int32_t i = 0; i < at; ++i)
+        if (std::strcmp(files.GetAt(i)->name.GetBuffer(), path) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int FPManager::AddPackageFiles(CcStringHashTable& table, const FPMPackage& package, FPMResultList* results)
@@ -97,7 +108,13 @@ int FPManager::AddPackageFiles(CcStringHashTable& table, const FPMPackage& packa
         const int32_t rc = table.Insert(path, owner);
         if (rc == CC_OK)
             continue;
-        if (rc == CC_ERR_EXISTS) {
+        if (rc == CC_ERR_EXISTS && ListedBefore(files, i)) {
+            // One path twice in one package (a file and a directory of one
+            // name): the package is at odds with itself, not with another.
+            FPM_LOG("Package %s lists %s twice\n", owner, path);
+            FPMAppendPackageRow(results, FPM_ERR_CORRUPT, package, path);
+            result = FPM_ERR_CORRUPT;
+        } else if (rc == CC_ERR_EXISTS) {
             FPMAppendPackageRow(results, FPM_ERR_FILECOLLISION, package, path);
             result = FPM_ERR_FILECOLLISION;
         } else if (rc == CC_ERR_MEMORY) {

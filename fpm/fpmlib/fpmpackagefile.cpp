@@ -86,12 +86,16 @@ int FPMPackageFile::PayloadFailure()
     return rc;
 }
 
-// Once, as the stream is first judged damaged.
+// Once, as the reader first finds the payload damaged or refuses it.
 void FPMPackageFile::LogDamage(bool wasOk) const
 {
-    const char* damage = StreamMessage();
-    if (wasOk && !IsOk() && damage != nullptr)
-        FPM_LOG("Damaged payload in %s: %s\n", m_path.GetBuffer(), damage);
+    const char* problem = Problem();
+    if (!wasOk || IsOk() || problem == nullptr)
+        return;
+    if (Get() == FPM_ERR_UNSUPPORTED)
+        FPM_LOG("Refused the payload of %s: %s\n", m_path.GetBuffer(), problem);
+    else
+        FPM_LOG("Damaged payload in %s: %s\n", m_path.GetBuffer(), problem);
 }
 
 void FPMPackageFile::Close()

@@ -23,8 +23,9 @@ public:
     // the first entry.
     int Rewind();
     // Opens the payload if needed, then the next entry: 0, FPM_ERR_EOF at
-    // the end of the archive, or the reader's failure (set). A damaged
-    // stream is logged with the file's path.
+    // the end of the archive, or the reader's failure (set). A damaged or
+    // refused payload is logged with the file's path and the reader's
+    // Problem.
     int NextEntry(TarEntry& entry);
     // For a payload that ended or failed inside an entry's data: the
     // reader's StreamFailure, logged as NextEntry logs it.

@@ -19,6 +19,11 @@ using fpmtree::Element;
 
 namespace {
 
+const char* OrEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
 bool IsSeparator(char c)
 {
     return c == '\\' || c == '/';
@@ -66,14 +71,17 @@ bool FPMInstallMap::IsPlainName(const char* name)
 int FPMInstallMap::JoinUnderRoot(CcString& path, const char* name)
 {
     char buffer[CC_MAX_PATH];
+    const char* tail = name != nullptr ? name : "";
     if (path.Length() >= sizeof buffer) {
-        INSTALLMAP_LOG("FPM_ERR_INTERNAL\n");
-        return FPM_ERR_INTERNAL;
+        INSTALLMAP_LOG("The path %s is longer than %d characters, the most a path may have\n", path.GetBuffer(),
+                       static_cast<int>(CC_MAX_PATH - 1));
+        return FPM_ERR_UNSUPPORTED;
     }
     std::memcpy(buffer, path.GetBuffer(), path.Length() + 1);
-    if (CcJoinPath(buffer, name != nullptr ? name : "", sizeof buffer) == nullptr) {
-        INSTALLMAP_LOG("FPM_ERR_INTERNAL\n");
-        return FPM_ERR_INTERNAL;
+    if (CcJoinPath(buffer, tail, sizeof buffer) == nullptr) {
+        INSTALLMAP_LOG("The path %s\\%s is longer than %d characters, the most a path may have\n",
+                       path.GetBuffer(), tail, static_cast<int>(CC_MAX_PATH - 1));
+        return FPM_ERR_UNSUPPORTED;
     }
     CcToBackSlashes(buffer);
     const size_t len = std::strlen(buffer);
@@ -114,7 +122,18 @@ int FPMInstallMap::ExpandRoot(const MarkupNode* header, FPMRegistry& registry, C
     if (root.Assign(text) != 0)
         return FPM_ERR_MEMORY;
     const int rc = registry.Expand(&root);
-    return rc == 0 ? JoinUnderRoot(root, nullptr) : rc;
+    if (rc != 0)
+        return rc;
+    // The join would make "\\server\share" the current drive's
+    // "\server\share"; the machine has no network shares.
+    const char* full = root.GetBuffer();
+    if (full != nullptr && IsSeparator(full[0]) && IsSeparator(full[1])) {
+        INSTALLMAP_LOG("Refused the install root %s of package %s: a network path; packages install on the "
+                       "machine's drives\n",
+                       full, OrEmpty(ChildText(header, fpmhdr::kName)));
+        return FPM_ERR_UNSUPPORTED;
+    }
+    return JoinUnderRoot(root, nullptr);
 }
 
 int FPMInstallMap::ResolveRoot()
@@ -170,8 +189,10 @@ int FPMInstallMap::MapFile(MarkupNode* file)
     if (path.Assign(m_root.GetBuffer()) != 0)
         return FPM_ERR_MEMORY;
     const int rc = JoinUnderRoot(path, name);
-    if (rc != 0)
+    if (rc != 0) {
+        m_refused.Assign(name);
         return rc;
+    }
     if (!LiesUnder(m_root.GetBuffer(), path.GetBuffer())) {
         m_refused.Assign(name);
         return FPM_ERR_CORRUPT;
@@ -208,8 +229,12 @@ int FPMInstallMap::NextEntry(TarEntry& entry)
         return rc;
     const char* path = ChildText(m_index.Find(entry.GetName()), fpmhdr::kName);
     if (path == nullptr) {
-        INSTALLMAP_LOG("FPM_ERR_INTERNAL\n");
-        return Set(FPM_ERR_INTERNAL);
+        // The header is the package's list of what it installs: an entry
+        // beyond it is a package at odds with itself.
+        INSTALLMAP_LOG("Payload entry %s of %s is not listed in the package's header\n", entry.GetName(),
+                       OrEmpty(GetPath()));
+        m_refused.Assign(entry.GetName());
+        return Set(FPM_ERR_CORRUPT);
     }
     return entry.SetName(path) == 0 ? 0 : Set(FPM_ERR_MEMORY);
 }

@@ -29,18 +29,21 @@ public:
     // FPMPackage::GetFiles gives them without backups: full paths.
     virtual int GetMappedFiles(FPMFileList& list);
     // The next payload entry, named by its full path: 0; the mapping's or
-    // the reader's failure (FPM_ERR_EOF at the end); FPM_ERR_INTERNAL
-    // (logged, set) for an entry that "Files" does not list under its name.
+    // the reader's failure (FPM_ERR_EOF at the end); FPM_ERR_CORRUPT
+    // (logged, set, the entry's name kept as the refused one) for an entry
+    // that "Files" does not list under its name.
     int NextEntry(TarEntry& entry);
 
     // Joins name (none: "") to the path with CcJoinPath within 260 bytes,
-    // turns '/' into '\' and drops one trailing '\': 0, or FPM_ERR_INTERNAL
-    // (logged) when it does not fit; FPM_ERR_MEMORY.
+    // turns '/' into '\' and drops one trailing '\': 0, or
+    // FPM_ERR_UNSUPPORTED (logged with the path) when the path would be
+    // longer than 259 characters; FPM_ERR_MEMORY.
     static int JoinUnderRoot(CcString& path, const char* name);
     // The install root of a header as the mapping resolves it: "InstallRoot"
     // expanded with the registry, joined as JoinUnderRoot joins: 0;
-    // FPM_ERR_CORRUPT without "InstallRoot"; the expansion's or the join's
-    // failure.
+    // FPM_ERR_CORRUPT without "InstallRoot"; FPM_ERR_UNSUPPORTED (logged
+    // with the package's name) for a network (UNC) path; the expansion's or
+    // the join's failure.
     static int ExpandRoot(const MarkupNode* header, FPMRegistry& registry, CcString& root);
     // True when path is root, a '\' and at least one more character (trailing
     // '\' of root ignored): the paths the mapping makes under root.
@@ -57,8 +60,9 @@ protected:
     int ResolveRoot();
     int MapFiles();
     int MapFile(MarkupNode* file);
-    // The "Name" that the mapping refused as no plain path under the root;
-    // empty when none was.
+    // The "Name" that the mapping refused (no plain path under the root, or
+    // too long there), or the payload entry that "Files" lacks; empty when
+    // none was.
     const char* GetRefusedName() const { return m_refused.GetBuffer(); }
 
 private:

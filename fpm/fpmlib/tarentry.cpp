@@ -1,6 +1,5 @@
 #include "tarentry.h"
 
-#include <climits>
 #include <cstring>
 
 #include "fpmcodes.h"
@@ -8,9 +7,6 @@
 #include "tarfields.h"
 
 namespace {
-
-// A larger size could not be padded and added to an offset held in an int.
-constexpr int64_t kMaxEntrySize = INT_MAX - 1023;
 
 uint32_t FieldLength(const char* field, int width)
 {
@@ -47,8 +43,10 @@ int TarEntry::ParseHeader(const char* block, GzAhead* stream)
     if (TarBlockChecksum(block) != TarLenientOctal(block + kTarChecksumAt, kTarChecksumWidth))
         return FPM_ERR_CORRUPT;
     int64_t size = 0;
-    if (!TarStrictOctal(block + kTarSizeAt, kTarSizeWidth, size) || size > kMaxEntrySize)
+    if (!TarSizeField(block + kTarSizeAt, kTarSizeWidth, size))
         return FPM_ERR_CORRUPT;
+    if (size > kMaxSize)
+        return FPM_ERR_UNSUPPORTED;
     const char* name = block + kTarNameAt;
     const char* link = block + kTarLinkAt;
     if (m_name.AssignN(name, FieldLength(name, kTarNameWidth)) != 0

@@ -2,6 +2,9 @@
 // header fields and the reading of its data.
 #pragma once
 
+#include <climits>
+#include <cstdint>
+
 #include "ccobject.h"
 #include "ccstring.h"
 
@@ -16,10 +19,15 @@ public:
     TarEntry& operator=(const TarEntry&) = delete;
 
     void Reset();
+    // The largest entry: a larger size could not be padded and added to an
+    // offset held in an int.
+    static constexpr int64_t kMaxSize = INT_MAX - 1023;
+
     // Fills the entry from a 512-byte header block whose data follows in
-    // stream (borrowed). 0, or FPM_ERR_CORRUPT for a checksum that does not
-    // match or a size field that is not a plain octal number in range; the
-    // entry is then left reset.
+    // stream (borrowed). 0; FPM_ERR_CORRUPT for a checksum that does not
+    // match or a size field that is neither octal nor base-256;
+    // FPM_ERR_UNSUPPORTED for a size above kMaxSize. The entry is then left
+    // reset.
     int ParseHeader(const char* block, GzAhead* stream);
 
     const char* GetName() const { return m_name.GetBuffer(); }

@@ -1,5 +1,7 @@
 #include "tarfields.h"
 
+#include <cstdint>
+
 int64_t TarLenientOctal(const char* field, int width)
 {
     int64_t value = 0;
@@ -21,6 +23,22 @@ bool TarStrictOctal(const char* field, int width, int64_t& value)
             return false;
         value = value * 8 + (field[i] - '0');
     }
+    return true;
+}
+
+bool TarSizeField(const char* field, int width, int64_t& value)
+{
+    if (static_cast<unsigned char>(field[0]) != 0x80)
+        return TarStrictOctal(field, width, value);
+    uint64_t number = 0;
+    for (int i = 1; i < width; ++i) {
+        if (number > (static_cast<uint64_t>(INT64_MAX) >> 8)) {
+            value = INT64_MAX;
+            return true;
+        }
+        number = number << 8 | static_cast<unsigned char>(field[i]);
+    }
+    value = number > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(number);
     return true;
 }
 

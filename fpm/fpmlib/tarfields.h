@@ -29,5 +29,11 @@ int64_t TarLenientOctal(const char* field, int width);
 // a non-octal byte or the base-256 form, gives false.
 bool TarStrictOctal(const char* field, int width, int64_t& value);
 
+// The size field in either form GNU tar writes: octal (as TarStrictOctal
+// reads it) or, for sizes octal cannot hold, base-256 (a first byte of 0x80,
+// then the number big-endian in the rest; beyond 63 bits INT64_MAX). A
+// negative base-256 number or anything else gives false.
+bool TarSizeField(const char* field, int width, int64_t& value);
+
 // The unsigned sum of the block with the checksum field counted as spaces.
 int64_t TarBlockChecksum(const char* block);

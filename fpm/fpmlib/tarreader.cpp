@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "fpmcodes.h"
 #include "gzahead.h"
@@ -15,6 +16,15 @@ namespace {
 // The longest "L" data accepted, terminating NUL included.
 constexpr int kMaxLongName = 4096;
 constexpr unsigned kLongNamePiece = 32;
+
+// The name field of a header block, up to its first NUL.
+std::string BlockName(const char* block)
+{
+    const void* nul = std::memchr(block + kTarNameAt, '\0', kTarNameWidth);
+    const size_t length = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - (block + kTarNameAt))
+                                         : static_cast<size_t>(kTarNameWidth);
+    return std::string(block + kTarNameAt, length);
+}
 
 } // namespace
 
@@ -55,7 +65,7 @@ void TarReader::Attach(gzFile stream)
 {
     Close();
     m_next = 0;
-    m_streamFailed = false;
+    m_problem.clear();
     if (stream == nullptr)
         return;
     m_stream.reset(new (std::nothrow) GzAhead(stream));
@@ -103,39 +113,54 @@ int TarReader::ReadHeader(TarEntry& entry)
         return FPM_ERR_EOF;
     }
     const int rc = entry.ParseHeader(block, m_stream.get());
+    if (rc == FPM_ERR_UNSUPPORTED) {
+        int64_t size = 0;
+        TarSizeField(block + kTarSizeAt, kTarSizeWidth, size);
+        return Refuse(rc, "entry " + BlockName(block) + " holds " + std::to_string(size)
+                              + " bytes; an entry may hold at most " + std::to_string(TarEntry::kMaxSize));
+    }
     if (rc != 0)
         return Set(rc);
     const int64_t padded = (static_cast<int64_t>(entry.GetSize()) + kTarBlock - 1) / kTarBlock * kTarBlock;
     const int64_t next = static_cast<int64_t>(m_next) + kTarBlock + padded;
-    if (next <= m_next || next > INT_MAX)
-        return Set(FPM_ERR_CORRUPT);
+    if (next > INT_MAX)
+        return Refuse(FPM_ERR_UNSUPPORTED, "entry " + BlockName(block) + " ends past " + std::to_string(INT_MAX)
+                                               + " bytes into the archive, the most an archive may hold");
     m_next = static_cast<int>(next);
     // A pax header changes the entries after it in ways this reader ignores.
     if (entry.GetType() == 'x' || entry.GetType() == 'g')
-        return Set(FPM_ERR_UNSUPPORTED);
+        return Refuse(FPM_ERR_UNSUPPORTED, "pax header " + BlockName(block) + " (pax archives are not read)");
+    // The long link name of a GNU archive: only the links it names need it,
+    // and no link is installed.
+    if (entry.GetType() == 'K')
+        return Refuse(FPM_ERR_UNSUPPORTED, "GNU long link name " + BlockName(block) + " (links are not installed)");
     // A POSIX header with a prefix holds the front of its name there; the
     // name field alone would be a shorter, other path. GNU headers ("ustar "
     // with a blank) use those bytes for other fields.
     if (std::memcmp(block + kTarMagicAt, kTarPosixMagic, sizeof kTarPosixMagic) == 0
         && block[kTarPrefixAt] != '\0')
-        return Set(FPM_ERR_UNSUPPORTED);
+        return Refuse(FPM_ERR_UNSUPPORTED, "entry " + BlockName(block) + " has its name split into a prefix");
     return 0;
+}
+
+int TarReader::Refuse(int code, const std::string& why)
+{
+    m_problem = why;
+    return Set(code);
 }
 
 int TarReader::StreamFailure()
 {
-    m_streamFailed = true;
     const int error = m_stream != nullptr ? m_stream->EndError() : Z_ERRNO;
-    return Set(error == Z_ERRNO ? FPM_ERR_IO : error == Z_MEM_ERROR ? FPM_ERR_MEMORY : FPM_ERR_CORRUPT);
-}
-
-const char* TarReader::StreamMessage() const
-{
-    if (!m_streamFailed)
-        return nullptr;
     const char* text = m_stream != nullptr ? m_stream->EndMessage() : "";
     // A whole gzip stream whose archive stops before its end.
-    return *text != '\0' ? text : "the archive ends early";
+    return Refuse(error == Z_ERRNO ? FPM_ERR_IO : error == Z_MEM_ERROR ? FPM_ERR_MEMORY : FPM_ERR_CORRUPT,
+                  *text != '\0' ? text : "the archive ends early");
+}
+
+const char* TarReader::Problem() const
+{
+    return m_problem.empty() ? nullptr : m_problem.c_str();
 }
 
 // The data of an "L" entry, up to its first NUL.

@@ -2,7 +2,8 @@
 // stream. The archive is read in the GNU layout: "L" entries carry long
 // names; the ustar prefix field is never used: a POSIX header that fills it
 // is refused, as pax headers are.
-// Offsets are ints, so archives stay below 2 GiB uncompressed. The stream is
+// Offsets are ints, so archives stay below 2 GiB uncompressed: a larger entry
+// or archive is refused as unsupported. The stream is
 // inflated ahead of the entries on a thread of its own (gzahead.h). At the
 // end of the archive the stream is read to its end, so that zlib checks the
 // gzip trailer's CRC-32 and length: a stream that is cut, damaged or fails
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <zlib.h>
 
 #include "ccobject.h"
@@ -45,9 +47,10 @@ public:
     // data did: FPM_ERR_IO for a read error of the file, FPM_ERR_MEMORY, else
     // FPM_ERR_CORRUPT (set).
     int StreamFailure();
-    // What was wrong with the stream once StreamFailure has judged it (zlib's
-    // text, or that the archive was cut); null before.
-    const char* StreamMessage() const;
+    // What the reader found wrong, once it has failed on the stream (zlib's
+    // text, or that the archive was cut) or refused an entry (which entry,
+    // and the limit it passed); null while it has found nothing.
+    const char* Problem() const;
     void Close();
     // How far into its file the stream has read (the compressed bytes,
     // those before the stream included); 0 without a stream.
@@ -56,8 +59,10 @@ public:
 private:
     int ReadHeader(TarEntry& entry);
     int CollectLongName(TarEntry& entry, CcString& name);
+    // Sets code, why kept for Problem.
+    int Refuse(int code, const std::string& why);
 
     std::unique_ptr<GzAhead> m_stream;
     int m_next;
-    bool m_streamFailed = false;
+    std::string m_problem;
 };

@@ -5,7 +5,10 @@
 // never reaches the trailer. A damaged payload never installs: the run ends
 // rolled back, its log names the package and the damage, and the package
 // manager's log names the package file. The same holds for a bundle that
-// carries the plug-in package, its own payload damaged.
+// carries the plug-in package, its own payload damaged. A payload the
+// package manager cannot install (a path too long, an entry too large, what
+// it does not read) or one at odds with its header is refused the same way,
+// with the cause in both logs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "gzip.h"
 #include "packagebuilder.h"
 #include "reportspackage.h"
+#include "tarwriter.h"
 
 namespace {
 
@@ -156,5 +160,130 @@ TEST_P(DamagedPayload, NeverInstalls)
 INSTANTIATE_TEST_SUITE_P(Payloads, DamagedPayload, ::testing::ValuesIn(AllCases()), [](const auto& info) {
     return std::string(info.param.damage.name) + (info.param.bundle ? "_bundle" : "");
 });
+
+fpmpack::PayloadFile PluginFile(const std::string& name, const std::string& data = "x", char type = '0')
+{
+    fpmpack::PayloadFile file;
+    file.name = name;
+    file.data = data;
+    file.type = type;
+    file.statMode = type == '5' ? 040755 : 0100644;
+    return file;
+}
+
+// A base-256 size field (GNU tar's form for sizes octal cannot hold).
+std::string Base256(uint64_t size)
+{
+    std::string field(12, '\0');
+    field[0] = static_cast<char>(0x80);
+    for (int i = 11; i > 0; --i, size >>= 8)
+        field[static_cast<size_t>(i)] = static_cast<char>(size & 0xff);
+    return field;
+}
+
+fpmpack::TarItem SizedItem(const std::string& name, const std::string& sizeField)
+{
+    fpmpack::TarItem item;
+    item.name = name;
+    item.sizeField = sizeField;
+    return item;
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<fpmpack::PayloadFile> listed;   // in the header (and, but for raw, in the payload)
+    std::vector<fpmpack::PayloadFile> carried;  // in the payload only
+    std::vector<fpmpack::TarItem> raw;          // written as they are after those, before the end blocks
+    const char* result;                         // the package manager's message
+    std::string logged;                         // the package manager's log says
+    std::string root = "";                      // the header's "InstallRoot", when not the sample's
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::string kLongName = "plugins/" + std::string(240, 'n') + ".txt";
+const std::string kLinkTarget = std::string(150, 't');
+
+fpmpack::TarItem LongLink()
+{
+    fpmpack::TarItem item;
+    item.name = "././@LongLink";
+    item.type = 'K';
+    item.data = kLinkTarget + '\0';
+    return item;
+}
+
+const RefusalCase kRefusals[] = {
+    {"longpath", {PluginFile(kLongName)}, {}, {}, "SID_FPM_ERR_UNSUPPORTED",
+     "\\" + kLongName + " is longer than 259 characters, the most a path may have\n"},
+    {"longlink", {PluginFile("plugins/link", "", '2')}, {}, {LongLink()}, "SID_FPM_ERR_UNSUPPORTED",
+     "Refused the payload of packages\\qvxreports.fpm: GNU long link name ././@LongLink"},
+    {"octal8gib", {PluginFile("plugins/big.bin", "")}, {}, {SizedItem("plugins/big.bin", "100000000000")},
+     "SID_FPM_ERR_UNSUPPORTED",
+     "Refused the payload of packages\\qvxreports.fpm: entry plugins/big.bin holds 8589934592 bytes; an entry may "
+     "hold at most 2147482624\n"},
+    {"base256", {PluginFile("plugins/big.bin", "")}, {}, {SizedItem("plugins/big.bin", Base256(9ull << 30))},
+     "SID_FPM_ERR_UNSUPPORTED", "entry plugins/big.bin holds 9663676416 bytes; an entry may hold at most 2147482624\n"},
+    {"2gib", {PluginFile("plugins/big.bin", "")}, {}, {SizedItem("plugins/big.bin", "20000000000")},
+     "SID_FPM_ERR_UNSUPPORTED", "entry plugins/big.bin holds 2147483648 bytes"},
+    {"archivepast2gib", {PluginFile("plugins/big.bin", "")}, {}, {SizedItem("plugins/big.bin", "17777776000")},
+     "SID_FPM_ERR_UNSUPPORTED", "entry plugins/big.bin ends past 2147483647 bytes into the archive"},
+    {"filethendirectory", {PluginFile("plugins/same", "a file"), PluginFile("plugins/same/", "", '5')}, {}, {},
+     "SID_FPM_ERR_CORRUPT", "Package qvxreports lists C:\\Program Files\\KV Quorvane\\plugins\\same twice\n"},
+    {"unlisted", {}, {PluginFile("plugins/extra.txt")}, {}, "SID_FPM_ERR_CORRUPT",
+     "Payload entry plugins/extra.txt of packages\\qvxreports.fpm is not listed in the package's header\n"},
+    // The machine has no network shares; the root never becomes C:\server.
+    {"uncroot", {}, {}, {}, "SID_FPM_ERR_UNSUPPORTED",
+     "Refused the install root \\\\server\\share\\kv of package qvxreports: a network path",
+     "\\\\server\\share\\kv"},
+    {"uncrootforward", {}, {}, {}, "SID_FPM_ERR_UNSUPPORTED",
+     "Refused the install root //server/share of package qvxreports: a network path", "//server/share"},
+};
+
+class RefusedPayload : public FaultRun, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedPayload, IsRefusedForItsCause)
+{
+    const RefusalCase& c = GetParam();
+    fpmpack::PackageBuilder header = ReportsBuilder("6.5", "", c.root);
+    fpmpack::PackageBuilder payload = ReportsBuilder("6.5", "");
+    for (const fpmpack::PayloadFile& file : c.listed) {
+        header.Add(file);
+        if (c.raw.empty())
+            payload.Add(file);
+    }
+    for (const fpmpack::PayloadFile& file : c.carried)
+        payload.Add(file);
+    const Parts head = PartsOf(header);
+    const Parts body = PartsOf(payload);
+    // The payload's archive without its two end blocks, the raw items, the
+    // end blocks again.
+    fpmpack::TarWriter raw;
+    for (const fpmpack::TarItem& item : c.raw)
+        ASSERT_EQ(raw.Add(item), 0) << c.name;
+    std::string gzip;
+    ASSERT_EQ(fpmpack::GzipCompress(body.tar.substr(0, body.tar.size() - 1024) + raw.Finish(), gzip), 0);
+
+    const auto before = State();
+    References(Keep(), before);
+    Put(kReports, head.header + gzip);
+    const Outcome out = RunSetup({"-s"});
+    ASSERT_TRUE(out.exited) << c.name;
+    const Ending ending = Judge(out, before, false, c.name);
+    EXPECT_EQ(ending, Ending::RolledBack) << EndingName(ending);
+    EXPECT_EQ(InstalledSorted(), "");
+    const std::string line = "\nInstall failed;qvxreports;" + ResultText(c.result) + "\n";
+    EXPECT_NE(out.log.find(line), std::string::npos) << out.log;
+    const std::string fpmLog = ReadFile("C:\\WINDOWS\\kvqfpm.log");
+    EXPECT_NE(fpmLog.find(c.logged), std::string::npos) << fpmLog;
+    EXPECT_EQ(fpmLog.find("FPM_ERR_INTERNAL"), std::string::npos) << fpmLog;
+    EXPECT_FALSE(Exists("C:\\server"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, RefusedPayload, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

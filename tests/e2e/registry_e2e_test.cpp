@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -101,6 +102,39 @@ TEST_F(RegistryRun, AHiveOfTheEarlierFormIsRead)
     EXPECT_TRUE(EndsWith(ReadFile(kLog), "KV Quorvane was uninstalled successfully.\n")) << ReadFile(kLog);
     EXPECT_FALSE(HasKey(kProductKey));
     EXPECT_TRUE(EndsWith(GetHostFile(hive), end));
+}
+
+// Another registry tool rewrote the product key: its strings are UTF-16LE
+// hex(1) data. The uninstall reads the program group's path whole and
+// removes the group.
+TEST_F(RegistryRun, AProgramGroupStoredAsUTF16IsReadWhole)
+{
+    Run({"-s"});
+    ASSERT_TRUE(EndsWith(RunLog(), kSuccess)) << RunLog();
+    const std::string hive = machine_.Root() + "/registry/HKLM.reg";
+    std::string text = GetHostFile(hive);
+    std::string quoted;
+    for (char c : std::string(kGroup)) {
+        if (c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    const std::string line = "\"ProgramGroup\"=\"" + quoted + "\"";
+    ASSERT_TRUE(Has(text, line)) << text;
+    std::string wide = "\"ProgramGroup\"=hex(1):";
+    char byte[8];
+    for (char c : std::string(kGroup)) {
+        std::snprintf(byte, sizeof byte, "%02x,00,", static_cast<unsigned char>(c));
+        wide += byte;
+    }
+    wide += "00,00";
+    text.replace(text.find(line), line.size(), wide);
+    ASSERT_TRUE(PutHostFile(hive, text));
+    ASSERT_TRUE(Exists(kGroup));
+    Run({"-s", "-r"});
+    EXPECT_TRUE(EndsWith(ReadFile(kLog), "KV Quorvane was uninstalled successfully.\n")) << ReadFile(kLog);
+    EXPECT_FALSE(Exists(kGroup));
+    EXPECT_FALSE(HasKey(kProductKey));
 }
 
 TEST_F(RegistryRun, AStandardUninstallLeavesTheSetupFilesForTheRestart)

@@ -10,12 +10,17 @@
 #include "packagebuilder.h"
 #include "samplestrings.h"
 
-inline fpmpack::PackageBuilder ReportsBuilder(const std::string& version, const std::string& extra)
+// root, when given, takes the place of the package's "InstallRoot".
+inline fpmpack::PackageBuilder ReportsBuilder(const std::string& version, const std::string& extra,
+                                              const std::string& root = "")
 {
     const std::string dir = std::string(KVQ_SAMPLE_DIST) + "/packages/qvxreports";
     std::string header = sample::ReadText(dir + "/header.xml.in");
     for (size_t at = header.find("@VERSION@"); at != std::string::npos; at = header.find("@VERSION@"))
         header.replace(at, 9, version);
+    const std::string sampleRoot = "%QVXROOT%";
+    if (!root.empty())
+        header.replace(header.find(sampleRoot), sampleRoot.size(), root);
     header.insert(header.rfind("</FPMHeader>"), extra);
     fpmpack::PackageBuilder builder;
     builder.SetFragment(header);

@@ -227,6 +227,17 @@ TEST_F(FailedInstall, OversizedValueFileStopsTheRunBeforeAnyChange)
                     "SID_INSTALL_ERR_FPM", "SID_UNINSTALL_FAILURE");
 }
 
+// The hive's text with line put after the product key's header line.
+std::string WithLine(const std::string& hive, const std::string& line)
+{
+    const std::string header = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tallmerrow\\KV Quorvane]\n";
+    std::string text = hive;
+    const size_t at = text.find(header);
+    if (at != std::string::npos)
+        text.insert(at + header.size(), line);
+    return text;
+}
+
 // The registry's HKEY_LOCAL_MACHINE hive damaged under an installed product:
 // an install and a complete uninstall stop before they change anything.
 class DamagedHive : public FailedInstall, public ::testing::WithParamInterface<const char*> {};
@@ -243,6 +254,9 @@ TEST_P(DamagedHive, StopsTheRunBeforeAnyChange)
         : kind == "cut"                 ? good.substr(0, good.find("\"ProgramFilesDir\"") + 10)
         : kind == "cutAtLineEnd"        ? good.substr(0, good.find('\n', good.size() / 2) + 1)
         : kind == "cutAtKeyEnd"         ? good.substr(0, good.find("\n\n", good.size() / 2) + 2)
+        // A string of UTF-16 data one byte short: never read as what comes
+        // before its first NUL.
+        : kind == "oddUtf16"            ? WithLine(good, "\"ProgramGroup\"=hex(1):43,00,3a,00,5c,00,00\n")
                                         : good + "\"Big\"=\"" + std::string(65 * 1024 * 1024, 'x') + "\"\n";
     ASSERT_TRUE(PutHostFile(hive, bad));
     ExpectEachStops(kind + " hive", {Args{"-s"}, Args{"-s", "-r", "all", "-f"}},
@@ -252,6 +266,7 @@ TEST_P(DamagedHive, StopsTheRunBeforeAnyChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedHive,
-                         ::testing::Values("cut", "cutAtLineEnd", "cutAtKeyEnd", "garbage", "empty", "oversized"));
+                         ::testing::Values("cut", "cutAtLineEnd", "cutAtKeyEnd", "garbage", "empty", "oversized",
+                                           "oddUtf16"));
 
 }  // namespace

@@ -294,8 +294,8 @@ TEST_F(Installer, EntriesAPackageMayNotCarry)
         {"device", BuildPackageText(fragment, withDevice), FPM_ERR_UNSUPPORTED, {"6|p|1.0|C:\\Target\\dev\\tty|Probe|0"}},
         {"listed, not carried", BuildMismatchedText(fragment, withGhost, plain), FPM_ERR_IO,
          {"4|p|1.0|C:\\Target\\ghost.txt|Probe|0"}},
-        {"carried, not listed", BuildMismatchedText(fragment, plain, withExtra), FPM_ERR_INTERNAL,
-         {"31|p|1.0|C:\\src\\p.fpm|Probe|0"}},
+        {"carried, not listed", BuildMismatchedText(fragment, plain, withExtra), FPM_ERR_CORRUPT,
+         {"5|p|1.0|C:\\src\\p.fpm|Probe|0"}},
     };
     const TransfsTree before = DriveSnapshot();
     for (const Case& c : cases) {

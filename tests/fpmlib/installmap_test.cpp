@@ -58,9 +58,15 @@ TEST(InstallMapNames, JoinUnderRootJoinsWithBackslashesAndDropsOneTrailingOne)
     }
     TempMachine machine;
     CcString tooLong(("C:\\" + std::string(257, 'x')).c_str());
-    EXPECT_EQ(FPMInstallMap::JoinUnderRoot(tooLong, nullptr), FPM_ERR_INTERNAL);
+    EXPECT_EQ(FPMInstallMap::JoinUnderRoot(tooLong, nullptr), FPM_ERR_UNSUPPORTED);
     CcString almost(("C:\\" + std::string(250, 'x')).c_str());
-    EXPECT_EQ(FPMInstallMap::JoinUnderRoot(almost, "0123456789"), FPM_ERR_INTERNAL);
+    EXPECT_EQ(FPMInstallMap::JoinUnderRoot(almost, "0123456789"), FPM_ERR_UNSUPPORTED);
+    // 259 characters fit; the log says which path passes the limit, and the limit.
+    CcString fits(("C:\\" + std::string(250, 'x')).c_str());
+    EXPECT_EQ(FPMInstallMap::JoinUnderRoot(fits, "01234"), 0);
+    EXPECT_EQ(fits.Length(), 259u);
+    EXPECT_NE(FpmLogText(machine).find("\\0123456789 is longer than 259 characters, the most a path may have\n"),
+              std::string::npos);
 }
 
 class InstallMap : public ::testing::Test {
@@ -157,7 +163,7 @@ TEST_F(InstallMap, RootsKeysAndFileListsThatFail)
     }
 }
 
-TEST_F(InstallMap, APayloadEntryThatFilesDoesNotListFailsAsInternal)
+TEST_F(InstallMap, APayloadEntryThatFilesDoesNotListFailsAsDamaged)
 {
     const std::string fragment = Fragment("<InstallRoot>C:\\T</InstallRoot>");
     ASSERT_TRUE(PutFile("C:\\p.fpm", BuildMismatchedText(fragment, {PayloadEntry("a.txt", "a")},
@@ -166,9 +172,10 @@ TEST_F(InstallMap, APayloadEntryThatFilesDoesNotListFailsAsInternal)
     TarEntry entry;
     ASSERT_EQ(map.NextEntry(entry), 0);
     EXPECT_STREQ(entry.GetName(), "C:\\T\\a.txt");
-    EXPECT_EQ(map.NextEntry(entry), FPM_ERR_INTERNAL);
-    EXPECT_EQ(map.Get(), FPM_ERR_INTERNAL);
-    EXPECT_NE(FpmLogText(machine_).find("FPM_ERR_INTERNAL\n"), std::string::npos);
+    EXPECT_EQ(map.NextEntry(entry), FPM_ERR_CORRUPT);
+    EXPECT_EQ(map.Get(), FPM_ERR_CORRUPT);
+    EXPECT_NE(FpmLogText(machine_).find("Payload entry b.txt of C:\\p.fpm is not listed in the package's header\n"),
+              std::string::npos);
 }
 
 } // namespace

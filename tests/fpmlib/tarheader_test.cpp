@@ -59,15 +59,20 @@ TEST(TarHeaderTest, SizeFieldTable)
         {"digits after the ending space are ignored", "1 7", 0, 1},
         {"all NUL", "", 0, 0},
         {"largest accepted", "17777776000", 0, INT_MAX - 1023},
-        {"one above the largest", "17777776001", FPM_ERR_CORRUPT, 0},
-        {"all sevens", "77777777777", FPM_ERR_CORRUPT, 0},
-        {"twelve digits", "777777777777", FPM_ERR_CORRUPT, 0},
+        {"one above the largest", "17777776001", FPM_ERR_UNSUPPORTED, 0},
+        {"all sevens", "77777777777", FPM_ERR_UNSUPPORTED, 0},
+        {"twelve digits", "777777777777", FPM_ERR_UNSUPPORTED, 0},
         {"dot counted as a digit would give -1023", "0000000.001", FPM_ERR_CORRUPT, 0},
         {"minus sign", "-0000000001", FPM_ERR_CORRUPT, 0},
         {"plus sign", "+1", FPM_ERR_CORRUPT, 0},
         {"digit 8", "00000000018", FPM_ERR_CORRUPT, 0},
         {"letter", "0000000001a", FPM_ERR_CORRUPT, 0},
-        {"base-256 form", std::string("\x80\0\0\0\0\0\0\0\0\0\x01\0", 12), FPM_ERR_CORRUPT, 0},
+        {"base-256 form", std::string("\x80\0\0\0\0\0\0\0\0\0\x01\0", 12), 0, 256},
+        {"base-256 of 9 GiB", std::string("\x80\0\0\0\0\0\0\x02\x40\0\0\0", 12), FPM_ERR_UNSUPPORTED, 0},
+        {"base-256 beyond 63 bits", std::string("\x80\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff", 12),
+         FPM_ERR_UNSUPPORTED, 0},
+        {"negative base-256", std::string("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff", 12), FPM_ERR_CORRUPT,
+         0},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -146,7 +151,8 @@ TEST(TarHeaderTest, NameAndLinkFillingTheirFields)
 class TarOffsetTest : public TarFileTest {};
 
 // A size that is in range for one entry can still carry the next header past
-// what an int offset holds; the walk then fails instead of wrapping around.
+// what an int offset holds; the walk then refuses the archive as larger than
+// this reader reads, instead of wrapping around.
 TEST_F(TarOffsetTest, NextOffsetMayNotPassIntMax)
 {
     struct Case {
@@ -154,7 +160,7 @@ TEST_F(TarOffsetTest, NextOffsetMayNotPassIntMax)
         bool smallFileFirst;
         int expected;
     };
-    for (const Case c : {Case{"first entry", false, 0}, Case{"after one entry", true, FPM_ERR_CORRUPT}}) {
+    for (const Case c : {Case{"first entry", false, 0}, Case{"after one entry", true, FPM_ERR_UNSUPPORTED}}) {
         SCOPED_TRACE(c.label);
         TarWriter w;
         if (c.smallFileFirst)
@@ -171,6 +177,9 @@ TEST_F(TarOffsetTest, NextOffsetMayNotPassIntMax)
         EXPECT_EQ(r.Next(e), c.expected);
         if (c.expected == 0) {
             EXPECT_EQ(e.GetSize(), INT_MAX - 1023);
+        } else {
+            EXPECT_STREQ(r.Problem(),
+                         "entry big ends past 2147483647 bytes into the archive, the most an archive may hold");
         }
     }
 }

@@ -198,7 +198,7 @@ TEST_F(TarReaderTest, StreamEndingWithoutZeroBlockIsDamaged)
     EXPECT_EQ(WalkTar(r, seen), FPM_ERR_CORRUPT);
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(r.Get(), FPM_ERR_CORRUPT);
-    EXPECT_STREQ(r.StreamMessage(), "the archive ends early");
+    EXPECT_STREQ(r.Problem(), "the archive ends early");
 }
 
 TEST_F(TarReaderTest, TruncatedGzipStreamFailsTheWalk)
@@ -214,7 +214,7 @@ TEST_F(TarReaderTest, TruncatedGzipStreamFailsTheWalk)
     EXPECT_LT(seen.size(), 8u);
     TarEntry e;
     EXPECT_EQ(r.Next(e), FPM_ERR_CORRUPT);
-    EXPECT_STREQ(r.StreamMessage(), "unexpected end of file");
+    EXPECT_STREQ(r.Problem(), "unexpected end of file");
 }
 
 TEST_F(TarReaderTest, AFailedReaderStaysFailed)
@@ -416,10 +416,10 @@ TEST_F(TarReaderTest, TheStreamIsCheckedToItsEndPastTheEndBlocks)
         EXPECT_EQ(WalkTar(r, seen), c.rc);
         EXPECT_EQ(seen.size(), 2u);
         if (c.message == nullptr) {
-            EXPECT_EQ(r.StreamMessage(), nullptr);
+            EXPECT_EQ(r.Problem(), nullptr);
             EXPECT_TRUE(r.IsOk());
         } else {
-            EXPECT_STREQ(r.StreamMessage(), c.message);
+            EXPECT_STREQ(r.Problem(), c.message);
             EXPECT_EQ(r.Get(), c.rc);
         }
     }

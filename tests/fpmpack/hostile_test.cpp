@@ -58,9 +58,9 @@ TEST_P(HostileTest, ReadBack)
 const HostileCase kCases[] = {
     {"bad checksum", Hostile::BadChecksum, "", MARKUP_LOAD_OK, FPM_ERR_CORRUPT, "good.txt"},
     {"size read as -1023", Hostile::CraftedSize, "", MARKUP_LOAD_OK, FPM_ERR_CORRUPT, "good.txt"},
-    {"size past int", Hostile::CraftedSize, "77777777777", MARKUP_LOAD_OK, FPM_ERR_CORRUPT, "good.txt"},
+    {"size past int", Hostile::CraftedSize, "77777777777", MARKUP_LOAD_OK, FPM_ERR_UNSUPPORTED, "good.txt"},
     {"negative size", Hostile::CraftedSize, "-0000000001", MARKUP_LOAD_OK, FPM_ERR_CORRUPT, "good.txt"},
-    {"base-256 size", Hostile::CraftedSize, "\x80\x01", MARKUP_LOAD_OK, FPM_ERR_CORRUPT, "good.txt"},
+    {"base-256 size", Hostile::CraftedSize, "\x80\x01", MARKUP_LOAD_OK, FPM_ERR_UNSUPPORTED, "good.txt"},
     {"dot-dot name", Hostile::DotDotName, "", MARKUP_LOAD_OK, FPM_ERR_EOF, fpmpack::kDotDotEntry},
     {"symbolic link", Hostile::Symlink, "", MARKUP_LOAD_OK, FPM_ERR_EOF, fpmpack::kLinkEntry},
     {"pax header", Hostile::Pax, "", MARKUP_LOAD_OK, FPM_ERR_UNSUPPORTED, "good.txt"},

@@ -129,7 +129,7 @@ TEST(RegFile, StringDataIsTerminatedAndMultiStringsCompleted)
     // Data from a hand-made file gets the terminators its type needs.
     const std::string text = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n"
                              "\"S\"=hex(1):61,62\n"
-                             "\"Cut\"=hex(2):61,00,7a,7a\n"
+                             "\"Two\"=hex(2):61,7a\n"
                              "\"M1\"=hex(7):61\n"
                              "\"M2\"=hex(7):61,00\n"
                              "\"M3\"=hex(7):\n";
@@ -138,10 +138,42 @@ TEST(RegFile, StringDataIsTerminatedAndMultiStringsCompleted)
     plat::RegNode* k = tree.FindSubkey("K");
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->FindValue("S")->data, Bytes("ab\0", 3));
-    EXPECT_EQ(k->FindValue("Cut")->data, Bytes("a\0", 2));
+    EXPECT_EQ(k->FindValue("Two")->data, Bytes("az\0", 3));
     EXPECT_EQ(k->FindValue("M1")->data, Bytes("a\0\0", 3));
     EXPECT_EQ(k->FindValue("M2")->data, Bytes("a\0\0", 3));
     EXPECT_EQ(k->FindValue("M3")->data, Bytes("\0", 1));
+}
+
+// Other registry tools write hex(1) and hex(2) strings in UTF-16LE: they
+// read as the whole text (in UTF-8), never as the text before the first NUL.
+TEST(RegFile, UTF16StringsOfOtherToolsReadWhole)
+{
+    const struct {
+        const char* label;
+        const char* line;
+        plat::RegType type;
+        std::string text;
+    } cases[] = {
+        {"terminated", "\"G\"=hex(1):43,00,3a,00,5c,00,4b,00,56,00,00,00", plat::RegType::String, "C:\\KV"},
+        {"unterminated", "\"G\"=hex(1):4b,00,56,00", plat::RegType::String, "KV"},
+        {"expand", "\"G\"=hex(2):25,00,54,00,25,00,00,00", plat::RegType::ExpandString, "%T%"},
+        {"beyond ASCII", "\"G\"=hex(1):fc,00,e5,65,00,00", plat::RegType::String, "\xC3\xBC\xE6\x97\xA5"},
+        {"surrogate pair", "\"G\"=hex(1):3d,d8,00,de,00,00", plat::RegType::String, "\xF0\x9F\x98\x80"},
+        {"empty", "\"G\"=hex(1):00,00", plat::RegType::String, ""},
+        {"this store's own", "\"G\"=hex(1):61,0a,62,00", plat::RegType::String, "a\nb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        plat::RegNode tree;
+        size_t badLine = 0;
+        ASSERT_TRUE(plat::ParseRegFile(std::string("REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n") + c.line + "\n", kRegRoot,
+                                       tree, &badLine))
+            << badLine;
+        const plat::RegValue* v = tree.FindSubkey("K")->FindValue("G");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->type, c.type);
+        EXPECT_EQ(v->data, c.text + '\0');
+    }
 }
 
 TEST(RegFile, MalformedTextIsRefusedWithItsLine)
@@ -172,6 +204,9 @@ TEST(RegFile, MalformedTextIsRefusedWithItsLine)
         {"trailing comma", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=hex:01,\n", 3},
         {"dword of 2 bytes", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=hex(4):01,02\n", 3},
         {"bad type code", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=hex(z):01\n", 3},
+        {"UTF-16 of odd length", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=hex(1):43,00,44\n", 3},
+        {"UTF-16 with text after its end", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=hex(2):43,00,00,00,44,00\n", 3},
+        {"UTF-16 lone surrogate", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=hex(1):00,d8,00,00\n", 3},
         {"continuation at the end", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=hex:01,\\\n", 3},
         {"stray line", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=\"b\"\ngarbage\n", 4},
         {"cut off", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=\"b", 3},
