@@ -258,6 +258,15 @@ public:
     // The ";"-separated packages by smart removal: 117, or 118 when one
     // cannot be removed (those before it stay removed).
     int RemovePackages(const char* packages, CmdLine* cmdLine);
+    // install.ini's ";"-separated packages that an uninstall removes, and an
+    // upgrade that discards the settings of a package-manager installation:
+    // every interface removes the same ones.
+    CcString ListedUninstallPackages();
+    // What every interface's uninstall does once the product's packages are
+    // gone: VERSION deleted, the setup files left for the restart, the
+    // program group and the registry entries removed, and after a complete
+    // one the package manager's values.
+    void FinalUninstallSteps();
     // Forced removal of the packages and the plug-ins, then the files and
     // the emptied target: 117, 120 not confirmed, 122 packages left, or the
     // answer on a flagged target (129).

@@ -65,8 +65,7 @@ int Installation::RunUninstall(CmdLine* cmdLine)
 
     if (result == 117) {
         m_standardUninstall = QueryUninstallType(cmdLine);
-        CcString packages;
-        ReadString(kProduct, kUninstallPackages, kNoPackages, packages, m_installIniPath.FullPath());
+        const CcString packages = ListedUninstallPackages();
         if (m_standardUninstall)
             result = RemovePackages(packages.GetBuffer(), cmdLine);
         else
@@ -76,15 +75,7 @@ int Installation::RunUninstall(CmdLine* cmdLine)
     // name go together: all of them once the product is gone (129 keeps
     // only a directory that held other files), none while a package stays.
     if (result == 117 || result == 129) {
-        // Gone first: the list for the restart names only what is there.
-        RemoveVersionFile();
-        ScheduleRemovalAtReboot();
-        RemoveOldProgramGroup();
-        RemoveRegistryEntries();
-        // The values go last: they are how a later run finds the product,
-        // so one killed before this finishes what this one began.
-        if (!m_standardUninstall)
-            RemoveProductValues();
+        FinalUninstallSteps();
         OfferReboot(cmdLine);
         if (result == 117)
             Log("Uninstall Successful\n");
@@ -94,6 +85,26 @@ int Installation::RunUninstall(CmdLine* cmdLine)
         RestoreService(&m_targetDirectory);
     SetResultMessage(result);
     return result;
+}
+
+CcString Installation::ListedUninstallPackages()
+{
+    CcString packages;
+    ReadString(kProduct, kUninstallPackages, kNoPackages, packages, m_installIniPath.FullPath());
+    return packages;
+}
+
+void Installation::FinalUninstallSteps()
+{
+    // Gone first: the list for the restart names only what is there.
+    RemoveVersionFile();
+    ScheduleRemovalAtReboot();
+    RemoveOldProgramGroup();
+    RemoveRegistryEntries();
+    // The values go last: they are how a later run finds the product, so
+    // one killed before this finishes what this one began.
+    if (!m_standardUninstall)
+        RemoveProductValues();
 }
 
 int Installation::RemovePackages(const char* packages, CmdLine* cmdLine)

@@ -78,15 +78,12 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
         result = BackUpPreviousInstall();
         if (result != 100)
             return result;
+        // The run stopped and unregistered the service before it asked.
         Print("SID_REMOVING_PREVIOUS_INSTALL", 5);
-        StopService(&m_previousTargetDirectory);
-        ServiceCommand("-remove", &m_previousTargetDirectory);
         m_changed = 1;
         if (m_bFPMUpgrade) {
             m_standardUninstall = 1;
-            CcString packages;
-            ReadString(kProduct, kUninstallPackages, kNoPackages, packages, m_installIniPath.FullPath());
-            RemovePackages(packages.GetBuffer(), cmdLine);
+            RemovePackages(ListedUninstallPackages().GetBuffer(), cmdLine);
         }
         ReadPreviousPort();
         m_port = m_previousPort;

@@ -29,15 +29,12 @@ protected:
     static constexpr const char* kUrlFile = "C:\\WINDOWS\\system32\\KV Quorvane.url";
 
     // What an uninstall from the target leaves for the restart: the setup
-    // files, each once, VERSION while it is there (the wizard leaves it), then
-    // the target itself, each with an empty new name.
-    static std::vector<std::string> PendingSetupFiles(bool version = false)
+    // files, each once, then the target itself, each with an empty new name.
+    static std::vector<std::string> PendingSetupFiles()
     {
         const std::string prefix = std::string("\\??\\") + kTarget;
         std::vector<std::string> items;
-        for (const char* name : {"qvxinstall.log", "setup_en.loc", "install.ini", "setup.exe", "VERSION"}) {
-            if (std::string(name) == "VERSION" && !version)
-                continue;
+        for (const char* name : {"qvxinstall.log", "setup_en.loc", "install.ini", "setup.exe"}) {
             items.push_back(prefix + "\\" + name);
             items.push_back("");
         }

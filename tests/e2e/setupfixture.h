@@ -43,9 +43,11 @@ protected:
     void StageTestStrings() { Stage(std::string(KVQ_CROSSINSTALL_DATA) + "/setup_en.loc", "setup_en.loc"); }
 
     // Runs setup.exe with the arguments; its output (stdout and stderr).
-    std::string Run(const std::vector<std::string>& args)
+    std::string Run(const std::vector<std::string>& args) { return RunProgram(std::string(kDist) + "setup.exe", args); }
+    // The same with another program of the machine (the target's setup.exe).
+    std::string RunProgram(const std::string& program, const std::vector<std::string>& args)
     {
-        std::vector<std::string> argv{std::string(kDist) + "setup.exe"};
+        std::vector<std::string> argv{program};
         argv.insert(argv.end(), args.begin(), args.end());
         std::string output;
         plat::RunOptions options;

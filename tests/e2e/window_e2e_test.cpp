@@ -116,6 +116,48 @@ protected:
         }
     }
 
+    // The machine as it is now into other, for a run to compare with; this
+    // machine stays the active one.
+    void CopyMachineTo(TempMachine& other)
+    {
+        ASSERT_TRUE(other.Ok());
+        std::filesystem::copy(machine_.Root(), other.Root(),
+                              std::filesystem::copy_options::recursive
+                                  | std::filesystem::copy_options::overwrite_existing
+                                  | std::filesystem::copy_options::copy_symlinks);
+        machine_.Activate();
+    }
+    // The restarts asked for, without their times and processes.
+    static std::string Restarts(const std::string& log)
+    {
+        std::string kept;
+        for (size_t at = log.find(" restart requested: "); at != std::string::npos;
+             at = log.find(" restart requested: ", at + 1))
+            kept += log.substr(at, log.find(", process ", at) - at) + "\n";
+        return kept;
+    }
+    // The machine's files that differ between the two runs for what they
+    // are: the install log (its date line and each interface's own lines).
+    static void ExpectSameTrees(const std::map<std::string, std::string>& window,
+                                const std::map<std::string, std::string>& silent)
+    {
+        const auto differs = [](const std::string& path) {
+            return path == "drive_c/Program Files/KV Quorvane/qvxinstall.log";
+        };
+        for (const auto& [path, bytes] : window) {
+            auto found = silent.find(path);
+            if (found == silent.end())
+                ADD_FAILURE() << "only after the window: " << path;
+            else if (path == "reboot.log" ? Restarts(found->second) != Restarts(bytes)
+                                          : found->second != bytes && !differs(path))
+                ADD_FAILURE() << "differs: " << path << "\n--- window\n" << bytes << "\n--- silent\n" << found->second;
+        }
+        for (const auto& entry : silent) {
+            if (window.find(entry.first) == window.end())
+                ADD_FAILURE() << "only after the silent run: " << entry.first;
+        }
+    }
+
     XSession x_;
     unsigned long window_ = 0;
     std::vector<sample::Entry> strings_;
@@ -411,6 +453,11 @@ struct UpgradeCase {
     std::vector<std::string> silent;
     bool keep;
     bool logsKept;
+    // The previous installation: the old sample (6.0), or the sample itself.
+    bool over60 = true;
+    // The packages afterwards, in database order: those the upgrade removed
+    // come last.
+    const char* installed = "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5";
 };
 
 class SetupWindowUpgrade : public SetupWindow, public ::testing::WithParamInterface<UpgradeCase> {
@@ -435,46 +482,22 @@ protected:
         Shot("setup-06-backup");
         Press({"Return"});
     }
-
-    // The machine's files that differ between the two runs for what they
-    // are: the install log (its date line and each interface's own lines).
-    static void ExpectSameTrees(const std::map<std::string, std::string>& window,
-                                const std::map<std::string, std::string>& silent)
-    {
-        const auto differs = [](const std::string& path) {
-            return path == "drive_c/Program Files/KV Quorvane/qvxinstall.log";
-        };
-        for (const auto& [path, bytes] : window) {
-            auto found = silent.find(path);
-            if (found == silent.end())
-                ADD_FAILURE() << "only after the window: " << path;
-            else if (found->second != bytes && !differs(path))
-                ADD_FAILURE() << "differs: " << path << "\n--- window\n" << bytes << "\n--- silent\n" << found->second;
-        }
-        for (const auto& entry : silent) {
-            if (window.find(entry.first) == window.end())
-                ADD_FAILURE() << "only after the silent run: " << entry.first;
-        }
-    }
 };
 
 TEST_P(SetupWindowUpgrade, LeavesWhatTheSilentUpgradeLeaves)
 {
     const UpgradeCase& c = GetParam();
     const std::string target = kTarget;
-    UseOldPackages();
+    if (c.over60)
+        UseOldPackages();
     Run({"-s", "-p", "48123"});
-    ASSERT_EQ(Installed(), "qvxplugin=6.0;qvxruntime=6.0;qvxsystem=6.0;qvxreports=6.0");
+    ASSERT_EQ(Installed(), c.over60 ? "qvxplugin=6.0;qvxruntime=6.0;qvxsystem=6.0;qvxreports=6.0"
+                                    : "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
     Put(target + "\\logs\\old.log", "old");
     UseNewPackages();
     ForgetServiceCalls();
-    // The same machine for the silent run (made active by its making).
     TempMachine silent;
-    ASSERT_TRUE(silent.Ok());
-    std::filesystem::copy(machine_.Root(), silent.Root(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing
-                              | std::filesystem::copy_options::copy_symlinks);
-    machine_.Activate();
+    ASSERT_NO_FATAL_FAILURE(CopyMachineTo(silent));
 
     Launch();
     Press({"Return", "Tab", "space", "Return"});
@@ -484,7 +507,7 @@ TEST_P(SetupWindowUpgrade, LeavesWhatTheSilentUpgradeLeaves)
         NewSettings();
     ASSERT_TRUE(LogEndsWith(Text("SID_INSTALL_SUCCESS"))) << RunLog();
     Finish();
-    EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
+    EXPECT_EQ(Installed(), c.installed);
     EXPECT_EQ(ReadFile(target + "\\httpd.ini"), "[httpd settings]\nPortNumber=48123\n\n");
     EXPECT_EQ(Exists(target + "\\logs\\old.log"), c.logsKept);
     EXPECT_EQ(ServiceState(), "running");
@@ -500,8 +523,98 @@ TEST_P(SetupWindowUpgrade, LeavesWhatTheSilentUpgradeLeaves)
 
 INSTANTIATE_TEST_SUITE_P(Settings, SetupWindowUpgrade,
                          ::testing::Values(UpgradeCase{"Kept", {"-s"}, true, true},
-                                           UpgradeCase{"New", {"-s", "-n", "-p", "48123"}, false, false}),
+                                           UpgradeCase{"New", {"-s", "-n", "-p", "48123"}, false, false},
+                                           UpgradeCase{"NewOver65", {"-s", "-n", "-p", "48123"}, false, false, false,
+                                                       "qvxruntime=6.5;qvxreports=6.5;qvxplugin=6.5;qvxsystem=6.5"}),
                          [](const ::testing::TestParamInfo<UpgradeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+
+// A finish that fails (the setup program cannot be copied into the target:
+// a directory holds its name) ends the window's install as it ends the
+// silent one: a failure, rolled back, the same machine afterwards.
+TEST_F(SetupWindow, AFailedFinishIsRolledBackAsInTheSilentRun)
+{
+    Put(std::string(kTarget) + "\\setup.exe\\kept.txt", "kept");
+    TempMachine silent;
+    ASSERT_NO_FATAL_FAILURE(CopyMachineTo(silent));
+
+    Launch();
+    Press({"Return", "Tab", "space", "Return"});
+    ASSERT_TRUE(x_.WaitPainted(window_));
+    Press({"Return"});
+    Answer("SID_DIR_NOT_EMPTY_TITLE", {"Return"});
+    Press({"Return"});
+    ASSERT_TRUE(LogEndsWith(Text("SID_INSTALL_MAKE_DIR"))) << RunLog();
+    Finish();
+    EXPECT_EQ(Installed(), "");
+    EXPECT_EQ(ReadFile(std::string(kTarget) + "\\setup.exe\\kept.txt"), "kept");
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\VERSION"));
+    const auto afterWindow = Snapshot();
+
+    silent.Activate();
+    Run({"-s"});
+    EXPECT_TRUE(EndsWith(GetFile(kLog), Text("SID_INSTALL_MAKE_DIR") + "\n")) << GetFile(kLog);
+    const auto afterSilent = Snapshot(silent.Root());
+    machine_.Activate();
+    ExpectSameTrees(afterWindow, afterSilent);
+}
+
+// The uninstall wizard, run from the target as its uninstall entry runs it,
+// leaves the machine as the silent uninstall of the same kind leaves it: the
+// same packages gone, VERSION deleted, the same files left for the restart.
+struct WindowUninstallCase {
+    const char* name;
+    bool complete;
+    std::vector<std::string> silent;
+    const char* restart;  // the answer to the restart offer
+};
+
+class SetupWindowUninstall : public SetupWindow, public ::testing::WithParamInterface<WindowUninstallCase> {};
+
+TEST_P(SetupWindowUninstall, LeavesWhatTheSilentUninstallLeaves)
+{
+    const WindowUninstallCase& c = GetParam();
+    Run({"-s"});
+    ASSERT_TRUE(EndsWith(RunLog(), kSuccess)) << RunLog();
+    ForgetServiceCalls();
+    TempMachine silent;
+    ASSERT_NO_FATAL_FAILURE(CopyMachineTo(silent));
+
+    ASSERT_TRUE(x_.Launch({machine_.Host(std::string(kTarget) + "\\setup.exe"), "-r"}, machine_.Host(kTarget)));
+    window_ = x_.WaitWindow(Text("SID_GUI_UNINSTALL_TITLE"));
+    ASSERT_NE(window_, 0u) << x_.Output();
+    ASSERT_TRUE(x_.WaitPainted(window_));
+    if (c.complete) {
+        Press({"Down", "Return"});
+        Answer("SID_GUI_WARNING_TITLE", {"Return"});
+    } else {
+        Press({"Return"});
+    }
+    ASSERT_TRUE(LogEndsWith(Text("SID_UNINSTALL_SUCCESS"))) << RunLog();
+    ASSERT_TRUE(x_.WaitPainted(window_));
+    Press({"Return"});
+    const unsigned long offer = Box("SID_GUI_UNINSTALL_REBOOT_REQUIRED");
+    ASSERT_NE(offer, 0u);
+    x_.Keys(offer, {c.restart});
+    int code = -1;
+    EXPECT_TRUE(x_.WaitExit(20, &code)) << "setup did not end";
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\VERSION"));
+    const auto afterWindow = Snapshot();
+
+    silent.Activate();
+    RunProgram(std::string(kTarget) + "\\setup.exe", c.silent);
+    EXPECT_TRUE(EndsWith(GetFile(kLog), Text("SID_UNINSTALL_SUCCESS") + "\n")) << GetFile(kLog);
+    const auto afterSilent = Snapshot(silent.Root());
+    machine_.Activate();
+    ExpectSameTrees(afterWindow, afterSilent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SetupWindowUninstall,
+                         ::testing::Values(WindowUninstallCase{"Standard", false, {"-s", "-r"}, "Escape"},
+                                           WindowUninstallCase{"Complete", true, {"-s", "-r", "all", "-f"}, "Return"}),
+                         [](const ::testing::TestParamInfo<WindowUninstallCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -309,6 +309,8 @@ TEST_F(SetupWizardFlow, PackageManagerUpgradeKeepingSettingsGoesStraightToTheSum
 TEST_F(SetupWizardFlow, PackageManagerUpgradeWithNewSettingsRemovesThePreviousVersionFirst)
 {
     MakePackageManagerInstall("6.1");
+    // install.ini's uninstall_packages: what every interface removes.
+    ASSERT_EQ(InstallPackages({PackageDef("kvq-core", "6.1", {{"core.txt", "core"}})}), 0);
     Setup_Impl& wizard = Start();
     AcceptLicence();
     Click(wizard.rbNew);
@@ -322,8 +324,9 @@ TEST_F(SetupWizardFlow, PackageManagerUpgradeWithNewSettingsRemovesThePreviousVe
     Click(wizard.rbBackupNo);
     Next();
     ExpectThePackageManagersRefusal();
-    // The previous version went before the install was tried.
-    EXPECT_TRUE(InstalledPackages().empty());
+    // The previous version went before the install was tried; what the
+    // list does not name stays.
+    EXPECT_EQ(InstalledPackages(), std::vector<std::string>{"qvxplugin"});
     EXPECT_EQ(wizard.indexOf(wizard.RemoveSettings) >= 0, true);
     EXPECT_FALSE(wizard.GetWaitBox()->isVisible());
 }

@@ -237,16 +237,9 @@ TEST_F(SampleWizard, UpgradeWithNewSettingsBacksUpThenRemovesThePreviousVersion)
     EXPECT_FALSE(Exists(target + "\\safety\\stale.txt"));
     EXPECT_FALSE(Exists(target + "\\safety\\safety"));
     EXPECT_EQ(wizard.pbarBackup->value(), 100);
-    // Before 6.5 the plug-ins go first, the server with them; then the
-    // selectable packages.
+    // As in the other interfaces: install.ini's list, by smart removal.
     const std::string fpm = FpmLog();
-    const size_t plugin = fpm.find("FPM::Query(qvxplugin)");
-    const size_t yrk = fpm.find("FPM::Query(yrkplugin)");
-    const size_t reports = fpm.find("FPM::Query(qvxreports)");
-    ASSERT_NE(plugin, std::string::npos) << fpm;
-    EXPECT_LT(plugin, yrk);
-    EXPECT_LT(yrk, reports);
-    EXPECT_TRUE(Has(fpm, "FPM::ForcedSmartRemove(qvxplugin) Done 0\n")) << fpm;
+    EXPECT_TRUE(Has(fpm, "FPM::SmartRemove(qvxplugin) Done 0\n")) << fpm;
 }
 
 // New settings may name another directory: the new version goes there, and
@@ -268,17 +261,13 @@ TEST_F(SampleWizard, UpgradeWithNewSettingsIntoAnotherDirectoryMovesTheRoot)
     EXPECT_FALSE(Exists(std::string(kTarget) + "\\kvquorvexd.exe"));
 }
 
-struct RemovalOrder {
-    const char* version;
-    bool plugins;         // the plug-in names go first
-    const char* removed;  // the first package removed (with what needs it)
-};
+// Whatever the previous version, its removal is the other interfaces':
+// install.ini's list by smart removal, and nothing else.
+class PreviousVersion : public SampleWizard, public ::testing::WithParamInterface<const char*> {};
 
-class PreviousVersion : public SampleWizard, public ::testing::WithParamInterface<RemovalOrder> {};
-
-TEST_P(PreviousVersion, DecidesWhatIsRemovedFirst)
+TEST_P(PreviousVersion, RemovesWhatTheOtherInterfacesRemove)
 {
-    InstallOldSample(GetParam().version);
+    InstallOldSample(GetParam());
     Setup_Impl& wizard = Start();
     WalkNewSettingsToBackup();
     Click(wizard.rbBackupNo);
@@ -286,20 +275,17 @@ TEST_P(PreviousVersion, DecidesWhatIsRemovedFirst)
     ASSERT_TRUE(WaitForResult());
     EXPECT_EQ(wizard.GetStatus(), 100) << InstallLog();
     const std::string fpm = FpmLog();
-    const std::string removal = fpm.substr(fpm.find("FPM::QuerySelectables()"));
-    EXPECT_EQ(Has(removal, "FPM::Query(yrkplugin)"), GetParam().plugins) << removal;
-    EXPECT_EQ(removal.find("FPM::Query(") == removal.find("FPM::Query(qvxplugin)"), GetParam().plugins) << removal;
-    EXPECT_EQ(removal.find("FPM::ForcedSmartRemove("),
-              removal.find(std::string("FPM::ForcedSmartRemove(") + GetParam().removed + ")"))
-        << removal;
+    const std::string removal = fpm.substr(fpm.find("FPM::Query(qvxplugin)"));
+    EXPECT_TRUE(Has(removal, "FPM::SmartRemove(qvxplugin) Done 0\n")) << removal;
+    for (const char* other : {"yrkplugin", "FPM::QuerySelectables(", "FPM::ForcedSmartRemove("})
+        EXPECT_FALSE(Has(fpm, other)) << other << "\n" << fpm;
     EXPECT_FALSE(Exists(std::string(kTarget) + "\\safety"));
     EXPECT_EQ(Installed(), kSample);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, PreviousVersion,
-                         ::testing::Values(RemovalOrder{"6.4", true, "qvxplugin"}, RemovalOrder{"6.5", false, "qvxreports"}),
-                         [](const ::testing::TestParamInfo<RemovalOrder>& info) {
-                             return info.param.plugins ? "before65" : "at65";
+INSTANTIATE_TEST_SUITE_P(Versions, PreviousVersion, ::testing::Values("6.4", "6.5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[2] == '4' ? "before65" : "at65");
                          });
 
 TEST_F(SampleWizard, ACancelledBackupChangesNothing)

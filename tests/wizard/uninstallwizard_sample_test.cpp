@@ -69,8 +69,10 @@ TEST_F(SampleUninstallWizard, StandardTakesTheEntriesAwayAndLeavesTheSetupFilesF
     EXPECT_FALSE(HasKey(UninstallKey()));
     EXPECT_FALSE(HasKey(kProductKey));
     EXPECT_FALSE(Exists(kGroup));
-    // The wizard's own files and the target go at the next start.
-    EXPECT_EQ(Pending(), PendingSetupFiles(true));
+    // VERSION is gone; the wizard's own files and the target go at the next
+    // start.
+    EXPECT_FALSE(Exists(std::string(kTarget) + "\\VERSION"));
+    EXPECT_EQ(Pending(), PendingSetupFiles());
 
     DialogAnswers later({"SID_GUI_UNINSTALL_REBOOT_LATER"});
     Finish(wizard, later);

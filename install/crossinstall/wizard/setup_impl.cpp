@@ -371,10 +371,10 @@ void Setup_Impl::next()
             BackupWithProgress();
         } else {
             setAppropriate(BackupProgress, false);
-            AfterBackup(true);
+            AfterBackup();
         }
     } else if (page == BackupProgress) {
-        AfterBackup(false);
+        AfterBackup();
     } else if (page == RemoveSettings) {
         cancelButton()->show();
         RestoreCursor();
@@ -465,7 +465,7 @@ void Setup_Impl::ShowEarlyResult()
     showPage(InstallComplete);
 }
 
-void Setup_Impl::AfterBackup(bool fromBackupPage)
+void Setup_Impl::AfterBackup()
 {
     if (bKeepSettings) {
         StartInstall();
@@ -478,18 +478,12 @@ void Setup_Impl::AfterBackup(bool fromBackupPage)
         advance();
         if (waitBox != nullptr)
             waitBox->show();
-        if (!fromBackupPage)
-            RemovePreviousInstall();
-        if (currentPage() != InstallComplete) {
-            selectables.RemoveAll();
-            exitCode = FPM::QuerySelectables(&selectables);
-            delete progress;
-            progress = new GuiProgressProxy(pbarRemove, QCoreApplication::instance());
-            if (fromBackupPage)
-                RemovePreviousInstall();
-            if (currentPage() != InstallComplete)
-                StartRemoveThread();
-        }
+        // In the order of the other interfaces: the service stopped, the
+        // packages removed, then the upgrade rules once they are gone.
+        StopPreviousService();
+        delete progress;
+        progress = new GuiProgressProxy(pbarRemove, QCoreApplication::instance());
+        StartRemoveThread();
     } else {
         setAppropriate(RemoveSettings, false);
         advance();

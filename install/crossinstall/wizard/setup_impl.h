@@ -120,9 +120,9 @@ protected:
     void SetPageTexts();
     void SetStepTitles(int mode);
     void SetSettingsFieldsEnabled(bool machine, bool port, bool target, bool group);
-    // The steps after the backup, from the Backup page (fromBackupPage) or
-    // from BackupProgress.
-    void AfterBackup(bool fromBackupPage);
+    // The steps after the backup, from the Backup page or from
+    // BackupProgress.
+    void AfterBackup();
     void NextOnPrevious();
     void NextOnInstallSettings();
     // The result page with every later page removed (a run that ends on the
@@ -149,7 +149,6 @@ protected:
     InstallThreadArgs* installArgs = nullptr;
     RemoveThreadArgs* removeArgs = nullptr;
     FPMResultList workerResults;
-    FPMResultList selectables;
     int exitCode = 0;
     int status = 100;
     CcThreadHandle workerThread = nullptr;
@@ -184,6 +183,11 @@ private:
     void HandleInstallEnd();
     // The previous directory goes when it is empty, no root and not the target.
     void RemovePreviousDirectory();
+    // The two halves of the previous version's removal: its service stopped
+    // and unregistered before its packages go, the upgrade rules and the
+    // emptied directory after.
+    void StopPreviousService();
+    void ApplyPreviousRules();
     // The packages that the install offers: a conflict never removes them.
     void NoteInstalledOffer();
     // A worker's end is being handled (its boxes run event loops of their own).

@@ -258,6 +258,13 @@ void Setup_Impl::slotSetDependencyCancelTrue()
 
 void Setup_Impl::RemovePreviousInstall()
 {
+    StopPreviousService();
+    ApplyPreviousRules();
+    RestoreCursor();
+}
+
+void Setup_Impl::StopPreviousService()
+{
     SetWaitCursor();
     CcPath previous(GetPreviousTargetDirectory());
     if (ServiceExecutableExists(previous.FullPath())) {
@@ -265,10 +272,14 @@ void Setup_Impl::RemovePreviousInstall()
         ServiceCommand("-remove", &previous);
     }
     m_changed = 1;
+}
+
+void Setup_Impl::ApplyPreviousRules()
+{
+    CcPath previous(GetPreviousTargetDirectory());
     ApplySettingsRules(&previous);
     ApplyRemoveRules(&previous);
     RemovePreviousDirectory();
-    RestoreCursor();
 }
 
 void Setup_Impl::RemovePreviousDirectory()
@@ -287,16 +298,11 @@ int Setup_Impl::StartRemoveThread()
     removeArgs->statusLabel = lblRemoving;
     removeArgs->statusPrefix = lblRemoving->text();
     removeArgs->progress = progress;
-    removeArgs->bSmart = 0;
+    // The packages and the removal of the silent and text runs: the same
+    // machine whichever interface upgrades.
+    removeArgs->bSmart = 1;
     removeArgs->names.RemoveAll();
-    for (int32_t i = 0; i < selectables.Count(); ++i)
-        AppendNewNames(removeArgs->names, selectables.GetAt(i)->name.GetBuffer());
-    // Versions before 6.5 have the plug-ins that every later one dropped;
-    // an unknown version (-1.-1) counts as one of them.
-    if (GetPreviousMajor() <= 6 && GetPreviousMinor() < 5) {
-        removeArgs->names.Prepend("yrkplugin");
-        removeArgs->names.Prepend("qvxplugin");
-    }
+    AppendNewNames(removeArgs->names, ListedUninstallPackages().GetBuffer());
     if (!StartWorker(workerThread, RemoveWorker, removeArgs)) {
         LogLine("The removal worker could not be started.\n");
         EndBeforeInstall(104);
@@ -337,7 +343,7 @@ void Setup_Impl::slotRemoveTimeout()
         EndBeforeInstall(104);
         return;
     }
-    RemovePreviousDirectory();
+    ApplyPreviousRules();
     delete progress;
     progress = nullptr;
     bWaitBoxShown = 1;

@@ -225,8 +225,7 @@ void Uninstaller_Impl::StartUninstall()
     CcPath sourceIni(GetSourceDirectory());
     sourceIni.Append(installini::kFileName);
     SetInstallIniPath(sourceIni.FullPath());
-    installini::ReadString(installini::kProduct, installini::kUninstallPackages, installini::kNoPackages,
-                           uninstallPackages, GetInstallIniPath());
+    uninstallPackages = ListedUninstallPackages();
     status = StartUninstallThread();
     if (removeArgs == nullptr) {
         // No worker: nothing was removed.

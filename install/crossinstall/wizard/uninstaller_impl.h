@@ -73,7 +73,6 @@ private:
     void StartUninstall();
     void HandleWorkerEnd();
     void CompleteCleanUp();
-    void FinalSteps();
     // The result page, once the run has ended.
     void ShowResultPage();
     // A product that stays after the run keeps its service.

@@ -82,7 +82,7 @@ void Uninstaller_Impl::slotUninstallThreadComplete()
 void Uninstaller_Impl::HandleWorkerEnd()
 {
     if (bStandard && exitCode == FPM_ERR_OK) {
-        FinalSteps();
+        FinalUninstallSteps();
         next();
         return;
     }
@@ -111,7 +111,7 @@ void Uninstaller_Impl::HandleWorkerEnd()
         CompleteCleanUp();
         // While a package stays, so do its uninstall entry, group and setup.
         if (status != 122)
-            FinalSteps();
+            FinalUninstallSteps();
         next();
         return;
     }
@@ -142,17 +142,6 @@ void Uninstaller_Impl::CompleteCleanUp()
     }
     if (status == 117)
         RemoveDirectoryIfEmpty(targetDir.GetBuffer());
-}
-
-void Uninstaller_Impl::FinalSteps()
-{
-    RemoveOldProgramGroup();
-    RemoveRegistryEntries();
-    ScheduleRemovalAtReboot();
-    // The values go last: they are how a later run finds the product, so
-    // one killed before this finishes what this one began.
-    if (!bStandard)
-        RemoveProductValues();
 }
 
 void Uninstaller_Impl::RestoreServiceOfProduct()
