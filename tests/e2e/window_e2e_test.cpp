@@ -19,6 +19,14 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
+// The three ways a person asks a wizard to stop.
+enum class Way { Cancel, Escape, CloseBox };
+
+std::string WayName(Way way)
+{
+    return way == Way::Cancel ? "Cancel" : way == Way::Escape ? "Escape" : "CloseBox";
+}
+
 class SetupWindow : public SampleInstall {
 protected:
     void SetUp() override
@@ -47,6 +55,15 @@ protected:
         // As a person would, the test acts once the window shows its page.
         EXPECT_TRUE(x_.WaitPainted(window_));
         return window_;
+    }
+
+    // The uninstall wizard of the target, as its uninstall entry starts it.
+    void LaunchUninstall()
+    {
+        ASSERT_TRUE(x_.Launch({machine_.Host(std::string(kTarget) + "\\setup.exe"), "-r"}, machine_.Host(kTarget)));
+        window_ = x_.WaitWindow(Text("SID_GUI_UNINSTALL_TITLE"));
+        ASSERT_NE(window_, 0u) << x_.Output();
+        ASSERT_TRUE(x_.WaitPainted(window_));
     }
 
     void Press(const Keys& keys) { x_.Keys(window_, keys); }
@@ -92,6 +109,25 @@ protected:
         int g[4] = {};
         ASSERT_TRUE(x_.Geometry(window_, g));
         x_.Click(window_, g[2] - 51, g[3] - 22);
+    }
+
+    // Asks the way given; a box titled SID_GUI_WARNING_TITLE answers.
+    void Ask(Way way)
+    {
+        if (way == Way::Cancel) {
+            ClickCancel();
+        } else if (way == Way::Escape) {
+            Press({"Escape"});
+        } else {
+            // Now and then the toolkit drops a close message (seen in the
+            // window's first moments and right after a box went, under
+            // load); it is sent again while no box is up.
+            for (int tries = 0; tries < 20 && x_.Running(); ++tries) {
+                x_.Close(window_);
+                if (x_.WaitWindow(Text("SID_GUI_WARNING_TITLE"), 1) != 0)
+                    break;
+            }
+        }
     }
 
     // Waits until the run's log ends with the line.
@@ -242,6 +278,7 @@ TEST_P(SetupWindowCancel, LeavesTheMachineAsItWas)
     if (c.newDirectoryBox)
         Answer("SID_DIR_NOT_EXIST_TITLE", {"Return"});
     ClickCancel();
+    Answer("SID_GUI_WARNING_TITLE", {"alt+y"});
     ASSERT_TRUE(LogEndsWith(Text(c.result))) << RunLog();
     Finish();
     auto after = Snapshot();
@@ -254,15 +291,19 @@ TEST_P(SetupWindowCancel, LeavesTheMachineAsItWas)
     ExpectSame(before, after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, SetupWindowCancel,
-    ::testing::Values(CancelCase{"Welcome", {}, false, "SID_INSTALL_USER_CANCEL"},
-                      CancelCase{"License", {"Return"}, false, "SID_INSTALL_FAIL_AGREEMENT"},
-                      CancelCase{"InstallSettings", {"Return", "Tab", "space", "Return"}, false,
-                                 "SID_INSTALL_USER_CANCEL"},
-                      CancelCase{"InstallSummary", {"Return", "Tab", "space", "Return", "Return"}, true,
-                                 "SID_INSTALL_USER_CANCEL"}),
-    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+// The pages before the install, the keys that reach each from Welcome, and
+// the result of a cancel there.
+std::vector<CancelCase> PagesBeforeTheInstall()
+{
+    return {CancelCase{"Welcome", {}, false, "SID_INSTALL_USER_CANCEL"},
+            CancelCase{"License", {"Return"}, false, "SID_INSTALL_FAIL_AGREEMENT"},
+            CancelCase{"InstallSettings", {"Return", "Tab", "space", "Return"}, false, "SID_INSTALL_USER_CANCEL"},
+            CancelCase{"InstallSummary", {"Return", "Tab", "space", "Return", "Return"}, true,
+                       "SID_INSTALL_USER_CANCEL"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SetupWindowCancel, ::testing::ValuesIn(PagesBeforeTheInstall()),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 // Browse... on the settings page: the chooser, in the run's language, shows
 // the machine's drives only; a host path typed into it names a directory of
@@ -351,7 +392,7 @@ TEST_F(SetupWindow, CancelDuringTheBackupLeavesTheMachineAsItWas)
     ClickCancel();
     x_.Resume();
     ASSERT_LT(copied, kBig) << "the copy ended before Cancel";
-    Answer("SID_GUI_WARNING_TITLE", {"Return"});
+    Answer("SID_GUI_WARNING_TITLE", {"alt+y"});
     ASSERT_TRUE(LogEndsWith(Text("SID_INSTALL_USER_CANCEL"))) << RunLog();
     Finish();
     EXPECT_FALSE(Exists(std::string(kTarget) + "\\safety"));
@@ -378,7 +419,7 @@ TEST_F(SetupWindow, CancelDuringTheUpgradeEndsAsAFailedUpgrade)
         << ServiceCalls() << RunLog();
     ASSERT_TRUE(x_.WaitGone(Text("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_TITLE")));
     ClickCancel();
-    Answer("SID_GUI_WARNING_TITLE", {"Return"});
+    Answer("SID_GUI_WARNING_TITLE", {"alt+y"});
     std::filesystem::remove(hold);
     ASSERT_TRUE(LogEndsWith(Text("SID_INSTALL_USER_CANCEL"))) << RunLog();
     Finish();
@@ -397,50 +438,56 @@ TEST_F(SetupWindow, CancelDuringTheUpgradeEndsAsAFailedUpgrade)
     EXPECT_FALSE(Exists(std::string(kTarget) + "\\upgrade"));
 }
 
-// Escape and the close box ask first; No keeps the page, Yes ends the run
-// as Cancel does.
-class SetupWindowClose : public SetupWindow, public ::testing::WithParamInterface<bool> {};
+// Cancel, Escape and the close box alike, on every page before the install:
+// each asks first, Enter answers No and keeps the page, and Yes ends the run
+// as a cancel (the log's last line).
+struct CloseCase {
+    Way way;
+    CancelCase page;
+};
 
-TEST_P(SetupWindowClose, AsksFirst)
+class SetupWindowClose : public SetupWindow, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(SetupWindowClose, AsksFirstWithNoTheDefault)
 {
-    const bool closeBox = GetParam();
-    const auto close = [&] {
-        if (!closeBox) {
-            Press({"Escape"});
-            return;
-        }
-        // Now and then the toolkit drops a close message (seen in the
-        // window's first moments and right after a box went, under load);
-        // it is sent again while no box is up.
-        for (int tries = 0; tries < 20 && x_.Running(); ++tries) {
-            x_.Close(window_);
-            if (x_.WaitWindow(Text("SID_GUI_WARNING_TITLE"), 1) != 0)
-                break;
-        }
-    };
+    const CloseCase& c = GetParam();
     Launch();
-    // The close box's message comes from another client than the keys, so
-    // it may overtake them: it is sent with no keys on their way.
-    if (!closeBox)
-        Press({"Return", "Tab", "space", "Return"});
+    if (!c.page.toPage.empty()) {
+        Press(c.page.toPage);
+        if (c.page.newDirectoryBox)
+            Answer("SID_DIR_NOT_EXIST_TITLE", {"Return"});
+        // The close box's message comes from another client than the keys,
+        // so it may overtake them: it is sent once the page shows.
+        ASSERT_TRUE(x_.WaitPainted(window_));
+    }
     {
-        SCOPED_TRACE("first close");
-        close();
-        Answer("SID_GUI_WARNING_TITLE", {"Escape"});
+        SCOPED_TRACE("first");
+        Ask(c.way);
+        Answer("SID_GUI_WARNING_TITLE", {"Return"});
     }
     EXPECT_TRUE(x_.Running());
     {
-        SCOPED_TRACE("second close");
-        close();
-        Answer("SID_GUI_WARNING_TITLE", {"Return"});
+        SCOPED_TRACE("second");
+        Ask(c.way);
+        Answer("SID_GUI_WARNING_TITLE", {"alt+y"});
     }
-    ASSERT_TRUE(LogEndsWith(Text("SID_INSTALL_USER_CANCEL"))) << RunLog();
+    ASSERT_TRUE(LogEndsWith(Text(c.page.result))) << RunLog();
     Finish();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, SetupWindowClose, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "CloseBox" : "Escape");
+std::vector<CloseCase> CloseCases()
+{
+    std::vector<CloseCase> cases;
+    for (Way way : {Way::Cancel, Way::Escape, Way::CloseBox}) {
+        for (const CancelCase& page : PagesBeforeTheInstall())
+            cases.push_back({way, page});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SetupWindowClose, ::testing::ValuesIn(CloseCases()),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+                             return WayName(info.param.way) + "_" + info.param.page.name;
                          });
 
 // An upgrade of the old sample (6.0, its port 48123, a log of its own)
@@ -544,7 +591,7 @@ TEST_F(SetupWindow, AFailedFinishIsRolledBackAsInTheSilentRun)
     Press({"Return", "Tab", "space", "Return"});
     ASSERT_TRUE(x_.WaitPainted(window_));
     Press({"Return"});
-    Answer("SID_DIR_NOT_EMPTY_TITLE", {"Return"});
+    Answer("SID_DIR_NOT_EMPTY_TITLE", {"alt+y"});
     Press({"Return"});
     ASSERT_TRUE(LogEndsWith(Text("SID_INSTALL_MAKE_DIR"))) << RunLog();
     Finish();
@@ -568,6 +615,7 @@ struct WindowUninstallCase {
     const char* name;
     bool complete;
     std::vector<std::string> silent;
+    const char* end;      // the key that ends the result page
     const char* restart;  // the answer to the restart offer
 };
 
@@ -582,10 +630,7 @@ TEST_P(SetupWindowUninstall, LeavesWhatTheSilentUninstallLeaves)
     TempMachine silent;
     ASSERT_NO_FATAL_FAILURE(CopyMachineTo(silent));
 
-    ASSERT_TRUE(x_.Launch({machine_.Host(std::string(kTarget) + "\\setup.exe"), "-r"}, machine_.Host(kTarget)));
-    window_ = x_.WaitWindow(Text("SID_GUI_UNINSTALL_TITLE"));
-    ASSERT_NE(window_, 0u) << x_.Output();
-    ASSERT_TRUE(x_.WaitPainted(window_));
+    ASSERT_NO_FATAL_FAILURE(LaunchUninstall());
     if (c.complete) {
         Press({"Down", "Return"});
         Answer("SID_GUI_WARNING_TITLE", {"Return"});
@@ -594,7 +639,8 @@ TEST_P(SetupWindowUninstall, LeavesWhatTheSilentUninstallLeaves)
     }
     ASSERT_TRUE(LogEndsWith(Text("SID_UNINSTALL_SUCCESS"))) << RunLog();
     ASSERT_TRUE(x_.WaitPainted(window_));
-    Press({"Return"});
+    // Finish, or Escape: either offers the restart.
+    Press({c.end});
     const unsigned long offer = Box("SID_GUI_UNINSTALL_REBOOT_REQUIRED");
     ASSERT_NE(offer, 0u);
     x_.Keys(offer, {c.restart});
@@ -612,10 +658,40 @@ TEST_P(SetupWindowUninstall, LeavesWhatTheSilentUninstallLeaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SetupWindowUninstall,
-                         ::testing::Values(WindowUninstallCase{"Standard", false, {"-s", "-r"}, "Escape"},
-                                           WindowUninstallCase{"Complete", true, {"-s", "-r", "all", "-f"}, "Return"}),
+                         ::testing::Values(WindowUninstallCase{"Standard", false, {"-s", "-r"}, "Return", "Escape"},
+                                           WindowUninstallCase{"Complete", true, {"-s", "-r", "all", "-f"}, "Escape",
+                                                               "Return"}),
                          [](const ::testing::TestParamInfo<WindowUninstallCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The uninstall wizard's first page: Cancel, Escape and the close box ask
+// first, No the default; Yes ends the run as a cancel, its result in the log,
+// the product untouched.
+class SetupWindowUninstallClose : public SetupWindow, public ::testing::WithParamInterface<Way> {};
+
+TEST_P(SetupWindowUninstallClose, AsksFirstWithNoTheDefault)
+{
+    Run({"-s"});
+    ASSERT_TRUE(EndsWith(RunLog(), kSuccess)) << RunLog();
+    const auto before = Snapshot();
+    ASSERT_NO_FATAL_FAILURE(LaunchUninstall());
+    Ask(GetParam());
+    Answer("SID_GUI_WARNING_TITLE", {"Return"});
+    EXPECT_TRUE(x_.Running());
+    Ask(GetParam());
+    Answer("SID_GUI_WARNING_TITLE", {"alt+y"});
+    ASSERT_TRUE(LogEndsWith(Text("SID_UNINSTALL_USER_CANCEL"))) << RunLog();
+    ASSERT_TRUE(x_.WaitPainted(window_));
+    Finish();
+    EXPECT_EQ(ServiceState(), "running");
+    // The library writes its trace settings beside the program it runs in.
+    auto after = Snapshot();
+    after.erase("drive_c/Program Files/KV Quorvane/kvtrace.ini");
+    ExpectSame(before, after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SetupWindowUninstallClose, ::testing::Values(Way::Cancel, Way::Escape, Way::CloseBox),
+                         [](const ::testing::TestParamInfo<Way>& info) { return WayName(info.param); });
 
 }  // namespace

@@ -251,10 +251,16 @@ TEST_F(SetupWizardFlow, OlderInstallWithNewSettingsGetsTheSevenStepTitles)
         EXPECT_EQ(Current(), QStringLiteral("Previous"));
         EXPECT_EQ(wizard.GetStatus(), 100);
     }
-    // The warning has no Escape answer: it waits for a button.
-    ModalAnswers answers({QStringLiteral("<Escape>"), QStringLiteral("SID_GUI_CONTINUE")});
+    {
+        // Escape answers as Cancel does.
+        ModalAnswers escape({QStringLiteral("<Escape>")});
+        Next();
+        EXPECT_EQ(escape.seen.size(), 1u);
+        EXPECT_EQ(Current(), QStringLiteral("Previous"));
+    }
+    ModalAnswers answers({QStringLiteral("SID_GUI_CONTINUE")});
     Next();
-    EXPECT_EQ(answers.seen.size(), 2u);
+    EXPECT_EQ(answers.seen.size(), 1u);
     EXPECT_EQ(Current(), QStringLiteral("InstallSettings"));
     EXPECT_EQ(Title(), QStringLiteral("SID_56UP_STEP_3_7"));
     EXPECT_EQ(wizard.title(wizard.License), QStringLiteral("SID_56UP_STEP_1_7"));
@@ -351,6 +357,15 @@ TEST_F(SetupWizardFlow, CancelOnTheLicenceGives105AndOnOtherPages113)
 {
     Setup_Impl& wizard = Start();
     Next();
+    {
+        // Asked first: No keeps the page.
+        ModalAnswers no({QStringLiteral("SID_GUI_NO")});
+        Cancel();
+        EXPECT_EQ(no.Titles(), QStringList{QStringLiteral("SID_GUI_WARNING_TITLE")});
+    }
+    EXPECT_EQ(Current(), QStringLiteral("License"));
+    EXPECT_EQ(wizard.GetStatus(), 100);
+    ModalAnswers yes({QStringLiteral("SID_GUI_YES"), QStringLiteral("SID_GUI_YES")});
     Cancel();
     EXPECT_EQ(wizard.GetStatus(), 105);
     EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));

@@ -220,7 +220,16 @@ TEST_F(UninstallWizard, CancelOnWelcomeEndsWithoutTheOffer)
 {
     Install(kProduct);
     Uninstaller_Impl& wizard = Make();
+    {
+        // Asked first: No keeps the page.
+        DialogAnswers no({"SID_GUI_NO"});
+        Click(wizard.cancelButton());
+        EXPECT_EQ(no.Seen(), V{"SID_GUI_WARNING_TITLE|SID_ARE_YOU_SURE_CANCEL"});
+        EXPECT_EQ(wizard.currentPage(), wizard.UninstallWelcome);
+    }
+    DialogAnswers yes({"SID_GUI_YES"});
     Click(wizard.cancelButton());
+    EXPECT_TRUE(yes.AllGiven());
     EXPECT_EQ(wizard.currentPage(), wizard.UninstallComplete);
     EXPECT_EQ(ResultText(wizard), "SID_UNINSTALL_USER_CANCEL\n\n");
     FinishWithoutOffer(wizard);
@@ -347,17 +356,22 @@ TEST_F(UninstallWizard, AWorkerThatCannotStartEndsWith104)
     FinishWithoutOffer(wizard);
 }
 
+// While the packages go, Cancel, Escape and the close box each say that the
+// uninstall cannot be cancelled now; the run goes on to its result.
 TEST_F(UninstallWizard, CannotBeClosedWhileTheUninstallRuns)
 {
     Install(kProduct);
     Uninstaller_Impl& wizard = Make();
     Click(wizard.nextButton());
     EXPECT_EQ(wizard.currentPage(), wizard.UninstallProgress);
-    EXPECT_FALSE(wizard.cancelButton()->isVisible());
     EXPECT_FALSE(wizard.nextButton()->isEnabled());
     EXPECT_FALSE(wizard.backButton()->isEnabled());
-    wizard.close();
+    const std::string notice = "SID_GUI_WARNING_TITLE|SID_UNINSTALL_NO_CANCEL";
+    DialogAnswers notices({"SID_GUI_OK", "SID_GUI_OK", "SID_GUI_OK"});
+    Click(wizard.cancelButton());
     QTest::keyClick(&wizard, Qt::Key_Escape);
+    wizard.close();
+    EXPECT_EQ(notices.Seen(), (V{notice, notice, notice}));
     EXPECT_TRUE(wizard.isVisible());
     ASSERT_TRUE(WaitUntil([&] { return wizard.currentPage() == wizard.UninstallComplete; }));
     EXPECT_EQ(ResultText(wizard), kSuccess);

@@ -1,6 +1,9 @@
 // The wizard base: steps by page order over appropriate pages, per-page
 // button states, titles and the removable Cancel connection.
+#include <QApplication>
 #include <QFrame>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -10,6 +13,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "wizardbase.h"
 
@@ -171,5 +176,86 @@ TEST(WizardBaseOverride, TheNextButtonCallsTheOverride)
     wizard.removePage(&a);
     wizard.removePage(&b);
 }
+
+// Where the focus goes: on a choice, to its checked answer; from a button
+// that is turned off or hidden while it has the focus, to the page's first
+// control, never to Cancel.
+class FocusedWizard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* choice = new QWidget;
+        no = new QRadioButton(QStringLiteral("No"), choice);
+        yes = new QRadioButton(QStringLiteral("Yes"), choice);
+        pageButton = new QPushButton(QStringLiteral("More"), choice);
+        auto* row = new QHBoxLayout(choice);
+        row->addWidget(no);
+        row->addWidget(yes);
+        row->addWidget(pageButton);
+        yes->setChecked(true);
+        auto* fields = new QWidget;
+        field = new QLineEdit(fields);
+        (new QHBoxLayout(fields))->addWidget(field);
+        wizard.addPage(choice, QStringLiteral("Choice"));
+        wizard.addPage(fields, QStringLiteral("Fields"));
+        wizard.addPage(new QWidget, QStringLiteral("Last"));
+        wizard.show();
+        wizard.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+        wizard.showPage(choice);
+    }
+
+public:
+    WizardBase wizard{nullptr, "w", false, Qt::WindowFlags()};
+    QRadioButton* no = nullptr;
+    QRadioButton* yes = nullptr;
+    QPushButton* pageButton = nullptr;
+    QLineEdit* field = nullptr;
+};
+
+TEST_F(FocusedWizard, AChoiceShowsItsFocusOnTheCheckedAnswer)
+{
+    EXPECT_EQ(QApplication::focusWidget(), yes);
+}
+
+struct LostFocusCase {
+    const char* name;
+    int page;
+    // The button that has the focus, and what happens to it.
+    std::function<QPushButton*(FocusedWizard&)> button;
+    std::function<void(FocusedWizard&, QPushButton*)> lose;
+    std::function<QWidget*(FocusedWizard&)> expected;
+};
+
+class FocusLost : public FocusedWizard, public ::testing::WithParamInterface<LostFocusCase> {};
+
+TEST_P(FocusLost, GoesToThePageNotToCancel)
+{
+    const LostFocusCase& c = GetParam();
+    wizard.showPage(wizard.page(c.page));
+    QPushButton* button = c.button(*this);
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    c.lose(*this, button);
+    EXPECT_NE(QApplication::focusWidget(), wizard.cancelButton());
+    EXPECT_EQ(QApplication::focusWidget(), c.expected(*this));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, FocusLost,
+    ::testing::Values(
+        LostFocusCase{"BackTurnedOff", 1, [](FocusedWizard& f) { return f.wizard.backButton(); },
+                      [](FocusedWizard& f, QPushButton*) { f.wizard.setBackEnabled(f.wizard.page(1), false); },
+                      [](FocusedWizard& f) -> QWidget* { return f.field; }},
+        LostFocusCase{"NextTurnedOff", 1, [](FocusedWizard& f) { return f.wizard.nextButton(); },
+                      [](FocusedWizard& f, QPushButton*) { f.wizard.setNextEnabled(f.wizard.page(1), false); },
+                      [](FocusedWizard& f) -> QWidget* { return f.field; }},
+        LostFocusCase{"PageButtonHidden", 0, [](FocusedWizard& f) { return f.pageButton; },
+                      [](FocusedWizard&, QPushButton* b) { b->hide(); },
+                      [](FocusedWizard& f) -> QWidget* { return f.yes; }},
+        LostFocusCase{"PageButtonTurnedOff", 0, [](FocusedWizard& f) { return f.pageButton; },
+                      [](FocusedWizard&, QPushButton* b) { b->setEnabled(false); },
+                      [](FocusedWizard& f) -> QWidget* { return f.yes; }}),
+    [](const ::testing::TestParamInfo<LostFocusCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,12 +3,12 @@
 #include <QPushButton>
 
 bool AskChoice(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
-               const QString& first, const QString& second)
+               const QString& first, const QString& second, bool secondIsDefault)
 {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(first, QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(second, QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(secondIsDefault ? no : yes);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;

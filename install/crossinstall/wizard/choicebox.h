@@ -1,5 +1,6 @@
 // The uninstall wizard's message boxes: one button, or two of which the
-// first is the default and the second answers Escape and a close.
+// second answers Escape and a close; the first is the default unless the
+// second is asked for.
 #pragma once
 
 #include <QMessageBox>
@@ -7,6 +8,6 @@
 
 // True when the first button was pressed.
 bool AskChoice(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
-               const QString& first, const QString& second);
+               const QString& first, const QString& second, bool secondIsDefault = false);
 void ShowNotice(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
                 const QString& button);

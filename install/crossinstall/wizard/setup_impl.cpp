@@ -64,7 +64,7 @@ void Setup_Impl::LogLine(const char* line)
 }
 
 int Setup_Impl::ShowBox(QMessageBox::Icon icon, const char* captionSid, const QString& text, const char* button0Sid,
-                        const char* button1Sid, int escape)
+                        const char* button1Sid, int escape, int defaultButton)
 {
     QMessageBox box(icon, Text(captionSid), text, QMessageBox::NoButton, this, kDialogFlags);
     // A button of the reject role would become the Escape answer by itself:
@@ -73,7 +73,7 @@ int Setup_Impl::ShowBox(QMessageBox::Icon icon, const char* captionSid, const QS
     const char* sids[2] = {button0Sid, button1Sid};
     for (int i = 0; i < 2 && sids[i] != nullptr; ++i)
         buttons[i] = box.addButton(Text(sids[i]), i == escape ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
-    box.setDefaultButton(buttons[0]);
+    box.setDefaultButton(buttons[defaultButton == 1 && buttons[1] != nullptr ? 1 : 0]);
     if (escape >= 0 && escape < 2 && buttons[escape] != nullptr)
         box.setEscapeButton(buttons[escape]);
     m_boxes.append({&box, currentPage()});
@@ -400,7 +400,7 @@ void Setup_Impl::NextOnPrevious()
     if (rbNew->isChecked()) {
         setAppropriate(InstallSettings, true);
         if (ShowBox(QMessageBox::Warning, "SID_GUI_WARNING_TITLE", Text("SID_SETTINGS_WARNING"), "SID_GUI_CONTINUE",
-                    "SID_GUI_CANCEL", -1)
+                    "SID_GUI_CANCEL", 1)
             != 0) {
             // Only the page stays: the run goes on when the user continues.
             status = 100;
@@ -473,7 +473,6 @@ void Setup_Impl::AfterBackup()
         setAppropriate(RemoveSettings, true);
         setNextEnabled(RemoveSettings, false);
         setBackEnabled(RemoveSettings, false);
-        cancelButton()->hide();
         SetWaitCursor();
         advance();
         if (waitBox != nullptr)
@@ -510,33 +509,28 @@ void Setup_Impl::slotCheckNext()
         setNextEnabled(License, true);
 }
 
-bool Setup_Impl::MayClose()
+bool Setup_Impl::ConfirmCancel(const char* leadSid)
 {
     QWidget* page = currentPage();
-    if (page == InstallProgress || page == BackupProgress) {
-        slotUserCancel();
-        return false;
-    }
-    if (page == RemoveSettings) {
-        RestoreCursor();
-        ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", Text("SID_REMOVE_CANCEL"), "SID_GUI_OK");
-        SetWaitCursor();
-        return false;
-    }
-    if (page == InstallComplete)
+    const QString text = leadSid == nullptr
+                             ? Text("SID_ARE_YOU_SURE_CANCEL")
+                             : QStringLiteral("%1\n%2").arg(Text(leadSid), Text("SID_ARE_YOU_SURE_CANCEL"));
+    const int answer = ShowBox(leadSid == nullptr ? QMessageBox::Question : QMessageBox::Critical,
+                               "SID_GUI_WARNING_TITLE", text, "SID_GUI_YES", "SID_GUI_NO", 1, 1);
+    return answer == 0 && currentPage() == page;
+}
+
+bool Setup_Impl::MayClose()
+{
+    if (currentPage() == InstallComplete)
         return true;
     if (bAbort) {
         // The run has failed already: its result page follows.
         next();
         return false;
     }
-    // Closing the window is Cancel, asked first: it is easily pressed by
-    // mistake, and the run ends on its result page as Cancel's does.
-    if (ShowBox(QMessageBox::Question, "SID_GUI_WARNING_TITLE", Text("SID_ARE_YOU_SURE_CANCEL"), "SID_GUI_YES",
-                "SID_GUI_NO", 1)
-            == 0
-        && currentPage() == page)
-        slotUserCancel();
+    // Closing the window is Cancel: asked first, as Cancel is.
+    slotUserCancel();
     return false;
 }
 
@@ -561,31 +555,31 @@ void Setup_Impl::reject()
 void Setup_Impl::slotUserCancel()
 {
     QWidget* page = currentPage();
-    if (page == License) {
-        status = 105;
-    } else if (page == InstallProgress) {
+    if (page == InstallComplete)
+        return;
+    if (page == RemoveSettings) {
         RestoreCursor();
-        const QString text =
-            QStringLiteral("%1\n%2").arg(Text("SID_INSTALL_CANCEL"), Text("SID_ARE_YOU_SURE_CANCEL"));
-        const int answer = ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", text, "SID_GUI_YES", "SID_GUI_NO", 1);
+        ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", Text("SID_REMOVE_CANCEL"), "SID_GUI_OK");
+        SetWaitCursor();
+        return;
+    }
+    if (page == InstallProgress) {
+        RestoreCursor();
         // The install may have ended while the box was up: then there is
         // nothing left to cancel.
-        if (currentPage() != page)
+        if (!ConfirmCancel("SID_INSTALL_CANCEL")) {
+            if (currentPage() == page)
+                SetWaitCursor();
             return;
-        if (answer == 0) {
-            if (progress != nullptr)
-                progress->SetCancelled(true);
-        } else {
-            SetWaitCursor();
         }
+        if (progress != nullptr)
+            progress->SetCancelled(true);
         // The worker ends with the cancel and its timer shows the result.
         return;
-    } else if (page == BackupProgress) {
+    }
+    if (page == BackupProgress) {
         RestoreCursor();
-        const QString text =
-            QStringLiteral("%1\n%2").arg(Text("SID_BACKUP_CANCEL"), Text("SID_ARE_YOU_SURE_CANCEL"));
-        const int answer = ShowBox(QMessageBox::Critical, "SID_GUI_WARNING_TITLE", text, "SID_GUI_YES", "SID_GUI_NO", 1);
-        if (answer != 0 || currentPage() != page) {
+        if (!ConfirmCancel("SID_BACKUP_CANCEL")) {
             if (bBackupCopying)
                 SetWaitCursor();
             return;
@@ -598,7 +592,9 @@ void Setup_Impl::slotUserCancel()
         }
         CancelBackup();
     } else {
-        status = 113;
+        if (!ConfirmCancel())
+            return;
+        status = page == License ? 105 : 113;
     }
     ShowResultPage();
 }

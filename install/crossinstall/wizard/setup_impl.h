@@ -107,11 +107,17 @@ protected:
     void LogLine(const char* line);
 
     // A message box with a caption key, a text and one or two buttons (keys);
-    // the first button is the default. escape names the button that Escape
-    // and the window's close answer with, -1 for none. Returns the index of
-    // the button pressed, -1 when the box went with its page unanswered.
+    // the button named by defaultButton is the default. escape names the
+    // button that Escape and the window's close answer with, -1 for none.
+    // Returns the index of the button pressed, -1 when the box went with its
+    // page unanswered.
     int ShowBox(QMessageBox::Icon icon, const char* captionSid, const QString& text, const char* button0Sid,
-                const char* button1Sid = nullptr, int escape = 0);
+                const char* button1Sid = nullptr, int escape = 0, int defaultButton = 0);
+    // The one question before a cancel, on every page and whichever way it
+    // is asked for (Cancel, Escape, the close box): No is the default and
+    // Escape's answer. leadSid, when given, says what is not finished. True
+    // for Yes while the page it was asked on still shows.
+    bool ConfirmCancel(const char* leadSid = nullptr);
 
     // The wait cursor, at most one override at a time.
     void SetWaitCursor();

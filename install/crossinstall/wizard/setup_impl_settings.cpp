@@ -190,8 +190,9 @@ int Setup_Impl::ValidateTargetDirectory()
     if (DirectoryExists(path.constData())) {
         if (SameDirectory(path.constData(), GetPreviousTargetDirectory()) || IsDirectoryEmpty(&dir))
             return 1;
+        // Enter keeps the page: installing into other files is the risky answer.
         if (ShowBox(QMessageBox::Warning, "SID_DIR_NOT_EMPTY_TITLE", Text("SID_DIR_NOT_EMPTY"), "SID_GUI_YES",
-                    "SID_GUI_NO", 1)
+                    "SID_GUI_NO", 1, 1)
             != 0)
             return 0;
         if (!made())

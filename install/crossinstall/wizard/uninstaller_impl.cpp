@@ -182,7 +182,6 @@ void Uninstaller_Impl::StartUninstall()
     setNextEnabled(UninstallWelcome, false);
     setNextEnabled(UninstallProgress, false);
     setBackEnabled(UninstallProgress, false);
-    cancelButton()->hide();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
     ShowWaitCursor();
     if (waitBox.isNull()) {
@@ -286,7 +285,17 @@ void Uninstaller_Impl::slotSetDependencyCancelFalse()
 
 void Uninstaller_Impl::slotUserCancel()
 {
-    if (bBusy)
+    if (currentPage() == UninstallComplete)
+        return;
+    if (bBusy) {
+        ShowNotice(this, QMessageBox::Critical, Text("SID_GUI_WARNING_TITLE"), Text("SID_UNINSTALL_NO_CANCEL"),
+                   Text("SID_GUI_OK"));
+        return;
+    }
+    // The same question as the install wizard's, No the default.
+    if (!AskChoice(this, QMessageBox::Question, Text("SID_GUI_WARNING_TITLE"), Text("SID_ARE_YOU_SURE_CANCEL"),
+                   Text("SID_GUI_YES"), Text("SID_GUI_NO"), true)
+        || bBusy || currentPage() == UninstallComplete)
         return;
     status = 120;
     backButton()->hide();
@@ -331,8 +340,9 @@ void Uninstaller_Impl::ShowResults()
 
 void Uninstaller_Impl::slotOfferReboot()
 {
-    if (status != 117)
+    if (status != 117 || bRebootOffered)
         return;
+    bRebootOffered = 1;
     const bool now = AskChoice(this, QMessageBox::Information, Text("SID_GUI_UNINSTALL_REBOOT_REQUIRED"),
                                bStandard ? Text("SID_GUI_UNINSTALL_COMPLETE_HEADER") : Text("SID_REBOOT_NOW1"),
                                Text("SID_GUI_UNINSTALL_REBOOT_NOW"), Text("SID_GUI_UNINSTALL_REBOOT_LATER"));
@@ -343,16 +353,23 @@ void Uninstaller_Impl::slotOfferReboot()
 
 void Uninstaller_Impl::closeEvent(QCloseEvent* event)
 {
-    if (bBusy) {
-        event->ignore();
-        return;
-    }
-    Uninstaller::closeEvent(event);
+    // The close box is Escape; reject() ends the run when it may end.
+    event->ignore();
+    reject();
 }
 
 void Uninstaller_Impl::reject()
 {
-    if (bBusy)
+    if (currentPage() == UninstallComplete) {
+        // As Finish: the restart is offered before the wizard goes.
+        slotOfferReboot();
+        Uninstaller::reject();
         return;
-    Uninstaller::reject();
+    }
+    if (bError) {
+        // The run has failed already: its result page follows.
+        next();
+        return;
+    }
+    slotUserCancel();
 }

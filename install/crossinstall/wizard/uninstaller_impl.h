@@ -4,8 +4,9 @@
 // the listed packages) or the complete uninstall (forced removal, plug-ins
 // too, then the product's files and its emptied directory) on the removal
 // worker, polled by a 2000 ms timer; the result page ends with the offer to
-// restart. From the start of the uninstall until the result shows, the
-// wizard cannot be closed.
+// restart. Cancel, Escape and the close box ask before they end the run on
+// the Welcome page, say that the uninstall cannot be cancelled while it
+// runs, and close the result page after the restart offer, as Finish does.
 #pragma once
 
 #include <QPointer>
@@ -106,6 +107,8 @@ private:
     int bBusy = 0;
     // The worker's end is being handled (its modal boxes run event loops).
     int bHandlingEnd = 0;
+    // The restart has been offered (Finish, Escape or the close box).
+    int bRebootOffered = 0;
     int bServiceStopped = 0;
     int removedCount = 0;
 };

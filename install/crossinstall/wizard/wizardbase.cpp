@@ -49,6 +49,21 @@ void StretchAmongSpacers(QLabel* label)
     row->setStretchFactor(label, 1);
 }
 
+// The checked radio button of the choice that w belongs to, else w.
+QWidget* CheckedChoice(QWidget* w)
+{
+    auto* radio = qobject_cast<QRadioButton*>(w);
+    if (radio == nullptr || radio->isChecked() || radio->parentWidget() == nullptr)
+        return w;
+    for (QRadioButton* other : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+        const bool sameChoice = radio->group() != nullptr ? other->group() == radio->group()
+                                                          : other->group() == nullptr && other->autoExclusive();
+        if (other->isChecked() && sameChoice && other->isEnabled() && other->isVisibleTo(radio->parentWidget()))
+            return other;
+    }
+    return w;
+}
+
 } // namespace
 
 WizardBase::WizardBase(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
@@ -102,6 +117,14 @@ WizardBase::WizardBase(QWidget* parent, const char* name, bool modal, Qt::Window
     connect(m_finish, &QPushButton::clicked, this, &QDialog::accept);
     // String form on purpose: controllers remove it by the same signature.
     connect(m_cancel, SIGNAL(clicked()), this, SLOT(reject()));
+    // A button turned off or hidden while it has the focus would hand it to
+    // the next one in the chain, which may be Cancel: the page takes it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        auto* button = qobject_cast<QAbstractButton*>(old);
+        if (button != nullptr && isVisible() && isAncestorOf(button)
+            && (!button->isEnabled() || !button->isVisibleTo(this)))
+            placeFocus();
+    });
     updateButtons();
 }
 
@@ -284,14 +307,7 @@ void WizardBase::retreat()
 
 void WizardBase::updateButtons()
 {
-    // A button that loses focus by being turned off would hand it to the
-    // next one in the chain, which may be Cancel.
-    QWidget* focused = QApplication::focusWidget();
-    const bool buttonFocused = focused != nullptr
-                               && (focused == m_back || focused == m_next || focused == m_finish || focused == m_help);
     setButtonStates();
-    if (buttonFocused && (!focused->isEnabled() || focused->isHidden()))
-        placeFocus();
 }
 
 void WizardBase::placeFocus()
@@ -305,7 +321,9 @@ void WizardBase::placeFocus()
         if (m_current->isAncestorOf(w) && qobject_cast<QPushButton*>(w) == nullptr
             && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled()
             && w->isVisibleTo(m_current)) {
-            w->setFocus(Qt::TabFocusReason);
+            // A choice shows its focus on the checked answer: Space there
+            // keeps the answer rather than flipping it.
+            CheckedChoice(w)->setFocus(Qt::TabFocusReason);
             return;
         }
     }
