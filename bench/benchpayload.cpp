@@ -75,20 +75,6 @@ std::vector<Candidate> Candidates(const Source& source)
     return out;
 }
 
-int WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-    f.close();
-    return f ? 0 : -1;
-}
-
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "kvqbench: %s\n", message.c_str());
-    return -1;
-}
-
 std::string Lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -188,21 +174,6 @@ int BuildPackages(const std::string& work, Payload& out)
     return 0;
 }
 
-int BuildDeb(const std::string& work, Payload& out)
-{
-    const std::string stage = work + "/debstage";
-    fs::create_directories(stage + "/DEBIAN");
-    fs::create_directories(stage + "/opt");
-    MustRun({"cp", "-a", out.tree, stage + "/opt/bench"});
-    if (WriteText(stage + "/DEBIAN/control",
-                  "Package: kvq-bench\nVersion: 1.0\nArchitecture: all\nMaintainer: Bench <bench@invalid>\n"
-                  "Description: the bench payload\n") != 0)
-        return Fail("cannot write the control file");
-    MustRun({"dpkg-deb", "--root-owner-group", "-Zgzip", "-z6", "--build", stage, out.deb});
-    RemoveTree(stage);
-    return 0;
-}
-
 int BuildBigFile(Payload& out)
 {
     std::ofstream big(out.bigFile, std::ios::binary);
@@ -227,11 +198,10 @@ int MakePayload(const std::string& work, int files, uint64_t bytes, Payload& out
     out.package1 = work + "/bench-1.0.fpm";
     out.package2 = work + "/bench-2.0.fpm";
     out.archive = work + "/payload.tar.gz";
-    out.deb = work + "/bench.deb";
     out.bigFile = work + "/big.bin";
     out.extra = work + "/extra.fpm";
     if (CopyPayload(out.tree, files, bytes, out) != 0 || BuildPackages(work, out) != 0 ||
-        BuildDeb(work, out) != 0 || BuildBigFile(out) != 0)
+        BuildBigFile(out) != 0)
         return -1;
     return 0;
 }

@@ -1,9 +1,8 @@
 // benchpayload.h - what the bench works on, made at run time from the
 // host's own files: a program-like tree of its headers, documentation,
 // scripts and shared libraries, the package of that tree in two versions
-// (same payload), the payload's gzip stream alone, a .deb of the same
-// content, a large file for the digest, and databases of many small
-// packages.
+// (same payload), the payload's gzip stream alone, a large file for the
+// digest, and databases of many small packages.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +15,7 @@ struct Payload {
     std::string package1;   // "bench" 1.0
     std::string package2;   // "bench" 2.0, the same payload: an upgrade replaces every file
     std::string archive;    // the payload's gzip stream (tar) alone
-    std::string deb;        // the same files as a .deb (gzip data), under opt/bench
+    std::string deb;        // the same files as a .deb under opt/bench, where dpkg can be run
     std::string bigFile;    // the payload's bytes in one file
     std::string extra;      // a small package "extra" of 5 files
     int files = 0;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +94,20 @@ void RemoveTree(const std::string& path)
 void CopyFile(const std::string& from, const std::string& to)
 {
     MustRun({"cp", from, to});
+}
+
+int WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+    f.close();
+    return f ? 0 : -1;
+}
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "kvqbench: %s\n", message.c_str());
+    return -1;
 }
 
 } // namespace bench

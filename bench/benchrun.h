@@ -27,5 +27,9 @@ RunResult RunOp(const std::vector<std::string>& args);
 void MustRun(const std::vector<std::string>& argv);
 void RemoveTree(const std::string& path);
 void CopyFile(const std::string& from, const std::string& to);
+// Writes text to path whole: 0, or -1.
+int WriteText(const std::string& path, const std::string& text);
+// Prints "kvqbench: <message>" and gives -1, for a set-up step that failed.
+int Fail(const std::string& message);
 
 } // namespace bench

@@ -1,5 +1,6 @@
 #include "benchsample.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,24 +35,41 @@ std::string StageSample(const std::string& machine)
     return dist;
 }
 
-int WriteSampleStreams(const std::string& path)
+int ReadSamplePackages(std::vector<SamplePackage>& out)
 {
-    std::ofstream out(path, std::ios::binary);
-    int packages = 0;
-    for (const auto& e : fs::directory_iterator(InBuild(KVQ_BENCH_SAMPLE) + "/packages")) {
-        std::ifstream in(e.path(), std::ios::binary);
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(InBuild(KVQ_BENCH_SAMPLE) + "/packages"))
+        if (e.path().extension() == ".fpm")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const size_t header = bytes.find("</FPMHeader>");
         const size_t gzip = header == std::string::npos ? header : bytes.find("\x1f\x8b\x08", header);
         if (gzip == std::string::npos) {
-            std::fprintf(stderr, "kvqbench: no package stream in %s\n", e.path().c_str());
+            std::fprintf(stderr, "kvqbench: no package stream in %s\n", file.c_str());
             return -1;
         }
-        out.write(bytes.data() + gzip, static_cast<std::streamsize>(bytes.size() - gzip));
-        ++packages;
+        out.push_back({file.stem().string(), bytes.substr(0, gzip), bytes.substr(gzip)});
     }
+    if (out.empty()) {
+        std::fprintf(stderr, "kvqbench: the sample has no packages\n");
+        return -1;
+    }
+    return 0;
+}
+
+int WriteSampleStreams(const std::string& path)
+{
+    std::vector<SamplePackage> packages;
+    if (ReadSamplePackages(packages) != 0)
+        return -1;
+    std::ofstream out(path, std::ios::binary);
+    for (const SamplePackage& p : packages)
+        out << p.stream;
     out.close();
-    return out && packages > 0 ? 0 : -1;
+    return out ? 0 : -1;
 }
 
 std::string SampleTarget(const std::string& machine)

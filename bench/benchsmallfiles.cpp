@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "benchpayload.h"
+#include "benchrun.h"
 #include "packagebuilder.h"
 
 namespace fs = std::filesystem;
@@ -16,12 +17,6 @@ namespace fs = std::filesystem;
 namespace bench {
 
 namespace {
-
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "kvqbench: %s\n", message.c_str());
-    return -1;
-}
 
 std::string ReadWhole(const std::string& path)
 {

@@ -24,10 +24,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "benchdpkg.h"
 #include "benchops.h"
 #include "benchpayload.h"
 #include "benchrun.h"
@@ -121,7 +123,7 @@ bool MemoryHasRoom(const Options& options)
 class Bench {
 public:
     Bench(const Options& options, const std::string& work)
-        : m_options(options), m_work(work), m_memory(InMemory(work)) {}
+        : m_options(options), m_work(work), m_memory(InMemory(work)), m_dpkg(HaveDpkg()) {}
 
     int Run();
 
@@ -195,6 +197,9 @@ private:
     Payload m_payload;
     std::vector<Figure> m_figures;
     const bool m_memory;
+    const bool m_dpkg;         // dpkg can be run here: the figures judged against it
+    std::string m_extraDeb;
+    SampleDebs m_sampleDebs;
     double m_installPeak = 0;
     double m_smallPeak = 0;    // the install of the small files
     double m_manyPeak = 0;     // one more install at scaleLarge packages
@@ -235,13 +240,14 @@ void Bench::InstallFigures()
     });
     Figure floor{"install", "zlib floor (bare gzread)", 0, {}, {}, {}};
     Pairs(floor, ours, [&] { return Timed([&] { return RunOp({"floor", m_payload.archive}); }); });
+    if (!m_dpkg)
+        return;
     Figure dpkg{"install", "dpkg -i --force-all (empty admin tree)", 0, {}, {}, {}};
     Pairs(dpkg, ours, [&] {
         const std::string admin = AdminTree();
         const std::string root = Fresh("r");
         const double s = Timed([&] {
-            return RunTool({"dpkg", "--force-all", "--root=" + root, "--admindir=" + admin, "--log=/dev/null",
-                            "-i", m_payload.deb}, true);
+            return RunTool(Dpkg(admin, root, {"-i", m_payload.deb}), true);
         });
         RemoveTree(root);
         RemoveTree(admin);
@@ -300,10 +306,7 @@ void Bench::SmallFilesFigures()
 std::string Bench::AdminTree()
 {
     const std::string admin = Fresh("a");
-    for (const char* d : {"info", "updates", "triggers", "alternatives"})
-        fs::create_directories(admin + "/" + d);
-    for (const char* f : {"status", "available"})
-        std::ofstream(admin + "/" + f).close();
+    WriteEmptyAdmin(admin);
     return admin;
 }
 
@@ -410,6 +413,55 @@ void Bench::Databases()
                  "the same at " + std::to_string(m_options.scaleSmall), Memory(1.3), {}, {}, {}};
     Pairs(scale, [&] { return installExtra(large); }, [&] { return installExtra(small); },
           1.0 / m_options.scaleLarge, 1.0 / m_options.scaleSmall);
+
+    // One more install and one remove at scaleLarge packages against dpkg
+    // with as many installed (its admin tree copied afresh for each call),
+    // or, where dpkg cannot be run, against a load of the database. These
+    // steps take seconds: fewer pairs.
+    const std::string many = std::to_string(m_options.scaleLarge) + " packages";
+    auto removeExtra = [&] {
+        CopyFile(large.second, Home(large.first) + "/kvqfpm.db");
+        RemoveTree(large.first + "/drive_c/Extra");
+        double unused = 0;
+        Install(large.first, m_payload.extra, nullptr, &unused);
+        return Timed([&] { return RunOp({"remove", large.first, "extra"}); });
+    };
+    const int saved = m_options.pairs;
+    m_options.pairs = std::max(3, m_options.pairs / 3);
+    if (m_dpkg) {
+        const std::string full = Fresh("dpkgdb");
+        if (WriteDpkgAdmin(full, m_options.scaleLarge) != 0)
+            std::exit(1);
+        auto dpkg = [&](bool remove) {
+            const std::string admin = Fresh("a"), root = Fresh("r");
+            MustRun({"cp", "-a", full + "/.", admin + "/"});
+            if (remove)
+                MustRun(Dpkg(admin, root, {"-i", m_extraDeb}));
+            const double s = Timed([&] {
+                return RunTool(Dpkg(admin, root, remove ? std::vector<std::string>{"-r", kExtraDeb}
+                                                        : std::vector<std::string>{"-i", m_extraDeb}),
+                               true);
+            });
+            RemoveTree(admin);
+            RemoveTree(root);
+            return s;
+        };
+        Figure more{"one more install at " + many, "dpkg -i with as many installed", 1.0, {}, {}, {}};
+        Pairs(more, [&] { return installExtra(large); }, [&] { return dpkg(false); });
+        Figure less{"remove at " + many, "dpkg -r with as many installed", 1.0, {}, {}, {}};
+        Pairs(less, removeExtra, [&] { return dpkg(true); });
+        RemoveTree(full);
+    } else {
+        auto load = [&] {
+            CopyFile(large.second, Home(large.first) + "/kvqfpm.db");
+            return Timed([&] { return RunOp({"dbload", large.first}); });
+        };
+        Figure more{"one more install at " + many, "a load of that database (no dpkg)", Memory(1.2), {}, {}, {}};
+        Pairs(more, [&] { return installExtra(large); }, load);
+        Figure less{"remove at " + many, "a load of that database (no dpkg)", Memory(1.2), {}, {}, {}};
+        Pairs(less, removeExtra, load);
+    }
+    m_options.pairs = saved;
     for (const auto& m : {big, large, small})
         RemoveTree(m.first);
 }
@@ -427,18 +479,23 @@ void Bench::DriveSize()
 }
 
 // The real setup program on the built sample, timed from spawn to exit as
-// its anchors are, in a machine whose layer has been seeded.
+// its anchors are, in a machine whose layer has been seeded. The anchors
+// are what its operator would compare it with: dpkg installing and purging
+// the same packages, whose maintainer scripts make the service calls of
+// the packages' steps with the same service program, in a machine of their
+// own. Where dpkg cannot be run, one tar of the package streams and one
+// rm -rf of the installed tree are shown instead, not judged.
 void Bench::EndToEnd()
 {
-    const std::string streams = m_work + "/sample-streams.tar.gz";
-    if (WriteSampleStreams(streams) != 0)
-        std::exit(1);
-    auto staged = [&] {
+    auto seeded = [&] {
         const std::string m = Fresh("e");
         RunOp({"dbload", m});
-        const std::string dist = StageSample(m);
         setenv("KVQ_MACHINE", m.c_str(), 1);
-        return std::make_pair(m, dist);
+        return m;
+    };
+    auto staged = [&] {
+        const std::string m = seeded();
+        return std::make_pair(m, StageSample(m));
     };
     auto installed = [&](const std::pair<std::string, std::string>& m) {
         const double s = Timed([&] { return RunTool({"./setup.exe", "-s"}, false, m.second); });
@@ -448,38 +505,90 @@ void Bench::EndToEnd()
         }
         return s;
     };
-    Figure install{"setup -s of the sample", "tar -xzif of its package streams", Memory(1.5), {}, {}, {}};
-    Pairs(install,
-          [&] {
-              const auto m = staged();
-              const double s = installed(m);
-              RemoveTree(m.first);
-              return s;
-          },
-          [&] {
-              const std::string out = Fresh("x");
-              const double s = Timed([&] { return RunTool({"tar", "-xzif", streams, "-C", out}); });
-              RemoveTree(out);
-              return s;
-          });
-    // The anchor removes a copy of the tree that the install left.
-    std::string copy;
-    Figure remove{"setup -s -r all -f of the sample", "rm -rf of the installed tree", Memory(3.0), {}, {}, {}};
-    Pairs(remove,
-          [&] {
-              const auto m = staged();
-              installed(m);
-              copy = Fresh("x");
-              MustRun({"cp", "-a", SampleTarget(m.first) + "/.", copy + "/"});
-              const double s = Timed([&] { return RunTool({"./setup.exe", "-s", "-r", "all", "-f"}, false, m.second); });
-              if (fs::exists(SampleTarget(m.first) + "/kvquorvexd.exe")) {
-                  std::fprintf(stderr, "kvqbench: the sample's silent uninstall failed in %s\n", m.first.c_str());
-                  std::exit(1);
-              }
-              RemoveTree(m.first);
-              return s;
-          },
-          [&] { return Timed([&] { return RunTool({"rm", "-rf", copy}); }); });
+    auto setupInstall = [&] {
+        const auto m = staged();
+        const double s = installed(m);
+        RemoveTree(m.first);
+        return s;
+    };
+    std::string copy;   // the tree that rm -rf removes where dpkg cannot be run
+    auto setupUninstall = [&] {
+        const auto m = staged();
+        installed(m);
+        if (!m_dpkg) {
+            copy = Fresh("x");
+            MustRun({"cp", "-a", SampleTarget(m.first) + "/.", copy + "/"});
+        }
+        const double s = Timed([&] { return RunTool({"./setup.exe", "-s", "-r", "all", "-f"}, false, m.second); });
+        if (fs::exists(SampleTarget(m.first) + "/kvquorvexd.exe")) {
+            std::fprintf(stderr, "kvqbench: the sample's silent uninstall failed in %s\n", m.first.c_str());
+            std::exit(1);
+        }
+        RemoveTree(m.first);
+        return s;
+    };
+    if (!m_dpkg) {
+        const std::string streams = m_work + "/sample-streams.tar.gz";
+        if (WriteSampleStreams(streams) != 0)
+            std::exit(1);
+        Figure install{"setup -s of the sample", "tar -xzif of its package streams (no dpkg)", 0, {}, {}, {}};
+        Pairs(install, setupInstall, [&] {
+            const std::string out = Fresh("x");
+            const double s = Timed([&] { return RunTool({"tar", "-xzif", streams, "-C", out}); });
+            RemoveTree(out);
+            return s;
+        });
+        Figure remove{"setup -s -r all -f of the sample", "rm -rf of the installed tree (no dpkg)", 0, {}, {}, {}};
+        Pairs(remove, setupUninstall, [&] { return Timed([&] { return RunTool({"rm", "-rf", copy}); }); });
+        return;
+    }
+    // dpkg's side: an empty admin tree, an empty instdir and the service's
+    // machine, seeded as the setup's is; the service's log shows that the
+    // scripts ran.
+    struct DpkgSide {
+        std::string machine, admin, root;
+    };
+    auto fresh = [&] { return DpkgSide{seeded(), AdminTree(), Fresh("r")}; };
+    auto dpkgInstall = [&](const DpkgSide& d) {
+        std::vector<std::string> args{"-i"};
+        args.insert(args.end(), m_sampleDebs.files.begin(), m_sampleDebs.files.end());
+        return RunTool(Dpkg(d.admin, d.root, args), true);
+    };
+    auto serviceCalled = [&](const DpkgSide& d, const char* call) {
+        std::ifstream log(d.machine + "/kvquorvexd.log");
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        if (text.find(call) == std::string::npos) {
+            std::fprintf(stderr, "kvqbench: dpkg's scripts made no %s call in %s\n", call, d.machine.c_str());
+            std::exit(1);
+        }
+    };
+    auto done = [&](const DpkgSide& d) {
+        for (const std::string& dir : {d.machine, d.admin, d.root})
+            RemoveTree(dir);
+    };
+    Figure install{"setup -s of the sample", "dpkg -i of its packages, same service calls", 0.5, {}, {}, {}};
+    Pairs(install, setupInstall, [&] {
+        const DpkgSide d = fresh();
+        const double s = Timed([&] { return dpkgInstall(d); });
+        serviceCalled(d, "-start");
+        done(d);
+        return s;
+    });
+    Figure remove{"setup -s -r all -f of the sample", "dpkg --purge of its packages, same service calls", 1.0,
+                  {}, {}, {}};
+    Pairs(remove, setupUninstall, [&] {
+        const DpkgSide d = fresh();
+        if (!dpkgInstall(d).ok) {
+            std::fprintf(stderr, "kvqbench: dpkg cannot install the sample's packages\n");
+            std::exit(1);
+        }
+        std::vector<std::string> args{"--purge"};
+        args.insert(args.end(), m_sampleDebs.names.begin(), m_sampleDebs.names.end());
+        const double s = Timed([&] { return RunTool(Dpkg(d.admin, d.root, args), true); });
+        serviceCalled(d, "-remove");
+        done(d);
+        return s;
+    });
 }
 
 int Bench::Table() const
@@ -537,6 +646,16 @@ int Bench::Run()
                  m_options.megabytes);
     if (MakePayload(m_work, m_options.files, static_cast<uint64_t>(m_options.megabytes) << 20, m_payload) != 0)
         return 1;
+    if (m_dpkg) {
+        m_payload.deb = m_work + "/bench.deb";
+        m_extraDeb = m_work + "/extra.deb";
+        if (BuildPayloadDeb(m_work, m_payload.tree, m_payload.deb) != 0 || BuildExtraDeb(m_work, m_extraDeb) != 0 ||
+            BuildSampleDebs(m_work, m_sampleDebs) != 0)
+            return 1;
+    } else {
+        std::fprintf(stderr, "kvqbench: dpkg cannot be run here: the figures against it are judged against "
+                             "other anchors, as each one says\n");
+    }
     const double startLoad = LoadAverage();
     std::fprintf(stderr, "kvqbench: %d files, %.1f MB (median file %.1f KB) %s; at least %d pairs per figure; load %.1f\n",
                  m_payload.files, static_cast<double>(m_payload.bytes) / (1 << 20), m_payload.medianBytes / 1024.0,
