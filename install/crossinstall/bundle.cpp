@@ -21,7 +21,7 @@ void SplitEntries(CcDynStringList* entries, CcDynStringList& files)
 } // namespace
 
 BundleInstallation::BundleInstallation(CmdLine* cmdLine)
-    : Installation(cmdLine), m_lastFpmCode(FPM_ERR_INTERNAL), m_result(100)
+    : Installation(cmdLine), m_lastFpmCode(FPM_ERR_INTERNAL), m_result(kInstallSuccess)
 {
 }
 
@@ -41,12 +41,12 @@ int BundleInstallation::ConfirmDependencyRemoval(CcDynStringList* /*packages*/, 
 
 int BundleInstallation::EnterSettings(CmdLine* /*cmdLine*/)
 {
-    return 100;
+    return kInstallSuccess;
 }
 
 int BundleInstallation::ShowSummary()
 {
-    return 100;
+    return kInstallSuccess;
 }
 
 int BundleInstallation::SmartRemove(const char* /*name*/, FPMResultList* /*results*/, CcProgress* /*progress*/,
@@ -63,32 +63,32 @@ int BundleInstallation::ForcedSmartRemove(const char* name, FPMResultList* resul
 
 int BundleInstallation::RunUninstall(CmdLine* /*cmdLine*/)
 {
-    m_result = 118;
+    m_result = kUninstallFailure;
     return m_result;
 }
 
 int BundleInstallation::CompleteUninstallWarning()
 {
-    return 118;
+    return kUninstallFailure;
 }
 
 int BundleInstallation::RunInstall(CmdLine* cmdLine)
 {
     if (!HoldsRunLock())
         m_lastFpmCode = FPM_ERR_BUSY;
-    m_result = HoldsRunLock() ? CheckSystemRequirements() : RefuseBusyRun(104);
-    if (m_result == 100)
+    m_result = HoldsRunLock() ? CheckSystemRequirements() : RefuseBusyRun(kInstallErrFpm);
+    if (m_result == kInstallSuccess)
         m_result = CheckPermissions();
-    if (m_result == 100)
+    if (m_result == kInstallSuccess)
         m_result = ReadPackageLists();
-    if (m_result == 100) {
+    if (m_result == kInstallSuccess) {
         plat::SetCurrentDir(GetSourceDirectory());
         CcDynStringList files;
         SplitEntries(GetFilesList(), files);
-        while (m_lastFpmCode != FPM_ERR_OK && m_result == 100) {
+        while (m_lastFpmCode != FPM_ERR_OK && m_result == kInstallSuccess) {
             // Without files no call could succeed, and the loop would never end.
             if (!INSTALL_ASSERT(GetFilesList()->Count() != 0, "Installation::GetFilesList()->Length() != 0")) {
-                m_result = 102;
+                m_result = kInstallNoFilesErr;
                 break;
             }
             const int32_t firstRow = m_results.Count();
@@ -103,12 +103,12 @@ int BundleInstallation::RunInstall(CmdLine* cmdLine)
                 m_result = PackageManagerFailure(m_lastFpmCode, m_results, firstRow, nullptr);
             } else {
                 Log("Install Successful\n");
-                m_result = 100;
+                m_result = kInstallSuccess;
             }
         }
     }
     // A failure of the package manager has logged its message already.
-    if (m_result != 104)
+    if (m_result != kInstallErrFpm)
         SetFPMErrorMessage(m_lastFpmCode);
     SetResultMessage(m_result);
     return m_result;

@@ -128,7 +128,7 @@ int Installation::CopyTree(const char* src, const char* dst, CcProgress* progres
     CcPath start(src);
     if (!INSTALL_ASSERT(start.Length() > 0, "!EQI(ccpCopyStartPath.FullPath(), \"\")")
         || !INSTALL_ASSERT(start.Exists(), "ccpCopyStartPath.Exists()"))
-        return 100;
+        return kInstallSuccess;
 
     CcDynStringList entries;
     ListDirectory(&start, &entries, nullptr);
@@ -136,7 +136,7 @@ int Installation::CopyTree(const char* src, const char* dst, CcProgress* progres
     CcPath destination(dst);
     if (destination.Length() == 0 || !files.MakeDirs(destination.FullPath())) {
         Log("Unable to create destination directory.\n");
-        return 111;
+        return kInstallMakeDir;
     }
     if (progress != nullptr) {
         const int32_t weights[] = {100};
@@ -145,9 +145,9 @@ int Installation::CopyTree(const char* src, const char* dst, CcProgress* progres
     }
 
     // The list grows while it is walked: each directory adds its entries
-    // once it exists at the destination. A cancel ends the copy with 113,
-    // what was copied left for the caller to remove.
-    int result = 100;
+    // once it exists at the destination. A cancel ends the copy with
+    // kInstallUserCancel, what was copied left for the caller to remove.
+    int result = kInstallSuccess;
     for (int32_t i = 0; i < entries.Count(); ++i) {
         CcString entry(entries.GetAt(i));
         CcPath from = JoinEntry(start.FullPath(), entry.GetBuffer());
@@ -157,12 +157,12 @@ int Installation::CopyTree(const char* src, const char* dst, CcProgress* progres
         const bool copied = LStatEntry(from, info) == 0 && CopyEntry(files, from, info, to, progress, stopped);
         if (stopped) {
             Log("The copy of %s was cancelled.\n", start.FullPath());
-            return 113;
+            return kInstallUserCancel;
         }
         if (!copied) {
             // A copy that misses a file is no copy: the caller learns of it.
             Log("Unable to copy %s to %s.\n", from.FullPath(), to.FullPath());
-            result = 111;
+            result = kInstallMakeDir;
         } else if (info.isDir) {
             ListDirectory(&from, &entries, entry.GetBuffer());
             if (progress != nullptr)
@@ -171,7 +171,7 @@ int Installation::CopyTree(const char* src, const char* dst, CcProgress* progres
         // A cancel answered at the step ends the copy.
         if (progress != nullptr && !progress->Step(1)) {
             Log("The copy of %s was cancelled.\n", start.FullPath());
-            return 113;
+            return kInstallUserCancel;
         }
     }
     return result;

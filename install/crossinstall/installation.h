@@ -12,6 +12,7 @@
 #include "ccstring.h"
 #include "ccstringlist.h"
 #include "fpmresult.h"
+#include "installresults.h"
 #include "platregistry.h"
 
 class CcProgress;
@@ -162,8 +163,9 @@ public:
     int CopyTree(const char* src, const char* dst, CcProgress* progress);
 
     // Steps of the install, upgrade and uninstall runs.
-    // 100 when HKEY_LOCAL_MACHINE reads; else 132, its file named in the
-    // log: a damaged registry must stop a run before it changes anything.
+    // kInstallSuccess when HKEY_LOCAL_MACHINE reads; else
+    // kInstallErrRegistryDamaged, its file named in the log: a damaged
+    // registry must stop a run before it changes anything.
     int CheckRegistry();
     int CheckSystemRequirements();
     int CheckPermissions();
@@ -192,8 +194,9 @@ public:
     int NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine);
     int InstallPackages(CmdLine* cmdLine, CcDynStringList* requiredEntries);
     // The passes until every package's call succeeds, a conflict stays or
-    // the package manager fails otherwise: 100, 126, 127 or 104; code is the
-    // last call's.
+    // the package manager fails otherwise: kInstallSuccess,
+    // kInstallErrFpmConflict, kInstallErrFpmConflictUserCancel or
+    // kInstallErrFpm; code is the last call's.
     int RunPackagePasses(CmdLine* cmdLine, CcDynStringList* requiredEntries, int perPackage, int& code);
     int InstallPass(CmdLine* cmdLine, CcDynStringList* requiredEntries, FPMResultList* results, int perPackage,
                     int& code);
@@ -202,7 +205,8 @@ public:
     // install, after the package key when given, and the package manager's
     // message; 104.
     int PackageManagerFailure(int code, const FPMResultList& results, int32_t firstRow, const char* key);
-    // 100, or 111 when the copy of the previous installation failed.
+    // kInstallSuccess, or kInstallMakeDir when the copy of the previous
+    // installation failed.
     int BackUpPreviousInstall();
     // Deletes an older backup at dir: true when nothing is there any more. A
     // link there is refused (logged), never followed or emptied.
@@ -212,9 +216,10 @@ public:
     int SetPortFromCmdLine(CmdLine* cmdLine);
     // Sets the previous port from the previous installation's files; 100.
     int ReadPreviousPort();
-    // 100, or 111 when a step the product cannot work without failed (the
-    // copy of setup.exe or of the string files, the uninstall entry): the
-    // finish then leaves none of its own files in a new install's target.
+    // kInstallSuccess, or kInstallMakeDir when a step the product cannot
+    // work without failed (the copy of setup.exe or of the string files, the
+    // uninstall entry): the finish then leaves none of its own files in a new
+    // install's target.
     int FinishInstall();
     // The setup program and string files copied into a new install's target.
     void RemoveSetupFiles();
@@ -222,9 +227,10 @@ public:
     void MoveLogInto(const CcPath& dir);
     void RollBack(int code);
     // The packages and the package manager's values before the run's first
-    // change, which a new install's rollback puts back: 100, or 104 when the
-    // package database or the value file cannot be read (a run must never
-    // take that for "nothing installed"). Taken once per run.
+    // change, which a new install's rollback puts back: kInstallSuccess, or
+    // kInstallErrFpm when the package database or the value file cannot be
+    // read (a run must never take that for "nothing installed"). Taken once
+    // per run.
     int NoteStateBeforeChanges();
     // The packages this run added, removed in the reverse of their database
     // order; the values this run set or added put back as they were.
@@ -235,9 +241,9 @@ public:
     // Empties the target's "upgrade/" after putting back what the upgrade
     // rules moved there.
     void EmptyUpgradeDirectory();
-    // 100 when the packages in the way of the failed call are gone (try
-    // again), 126 when they cannot be removed, 127 when the removal is
-    // declined.
+    // kInstallSuccess when the packages in the way of the failed call are
+    // gone (try again), kInstallErrFpmConflict when they cannot be removed,
+    // kInstallErrFpmConflictUserCancel when the removal is declined.
     int ResolveConflicts(FPMResultList* results, CmdLine* cmdLine);
     void ServiceCommand(const char* serviceSwitch, CcPath* dir);
     // "-stop" in dir, remembered so that a rollback starts it again.
@@ -255,8 +261,9 @@ public:
     // The same after a run of install calls over the ";"-joined file entries
     // (the wizard's worker), from every row of the run.
     void NotePackagesInPlace(const CcDynStringList& entries, const FPMResultList& results);
-    // The ";"-separated packages by smart removal: 117, or 118 when one
-    // cannot be removed (those before it stay removed).
+    // The ";"-separated packages by smart removal: kUninstallSuccess, or
+    // kUninstallFailure when one cannot be removed (those before it stay
+    // removed).
     int RemovePackages(const char* packages, CmdLine* cmdLine);
     // install.ini's ";"-separated packages that an uninstall removes, and an
     // upgrade that discards the settings of a package-manager installation:
@@ -268,8 +275,9 @@ public:
     // one the package manager's values.
     void FinalUninstallSteps();
     // Forced removal of the packages and the plug-ins, then the files and
-    // the emptied target: 117, 120 not confirmed, 122 packages left, or the
-    // answer on a flagged target (129).
+    // the emptied target: kUninstallSuccess, kUninstallUserCancel not
+    // confirmed, kCompleteUninstallFailed packages left, or the answer on a
+    // flagged target (kUninstallUnableToRemoveTargetDir).
     int CompleteUninstall(const char* targetDir, const char* packages, CmdLine* cmdLine);
     int IsNotDriveRoot(CcPath* dir);
     // Removes dir when it is an empty directory and no drive root: 1.
@@ -470,9 +478,10 @@ protected:
     int m_upgradeDirectoryMade = 0;
     int m_packagesCalled;
     CcDynStringList m_filesBeforePackages;
-    // I/O failures that end the run with 111 rather than the result whose
-    // text they would otherwise get: the working copy of install.ini could
-    // not be written, the rights probe could not write the registry.
+    // I/O failures that end the run with kInstallMakeDir rather than the
+    // result whose text they would otherwise get: the working copy of
+    // install.ini could not be written, the rights probe could not write the
+    // registry.
     int m_installIniCopyFailed = 0;
     int m_rightsProbeFailed = 0;
     int m_stateNoted;

@@ -51,25 +51,25 @@ int Installation::ResolveConflicts(FPMResultList* results, CmdLine* cmdLine)
     // Nothing that could be removed: there is nothing to ask about.
     if (removal.Count() == 0) {
         Log("Unable to remove files.\n");
-        return 126;
+        return kInstallErrFpmConflict;
     }
     if (!ConfirmDependencyRemoval(&removal, cmdLine)) {
         Print("SID_NOT_CONTINUE", 3);
-        return 127;
+        return kInstallErrFpmConflictUserCancel;
     }
 
     // A package that others need goes with them: the package manager takes
     // the whole list out before it checks what is left, so dependents (even
     // cyclic ones) are added to the list rather than removed first. Every
     // round adds a name or ends, so the rounds end.
-    int result = 126;
+    int result = kInstallErrFpmConflict;
     for (;;) {
         Log("Removing necessary files.\n");
         FPMResultList rows;
         int code = FPM::Remove(&removal, &rows, nullptr);
         if (code == FPM_ERR_OK) {
             m_removedPackages += removal.Count();
-            result = 100;
+            result = kInstallSuccess;
             break;
         }
         if (code != FPM_ERR_DEPENDENCY) {
@@ -84,11 +84,11 @@ int Installation::ResolveConflicts(FPMResultList* results, CmdLine* cmdLine)
             break;
         if (!ConfirmDependencyRemoval(&dependents, cmdLine)) {
             Print("SID_NOT_CONTINUE", 3);
-            return 127;
+            return kInstallErrFpmConflictUserCancel;
         }
         for (int32_t i = 0; i < dependents.Count(); ++i)
             removal.Append(dependents.GetAt(i));
     }
-    Log(result == 126 ? "Unable to remove files.\n" : "Files successfully removed.\n");
+    Log(result == kInstallErrFpmConflict ? "Unable to remove files.\n" : "Files successfully removed.\n");
     return result;
 }

@@ -15,7 +15,7 @@ int Installation::CheckTargetDrive(const char* path)
     const char* root = ancestors.GetAt(ancestors.Count() - 1);
     plat::FileInfo info;
     if (root == nullptr || plat::Stat(root, info) != 0)
-        return 125;
+        return kInvalidTargetDrive;
     m_targetDirectory = WithoutTrailingSeparator(path);
-    return 100;
+    return kInstallSuccess;
 }

@@ -37,18 +37,18 @@ int Installation::EnterSettings(CmdLine* cmdLine)
 {
     SetMachineNameFromCmdLine(cmdLine);
     int result = SetPortFromCmdLine(cmdLine);
-    if (result != 100)
+    if (result != kInstallSuccess)
         return result;
     // Without a target nothing may be installed: every path would be
     // relative to the current directory.
     result = SetTargetDirectory(cmdLine);
-    if (result != 100)
+    if (result != kInstallSuccess)
         return result;
     // A directory on a drive that does not exist could never be made.
     const CcString target(GetTargetDirectory());
-    if (CheckTargetDrive(target.GetBuffer()) != 100) {
+    if (CheckTargetDrive(target.GetBuffer()) != kInstallSuccess) {
         Log("The drive of %s does not exist.\n", target.GetBuffer());
-        return 125;
+        return kInvalidTargetDrive;
     }
     if (!m_targetDirectory.Exists()) {
         m_changed = 1;
@@ -78,27 +78,27 @@ int Installation::SetPortFromCmdLine(CmdLine* cmdLine)
             m_port = m_installedPort > 0 ? m_installedPort : kDefaultPort;
         }
         Log("Using port number, %d.\n", m_port);
-        return 100;
+        return kInstallSuccess;
     }
     const char* value = OptionValue(cmdLine, "p");
     const long requested = LeadingInteger(value != nullptr ? value : "");
     if (requested <= 0 || requested > 65535) {
         m_port = kDefaultPort;
         Log("Invalid port number.  Using port number, %d.\n", m_port);
-        return 123;
+        return kPortOutOfRange;
     }
     if (!CheckPort(static_cast<int>(requested))) {
         // A free well-known port is refused in a silent run: nobody is
         // there to confirm it.
         if (m_wellKnownPort && m_port >= 1 && m_port <= 1024) {
             Log("Port %d is a well-known port.  Installation cannot proceed.\n", m_port);
-            return 114;
+            return kInstallFailPortNumber;
         }
         Log("All ports are in use.  Installation cannot proceed.\n");
-        return 115;
+        return kInstallFailAllPortsInUseErr;
     }
     Log("Using port number, %d.\n", m_port);
-    return 100;
+    return kInstallSuccess;
 }
 
 int Installation::SetTargetDirectory(CmdLine* cmdLine)
@@ -109,20 +109,20 @@ int Installation::SetTargetDirectory(CmdLine* cmdLine)
         const int code = FPM::GetRegistryValue("QVXROOT", &root);
         if (code != FPM_ERR_OK) {
             SetFPMErrorMessage(code);
-            return 108;
+            return kInstallFailTargetdir;
         }
         if (!TargetIsUsable(root.GetBuffer()))
-            return 108;
+            return kInstallFailTargetdir;
         m_targetDirectory = WithoutTrailingSeparator(root.GetBuffer());
-        return 100;
+        return kInstallSuccess;
     }
     const char* given = OptionValue(cmdLine, "d");
     if (given == nullptr) {
         if (m_upgrade) {
             if (!TargetIsUsable(m_previousTargetDirectory.FullPath()))
-                return 108;
+                return kInstallFailTargetdir;
             m_targetDirectory = m_previousTargetDirectory;
-            return 100;
+            return kInstallSuccess;
         }
         char programFiles[2048];
         // Without the program-files folder the default would be the root
@@ -131,7 +131,7 @@ int Installation::SetTargetDirectory(CmdLine* cmdLine)
                                 sizeof programFiles)
             || programFiles[0] == '\0') {
             Log("The program files folder is not known: no target directory.\n");
-            return 108;
+            return kInstallFailTargetdir;
         }
         m_targetDirectory = programFiles;
         m_targetDirectory.Append(kProductDirName);
@@ -139,13 +139,13 @@ int Installation::SetTargetDirectory(CmdLine* cmdLine)
         // As typed: a relative path is refused, not made full against the
         // current directory.
         if (!TargetIsUsable(given))
-            return 108;
+            return kInstallFailTargetdir;
         m_targetDirectory = WithoutTrailingSeparator(given);
     }
     if (!TargetIsUsable(m_targetDirectory.FullPath()))
-        return 108;
+        return kInstallFailTargetdir;
     Log("Setting the Target Directory to %s.\n", m_targetDirectory.FullPath());
-    return 100;
+    return kInstallSuccess;
 }
 
 bool Installation::TargetIsUsable(const char* dir)

@@ -108,7 +108,7 @@ int Installation::FinishInstall()
         Log("The uninstall program could not be copied into %s;Install failed\n", m_targetDirectory.FullPath());
         if (!m_upgrade)
             RemoveSetupFiles();
-        return 111;
+        return kInstallMakeDir;
     }
 
     ProductFiles files(*this);
@@ -120,7 +120,7 @@ int Installation::FinishInstall()
         Log("The version file could not be written;Install failed\n");
         if (!m_upgrade)
             RemoveSetupFiles();
-        return 111;
+        return kInstallMakeDir;
     }
     {
         CcIniSetAutoReload(version, false);
@@ -151,7 +151,7 @@ int Installation::FinishInstall()
             RemoveVersionFile();
             RemoveSetupFiles();
         }
-        return 111;
+        return kInstallMakeDir;
     }
     RemoveProgramGroup(oldGroup, wholeGroup);
     CreateShortcuts();
@@ -173,7 +173,7 @@ int Installation::FinishInstall()
         && !SameFile(m_installIniPath.FullPath(), installIni.FullPath()))
         files.Remove(m_installIniPath.FullPath());
     RestoreService(&m_targetDirectory);
-    return 100;
+    return kInstallSuccess;
 }
 
 void Installation::RemoveSetupFiles()
@@ -242,7 +242,7 @@ void Installation::RollBack(int code)
         if (m_progress != nullptr)
             m_progress->Reset();
         const CcPath safety = InDirectory(m_previousTargetDirectory, kSafetyDir);
-        if (CopyTree(safety.FullPath(), m_previousTargetDirectory.FullPath(), m_progress) == 100) {
+        if (CopyTree(safety.FullPath(), m_previousTargetDirectory.FullPath(), m_progress) == kInstallSuccess) {
             if (hasTarget)
                 EmptyUpgradeDirectory();
             if (safety.Exists())
@@ -251,7 +251,10 @@ void Installation::RollBack(int code)
                 files.Remove(InDirectory(m_targetDirectory, kHttpdFile).FullPath());
         }
     }
-    static const int kEarlyCodes[] = {101, 102, 105, 106, 107, 109, 112, 116};
+    static const int kEarlyCodes[] = {kInstallFailCmdline,     kInstallNoFilesErr,
+                                      kInstallFailAgreement,   kInstallFailSysreqs,
+                                      kInstallFailPermissions, kInstallFailRetievePreviousInstallDir,
+                                      kInstallFailReadLicenseFile, kInstallAbortNoUpgradeversion};
     bool early = false;
     for (int earlyCode : kEarlyCodes)
         early = early || code == earlyCode;

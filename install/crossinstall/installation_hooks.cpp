@@ -63,17 +63,17 @@ int Installation::ShowSummary()
     Log("Installation Summary:\n");
     Log("Machine name: %s  Port number: %d\nInstall directory: %s\n", GetMachineName(), m_port,
         GetTargetDirectory());
-    return 100;
+    return kInstallSuccess;
 }
 
 int Installation::ShowFlaggedTargetDir()
 {
-    return 129;
+    return kUninstallUnableToRemoveTargetDir;
 }
 
 int Installation::QueryContinue(int /*code*/)
 {
-    return 100;
+    return kInstallSuccess;
 }
 
 int Installation::QueryUninstallType(CmdLine* cmdLine)
@@ -97,5 +97,5 @@ int Installation::CompleteUninstallWarning()
         if (row)
             Log("%s\n", row->description.GetBuffer());
     }
-    return m_force ? 117 : 120;
+    return m_force ? kUninstallSuccess : kUninstallUserCancel;
 }

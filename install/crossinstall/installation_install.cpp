@@ -38,33 +38,33 @@ int LeadingNumber(const char* text)
 
 int Installation::RunInstall(CmdLine* cmdLine)
 {
-    int result = !m_runLockHeld ? RefuseBusyRun(104) : CheckRegistry();
-    if (result == 100 && IsUninstallPending())
-        result = 131;
-    if (result == 100)
+    int result = !m_runLockHeld ? RefuseBusyRun(kInstallErrFpm) : CheckRegistry();
+    if (result == kInstallSuccess && IsUninstallPending())
+        result = kIncompleteUninstall;
+    if (result == kInstallSuccess)
         result = CheckSystemRequirements();
-    if (result == 100)
+    if (result == kInstallSuccess)
         result = CheckPermissions();
-    if (result == 100) {
+    if (result == kInstallSuccess) {
         result = ReadPackageLists();
         ReadProgramGroupName();
     }
-    if (result == 100)
+    if (result == kInstallSuccess)
         result = NoteStateBeforeChanges();
-    if (result == 100) {
+    if (result == kInstallSuccess) {
         plat::SetCurrentDir(m_sourceDirectory.FullPath());
         Print("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL", 3);
         const int previous = DeterminePreviousInstall(cmdLine);
         if (previous < 0) {
-            result = RefuseBusyPackageManager(104);
+            result = RefuseBusyPackageManager(kInstallErrFpm);
         } else if (m_settingsRefused
                    || (previous && !SettingsFilesReachable(m_previousTargetDirectory))) {
             // A settings file that is a link is neither read nor written:
             // the run stops before it changes anything.
-            result = 111;
+            result = kInstallMakeDir;
         } else if (previous) {
             if (m_previous20) {
-                result = 130;
+                result = kUpgradeInstallNotPossible;
             } else {
                 INSTALL_ASSERT(m_previousVersion.Length() > 0 && m_previousTargetDirectory.Length() > 0,
                                "ccsPreviousVersion.Length() > 0 AND ccpOldTargetDir.Length() > 0");
@@ -82,15 +82,15 @@ int Installation::RunInstall(CmdLine* cmdLine)
             } else {
                 result = EnterSettings(cmdLine);
             }
-            if (result == 100)
+            if (result == kInstallSuccess)
                 result = ShowSummary();
-            if (result == 100)
+            if (result == kInstallSuccess)
                 result = NewInstall(&m_filesList, cmdLine);
         }
     }
-    if (result == 100)
+    if (result == kInstallSuccess)
         result = FinishInstall();
-    if (result != 100 && result != 130)
+    if (result != kInstallSuccess && result != kUpgradeInstallNotPossible)
         RollBack(result);
     SetResultMessage(result);
     return result;
@@ -108,11 +108,11 @@ int Installation::CheckSystemRequirements()
     Print("SID_SYSTEM_REQS", 1);
     if (CheckWindowsVersion()) {
         PrintCheckResult(true, 7);
-        return 100;
+        return kInstallSuccess;
     }
     Print("SID_SYS_FAIL", 7);
     Print("SID_NOT_CONTINUE", 8);
-    return 106;
+    return kInstallFailSysreqs;
 }
 
 int Installation::CheckPermissions()
@@ -120,11 +120,11 @@ int Installation::CheckPermissions()
     Print("SID_PERMISSION", 1);
     if (HasAdminRights()) {
         PrintCheckResult(true, 8);
-        return 100;
+        return kInstallSuccess;
     }
     PrintCheckResult(false, 7);
     Print("SID_NOT_CONTINUE", 8);
-    return m_rightsProbeFailed ? 111 : 107;
+    return m_rightsProbeFailed ? kInstallMakeDir : kInstallFailPermissions;
 }
 
 int Installation::DeterminePreviousInstall(CmdLine* /*cmdLine*/)

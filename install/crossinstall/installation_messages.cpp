@@ -11,7 +11,7 @@ namespace {
 
 const char* const kUnknownStringId = "__unknown_string_id__";
 
-// Keys of the installer results 100..132, in code order.
+// Keys of the installer results kInstallSuccess.., in code order.
 const char* const kResultKeys[] = {
     "SID_INSTALL_SUCCESS",
     "SID_INSTALL_FAIL_CMDLINE",
@@ -47,7 +47,7 @@ const char* const kResultKeys[] = {
     "SID_INCOMPLETE_UNINSTALL",
     "SID_INSTALL_ERR_REGISTRY_DAMAGED",
 };
-const int kFirstResult = 100;
+static_assert(std::size(kResultKeys) == kInstallErrRegistryDamaged - kInstallSuccess + 1);
 
 // Keys of the package-manager codes 0..34, in code order.
 const char* const kFPMKeys[] = {
@@ -90,7 +90,7 @@ const char* const kFPMKeys[] = {
 
 const char* ResultKey(int code)
 {
-    int index = code - kFirstResult;
+    int index = code - kInstallSuccess;
     if (index < 0 || index >= static_cast<int>(std::size(kResultKeys)))
         return "SID_UNKNOWN_INSTALL_ERROR";
     return kResultKeys[index];

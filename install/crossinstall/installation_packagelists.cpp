@@ -35,10 +35,10 @@ int Installation::ReadPackageLists()
     Log("Reading install.ini to retrieve package list...\n");
     // A working copy that could not be written holds no description.
     if (m_installIniCopyFailed)
-        return 111;
+        return kInstallMakeDir;
     CcIniReadList(kPackages, nullptr, kNoPackages, m_packages, ini);
     if (m_packages.Count() == 0 || (m_packages.Count() == 1 && qstricmp(m_packages.GetAt(0), kNoPackages) == 0))
-        return 128;
+        return kInstallNoPackagesErr;
 
     Log("Reading install.ini to retrieve install file lists...\n");
     const int32_t count = m_packages.Count();
@@ -50,9 +50,9 @@ int Installation::ReadPackageLists()
         m_packageNames.Add(value.GetBuffer());
     }
 
-    int result = 100;
+    int result = kInstallSuccess;
     if (m_filesList.Count() == 0 || IsNoFiles(m_filesList.GetAt(0)) || !VerifyFileLists(&m_filesList, 0))
-        result = 102;
+        result = kInstallNoFilesErr;
 
     for (int32_t i = 0; i < count; ++i) {
         CcString value;
@@ -67,7 +67,7 @@ int Installation::ReadPackageLists()
             m_optionalFilesList.RemoveAll();
         }
     }
-    if (result != 100)
+    if (result != kInstallSuccess)
         return result;
 
     Log("The installer will attempt to install the following:\n");

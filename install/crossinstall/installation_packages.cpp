@@ -25,7 +25,7 @@ int Installation::InstallPackages(CmdLine* cmdLine, CcDynStringList* requiredEnt
     int code = FPM_ERR_INTERNAL;
     const int result = RunPackagePasses(cmdLine, requiredEntries, 1, code);
     // A failure of the package manager has its message in the log already.
-    if (result == 126 || result == 127)
+    if (result == kInstallErrFpmConflict || result == kInstallErrFpmConflictUserCancel)
         SetFPMErrorMessage(code);
     return result;
 }
@@ -50,7 +50,7 @@ int Installation::PackageManagerFailure(int code, const FPMResultList& results, 
     else
         Log("Install failed;%s;", what);
     SetFPMErrorMessage(code);
-    return 104;
+    return kInstallErrFpm;
 }
 
 int Installation::NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine)
@@ -63,7 +63,7 @@ int Installation::NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine)
         if (code != FPM_ERR_OK) {
             Log("Unable to set FPM root in FPM registry;New install failed\n");
             SetFPMErrorMessage(code);
-            return 103;
+            return kInstallErrFpmSetreg;
         }
         if (SetCommonFilesValue() != FPM_ERR_OK)
             Log("Falied to set MSVCRTROOT in fpm registry.");
@@ -116,9 +116,9 @@ int Installation::InstallPass(CmdLine* cmdLine, CcDynStringList* requiredEntries
         m_packagesCalled = 1;
     }
     m_changed = 1;
-    int result = 100;
+    int result = kInstallSuccess;
     CcDynStringList pass;
-    for (int32_t i = 0; i < requiredEntries->Count() && result == 100; ++i) {
+    for (int32_t i = 0; i < requiredEntries->Count() && result == kInstallSuccess; ++i) {
         const int32_t offeredBefore = pass.Count();
         AppendPieces(requiredEntries->GetAt(i), pass);
         const int32_t firstRow = results->Count();
@@ -156,11 +156,11 @@ int Installation::RunPackagePasses(CmdLine* cmdLine, CcDynStringList* requiredEn
 {
     FPMResultList results;
     code = FPM_ERR_INTERNAL;
-    int result = 100;
-    while (code != FPM_ERR_OK && result == 100) {
+    int result = kInstallSuccess;
+    while (code != FPM_ERR_OK && result == kInstallSuccess) {
         // Without entries no call could succeed, and the passes would never end.
         if (!INSTALL_ASSERT(requiredEntries != nullptr && requiredEntries->Count() != 0, "ccdslList.Length() != 0"))
-            return 102;
+            return kInstallNoFilesErr;
         result = InstallPass(cmdLine, requiredEntries, &results, perPackage, code);
     }
     return result;

@@ -161,8 +161,8 @@ int Installation::CheckRegistry()
 {
     const plat::RegStatus status = plat::CheckHive(plat::RegRoot::LocalMachine);
     if (status == plat::RegStatus::Ok)
-        return 100;
+        return kInstallSuccess;
     Log("The registry file %s cannot be read (%s);The run stops before it changes anything\n",
         plat::HiveFile(plat::RegRoot::LocalMachine).c_str(), plat::RegStatusName(status));
-    return 132;
+    return kInstallErrRegistryDamaged;
 }

@@ -35,11 +35,11 @@ int StopUnread(Installation& run, const char* what, const char* name, int code)
 {
     // Busy is no damage: another program holds the package manager.
     if (code == FPM_ERR_BUSY)
-        return run.RefuseBusyPackageManager(104);
+        return run.RefuseBusyPackageManager(kInstallErrFpm);
     run.Log("The %s %s cannot be read (package manager code %d);The run stops before it changes anything\n", what,
             HomeFile(name).c_str(), code);
     run.SetFPMErrorMessage(code);
-    return 104;
+    return kInstallErrFpm;
 }
 
 } // namespace
@@ -47,7 +47,7 @@ int StopUnread(Installation& run, const char* what, const char* name, int code)
 int Installation::NoteStateBeforeChanges()
 {
     if (m_stateNoted)
-        return 100;
+        return kInstallSuccess;
     FPMResultList rows;
     int code = InstalledNames(m_packagesBefore, rows);
     if (code != FPM_ERR_OK)
@@ -62,7 +62,7 @@ int Installation::NoteStateBeforeChanges()
     if (code != FPM_ERR_OK)
         return StopUnread(*this, "package manager's value file", "kvqfpmreg.ini", code);
     m_stateNoted = 1;
-    return 100;
+    return kInstallSuccess;
 }
 
 void Installation::UndoPackagesOfThisRun()

@@ -19,39 +19,39 @@ using namespace installini;
 int Installation::RunUninstall(CmdLine* cmdLine)
 {
     if (!m_runLockHeld) {
-        RefuseBusyRun(118);
-        SetResultMessage(118);
-        return 118;
+        RefuseBusyRun(kUninstallFailure);
+        SetResultMessage(kUninstallFailure);
+        return kUninstallFailure;
     }
-    int result = CheckRegistry() == 100 ? 117 : 132;
+    int result = CheckRegistry() == kInstallSuccess ? kUninstallSuccess : kInstallErrRegistryDamaged;
     Log("Acquiring target directory from fpm registry;");
     CcString root;
-    const int value = result == 117 ? FPM::GetRegistryValue("QVXROOT", &root) : FPM_ERR_OK;
+    const int value = result == kUninstallSuccess ? FPM::GetRegistryValue("QVXROOT", &root) : FPM_ERR_OK;
     // An empty value names no directory: every entry would fall back on the
     // current one.
-    if (result != 117) {
+    if (result != kUninstallSuccess) {
         Log("Uninstall stopped\n");
     } else if (value == FPM_ERR_BUSY) {
         Log("\n");
-        result = RefuseBusyPackageManager(118);
-    } else if (NoteStateBeforeChanges() != 100) {
+        result = RefuseBusyPackageManager(kUninstallFailure);
+    } else if (NoteStateBeforeChanges() != kInstallSuccess) {
         // A database or value file that cannot be read would make the
         // product or its packages look absent: nothing is touched.
-        result = 118;
+        result = kUninstallFailure;
     } else if (value != FPM_ERR_OK || root.Length() == 0) {
         Log("KV Quorvane not detected;Uninstall stopped\n");
-        result = 118;
+        result = kUninstallFailure;
     } else if (!TargetIsUsable(root.GetBuffer())) {
-        result = 118;
+        result = kUninstallFailure;
     } else {
         m_targetDirectory = root;
         Log("%s\n", root.GetBuffer());
         // The installed description names what the uninstall removes: one
         // that is a link or no regular file is not read, and nothing changes.
         if (!SettingsFileUsable(JoinEntry(m_targetDirectory.FullPath(), kFileName)))
-            result = 111;
+            result = kInstallMakeDir;
     }
-    if (result == 117) {
+    if (result == kUninstallSuccess) {
         RemoveKilledRunsLeftovers(m_targetDirectory);
         m_installIniPath = m_targetDirectory;
         m_installIniPath.Append(kFileName);
@@ -61,9 +61,9 @@ int Installation::RunUninstall(CmdLine* cmdLine)
         ServiceCommand("-stop", &m_targetDirectory);
         ServiceCommand("-remove", &m_targetDirectory);
     }
-    const bool serviceStopped = result == 117;
+    const bool serviceStopped = result == kUninstallSuccess;
 
-    if (result == 117) {
+    if (result == kUninstallSuccess) {
         m_standardUninstall = QueryUninstallType(cmdLine);
         const CcString packages = ListedUninstallPackages();
         if (m_standardUninstall)
@@ -72,16 +72,17 @@ int Installation::RunUninstall(CmdLine* cmdLine)
             result = CompleteUninstall(root.GetBuffer(), packages.GetBuffer(), cmdLine);
     }
     // The uninstall entry, the program group and the setup program they
-    // name go together: all of them once the product is gone (129 keeps
-    // only a directory that held other files), none while a package stays.
-    if (result == 117 || result == 129) {
+    // name go together: all of them once the product is gone
+    // (kUninstallUnableToRemoveTargetDir keeps only a directory that held
+    // other files), none while a package stays.
+    if (result == kUninstallSuccess || result == kUninstallUnableToRemoveTargetDir) {
         FinalUninstallSteps();
         OfferReboot(cmdLine);
-        if (result == 117)
+        if (result == kUninstallSuccess)
             Log("Uninstall Successful\n");
     }
     // A product that stays keeps its service, whatever else went.
-    if (serviceStopped && result != 117)
+    if (serviceStopped && result != kUninstallSuccess)
         RestoreService(&m_targetDirectory);
     SetResultMessage(result);
     return result;
@@ -109,7 +110,7 @@ void Installation::FinalUninstallSteps()
 
 int Installation::RemovePackages(const char* packages, CmdLine* cmdLine)
 {
-    int result = 117;
+    int result = kUninstallSuccess;
     if (packages == nullptr || qstricmp(packages, kNoPackages) == 0)
         return result;
     CcDynStringList names;
@@ -141,11 +142,11 @@ int Installation::RemovePackages(const char* packages, CmdLine* cmdLine)
             Log(";Success\n");
             std::fputs("\n", stdout);
             std::fflush(stdout);
-            result = 117;
+            result = kUninstallSuccess;
             continue;
         }
-        if (code == FPM_ERR_DEPENDENCY && ResolveConflicts(&results, cmdLine) == 100) {
-            result = 117;
+        if (code == FPM_ERR_DEPENDENCY && ResolveConflicts(&results, cmdLine) == kInstallSuccess) {
+            result = kUninstallSuccess;
             Print("SID_GUI_UNINSTALL_PREPARING_FOR_UNINSTALL_DETAIL", 6);
             --i;  // the same name again, now that nothing needs it
             continue;
@@ -154,8 +155,8 @@ int Installation::RemovePackages(const char* packages, CmdLine* cmdLine)
         // leaves the package in place: that is no success either.
         Log(";Failure\n");
         if (code == FPM_ERR_BUSY)
-            RefuseBusyPackageManager(118);
-        result = 118;
+            RefuseBusyPackageManager(kUninstallFailure);
+        result = kUninstallFailure;
         break;
     }
     return result;
@@ -165,7 +166,7 @@ int Installation::CompleteUninstall(const char* targetDir, const char* packages,
 {
     Print("SID_GENERATE_UNINSTALL_LIST", 3);
     int result = CompleteUninstallWarning();
-    if (result != 117)
+    if (result != kUninstallSuccess)
         return result;
 
     CcDynStringList removal;
@@ -173,10 +174,10 @@ int Installation::CompleteUninstall(const char* targetDir, const char* packages,
     for (int32_t i = 0; i < m_pluginList.Count(); ++i)
         removal.Append(m_pluginList.GetAt(i)->name.GetBuffer());
     result = RemovePackages(removal.Join(";"), cmdLine);
-    if (result != 117)
+    if (result != kUninstallSuccess)
         return result;
     if (!NoPackagesLeft())
-        return 122;
+        return kCompleteUninstallFailed;
 
     result = RemoveInstalledFiles();
     if (m_targetDirFlagged) {
@@ -185,7 +186,7 @@ int Installation::CompleteUninstall(const char* targetDir, const char* packages,
         Log("will result in the removal of everything within it.\n");
         result = ShowFlaggedTargetDir();
     }
-    if (result == 117)
+    if (result == kUninstallSuccess)
         RemoveDirectoryIfEmpty(targetDir);
     return result;
 }

@@ -110,7 +110,7 @@ int Installation::RemoveInstalledFiles()
                                  files.Remove(path.FullPath());
                              }
                          });
-    return 117;
+    return kUninstallSuccess;
 }
 
 void Installation::NoteFilesBeforePackages()

@@ -41,12 +41,12 @@ bool InList(const char* list, const char* version)
 
 int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
 {
-    int result = 100;
+    int result = kInstallSuccess;
     if (m_keepSettings) {
         // Nothing is moved or removed without a copy to go back to.
         if (!m_bFPMUpgrade)
             result = BackUpPreviousInstall();
-        if (result != 100)
+        if (result != kInstallSuccess)
             return result;
         SetMachineName("");
         CheckTargetDrive(m_previousTargetDirectory.FullPath());
@@ -55,9 +55,9 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
         m_port = m_previousPort;
         if (!m_bFPMUpgrade)
             result = EnterSettings(cmdLine);
-        if (result == 100)
+        if (result == kInstallSuccess)
             result = ShowSummary();
-        if (result == 100) {
+        if (result == kInstallSuccess) {
             Print("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL", 3);
             m_changed = 1;
             WritePortNumber();
@@ -65,18 +65,18 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
                 CcString target(GetTargetDirectory());
                 if (SetCommonFilesValue() != FPM_ERR_OK
                     || FPM::SetRegistryValue("QVXROOT", &target) != FPM_ERR_OK)
-                    result = 103;
+                    result = kInstallErrFpmSetreg;
                 else
                     ApplyKeptSettingsRules();
             }
         }
     } else {
         Print("SID_SETTINGS_WARNING", 1);
-        result = QueryContinue(100);
-        if (result != 100)
+        result = QueryContinue(kInstallSuccess);
+        if (result != kInstallSuccess)
             return result;
         result = BackUpPreviousInstall();
-        if (result != 100)
+        if (result != kInstallSuccess)
             return result;
         // The run stopped and unregistered the service before it asked.
         Print("SID_REMOVING_PREVIOUS_INSTALL", 5);
@@ -91,9 +91,9 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
         ApplyRemoveRules(&m_previousTargetDirectory);
         result = EnterSettings(cmdLine);
         // A declined summary leaves the previous root and port alone.
-        if (result == 100)
+        if (result == kInstallSuccess)
             result = ShowSummary();
-        if (result == 100) {
+        if (result == kInstallSuccess) {
             WritePortNumber();
             // The shared libraries' package finds its root only here; a
             // version before the package manager never set it.
@@ -103,11 +103,11 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
                 code = FPM::SetRegistryValue("QVXROOT", &target);
             if (code != FPM_ERR_OK) {
                 SetFPMErrorMessage(code);
-                result = 108;
+                result = kInstallFailTargetdir;
             }
         }
     }
-    if (result == 100)
+    if (result == kInstallSuccess)
         result = InstallPackages(cmdLine, requiredEntries);
     return result;
 }
@@ -134,20 +134,20 @@ bool Installation::RemoveBackup(const CcPath& dir)
 int Installation::BackUpPreviousInstall()
 {
     if (!QueryBackup())
-        return 100;
+        return kInstallSuccess;
     CcPath dest(m_previousTargetDirectory);
     dest.Append(kSafetyDir);
     dest.Append("");
     if (!RemoveBackup(dest)) {
         PrintCheckResult(false, 8);
-        return 111;
+        return kInstallMakeDir;
     }
     INSTALL_ASSERT(!dest.Exists(), "!ccpDest.Exists()");
     if (m_progress != nullptr)
         m_progress->Reset();
     m_changed = 1;
     const int result = CopyTree(m_previousTargetDirectory.FullPath(), dest.FullPath(), m_progress);
-    if (result != 100) {
+    if (result != kInstallSuccess) {
         PrintCheckResult(false, 8);
     }
     return result;
@@ -173,5 +173,5 @@ int Installation::ReadPreviousPort()
         port = kDefaultPort;
     }
     m_previousPort = port;
-    return 100;
+    return kInstallSuccess;
 }

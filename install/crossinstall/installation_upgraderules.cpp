@@ -82,7 +82,7 @@ int Installation::WriteUpgradeIni()
     m_upgradeIniPath = m_upgradeDirectory;
     m_upgradeIniPath.Append(kUpgradeFile);
     if (!made)
-        return 100;
+        return kInstallSuccess;
 
     const char* ini = m_upgradeIniPath.FullPath();
     files.WriteIni(kUpgradeSection, kUpgradeVersion, m_previousVersion.GetBuffer(), ini);
@@ -92,7 +92,7 @@ int Installation::WriteUpgradeIni()
         files.WriteIni(kUpgradeSection, kUpgradeMinor, m_previousMinor, ini);
     if (m_previousBuild != -1)
         files.WriteIni(kUpgradeSection, kUpgradeBuild, m_previousBuild, ini);
-    return 100;
+    return kInstallSuccess;
 }
 
 bool Installation::KeepsOlderFilesAside() const

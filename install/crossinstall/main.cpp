@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     int result = 0;
     int exitCode = 0;
     if (cmdLine->HasError()) {
-        result = 101;
+        result = kInstallFailCmdline;
     } else {
         operation = GetOperation(cmdLine);
         mode = GetInterfaceMode(cmdLine);
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         return false;
     };
     if (operation == OP_HELP) {
-        // Also for a bad command line: its result 101 is not shown.
+        // Also for a bad command line: its result kInstallFailCmdline is not shown.
         installer = new TextInstallation(cmdLine);
         if (strings(installer)) {
             installer->PrintHelp(cmdLine);
@@ -158,7 +158,7 @@ int main(int argc, char** argv)
             SetTitle(installer, "SID_INSTALLING");
             result = installer->RunInstall(cmdLine);
         }
-        if (exitCode == 0 && result != 100 && result != 117) {
+        if (exitCode == 0 && result != kInstallSuccess && result != kUninstallSuccess) {
             text->EndLine();
             for (const char* message : {installer->GetResultMessage(), installer->GetFPMErrorMessage()}) {
                 if (message != nullptr) {
@@ -172,7 +172,7 @@ int main(int argc, char** argv)
     } else if (mode == IF_BUNDLE) {
         // A bundle run never uninstalls: no installer object is made.
         if (operation == OP_UNINSTALL) {
-            result = 118;
+            result = kUninstallFailure;
         } else {
             installer = new BundleInstallation(cmdLine);
             if (strings(installer)) {
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     // A script reads the result from the log; without one it goes to stderr
     // (a text run has shown the texts of a failure already).
     if (installer != nullptr && operation != OP_HELP)
-        installer->ReportWithoutLog(mode != IF_TEXT || result == 100 || result == 117);
+        installer->ReportWithoutLog(mode != IF_TEXT || result == kInstallSuccess || result == kUninstallSuccess);
     // The installer leaves its log open for the whole run; it ends here.
     FILE* log = installer ? installer->GetLogFile() : nullptr;
     delete cmdLine;

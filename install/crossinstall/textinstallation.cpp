@@ -221,8 +221,8 @@ int TextInstallation::RunInstall(CmdLine* cmdLine)
     if (ShowLicense())
         return Installation::RunInstall(cmdLine);
     Print("SID_NOT_CONTINUE", 8);
-    SetResultMessage(105);
-    return 105;
+    SetResultMessage(kInstallFailAgreement);
+    return kInstallFailAgreement;
 }
 
 int TextInstallation::ShowLicense()
@@ -262,13 +262,13 @@ int TextInstallation::ShowSummary()
     line("SID_COMPUTER_NAME", QString::fromLocal8Bit(GetMachineName()));
     line("SID_PORT_NUMBER", QString::number(GetPort()));
     line("SID_INSTALL_DIR", QString::fromLocal8Bit(GetTargetDirectory()));
-    return QueryContinue(100);
+    return QueryContinue(kInstallSuccess);
 }
 
 int TextInstallation::QueryContinue(int code)
 {
-    const char* question = code == 100 ? "SID_CONTINUE_OR_CANCEL_INSTALL"
-                           : code == 117 ? "SID_CONTINUE_OR_CANCEL_UNINSTALL"
+    const char* question = code == kInstallSuccess ? "SID_CONTINUE_OR_CANCEL_INSTALL"
+                           : code == kUninstallSuccess ? "SID_CONTINUE_OR_CANCEL_UNINSTALL"
                                          : nullptr;
     const int answer = ReadChoice("SID_YES", "SID_NO", [&] {
         if (question != nullptr)
@@ -276,8 +276,8 @@ int TextInstallation::QueryContinue(int code)
         WriteYesNoChoice();
     });
     if (answer == 1)
-        return code == 100 ? 100 : 117;
-    return code == 100 ? 113 : 120;
+        return code == kInstallSuccess ? kInstallSuccess : kUninstallSuccess;
+    return code == kInstallSuccess ? kInstallUserCancel : kUninstallUserCancel;
 }
 
 int TextInstallation::QueryUpgrade(CmdLine* /*cmdLine*/)
@@ -366,8 +366,8 @@ int TextInstallation::RunUninstall(CmdLine* cmdLine)
         Print("SID_GUI_UNINSTALL_PREPARING_FOR_UNINSTALL_DETAIL", 6);
         return Installation::RunUninstall(cmdLine);
     }
-    SetResultMessage(120);
-    return 120;
+    SetResultMessage(kUninstallUserCancel);
+    return kUninstallUserCancel;
 }
 
 int TextInstallation::QueryUninstallType(CmdLine* cmdLine)
@@ -397,7 +397,7 @@ int TextInstallation::CompleteUninstallWarning()
     FPMResultList* plugins = GetPluginList();
     FPM::QuerySelectables(plugins);
     if (plugins->Count() == 0)
-        return 117;
+        return kUninstallSuccess;
     Print("SID_COMPLETE_UNINSTALL_WARNING1", 3);
     Print("SID_COMPLETE_UNINSTALL_WARNING2", 7);
     Print("SID_COMPLETE_UNINSTALL_WARNING3", 8);
@@ -406,7 +406,7 @@ int TextInstallation::CompleteUninstallWarning()
         if (row != nullptr)
             Write(QStringLiteral("\t") + QString::fromUtf8(row->description.GetBuffer()) + QStringLiteral("\n"));
     }
-    return QueryContinue(117);
+    return QueryContinue(kUninstallSuccess);
 }
 
 int TextInstallation::ShowFlaggedTargetDir()
@@ -414,7 +414,8 @@ int TextInstallation::ShowFlaggedTargetDir()
     Print("SID_FLAGGED_TARGET_DIR1", 3);
     Print("SID_FLAGGED_TARGET_DIR2", 3);
     // The packages are gone either way: "no" keeps the directory.
-    return QueryContinue(117) == 117 ? 117 : 129;
+    return QueryContinue(kUninstallSuccess) == kUninstallSuccess ? kUninstallSuccess
+                                                                  : kUninstallUnableToRemoveTargetDir;
 }
 
 void TextInstallation::OfferReboot(CmdLine* /*cmdLine*/)

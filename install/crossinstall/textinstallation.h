@@ -42,7 +42,8 @@ public:
     virtual void PromptMachineName();
     virtual int PromptInstallDirectory();
     virtual int ConfirmNewDirectory();
-    // 100, 115 (no free port), 123 (ask again), 124 (taken; ask again).
+    // kInstallSuccess, kInstallFailAllPortsInUseErr (no free port),
+    // kPortOutOfRange (ask again), kPortInUse (taken; ask again).
     virtual int PromptPortNumber();
     virtual int ApplyPortDefaults(CmdLine* cmdLine);
 
@@ -51,7 +52,8 @@ public:
     void WaitForKey();
     // One line of input without its newline, decoded; "" at the end of input.
     QString ReadLine();
-    // 100, or 108 when the directory may not or cannot be used.
+    // kInstallSuccess, or kInstallFailTargetdir when the directory may not
+    // or cannot be used.
     int CheckInstallDirectory();
     // 1 install into it, 0 choose another, kNoAnswer at the end of input.
     int ConfirmNonEmptyDirectory();

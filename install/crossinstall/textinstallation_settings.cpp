@@ -39,7 +39,7 @@ int LeadingInteger(const QByteArray& text)
 int TextInstallation::EnterSettings(CmdLine* cmdLine)
 {
     Print("SID_ENTER_SETTINGS", 7);
-    int result = 100;
+    int result = kInstallSuccess;
     // The name and the port are asked for whenever the previous ones are
     // not kept.
     if (!IsUpgrade() || !KeepSettings()) {
@@ -53,11 +53,11 @@ int TextInstallation::EnterSettings(CmdLine* cmdLine)
         PromptMachineName();
         do
             result = PromptPortNumber();
-        while (result == 123 || result == 124);
+        while (result == kPortOutOfRange || result == kPortInUse);
     }
-    if (result == 100)
+    if (result == kInstallSuccess)
         result = SetTargetDirectory(cmdLine);
-    if (result == 100)
+    if (result == kInstallSuccess)
         result = CheckInstallDirectory();
     return result;
 }
@@ -89,27 +89,27 @@ int TextInstallation::PromptPortNumber()
           + QStringLiteral(")"));
     const QString answer = ReadLine();
     if (answer.isEmpty() && !fromCmdLine)
-        return 100;
+        return kInstallSuccess;
     const int number = answer.isEmpty() ? shown : LeadingInteger(answer.toLocal8Bit());
     if (number < 1 || number > 65535) {
         Print("SID_PORT_OUT_OF_RANGE", 7);
-        return 123;
+        return kPortOutOfRange;
     }
     // The port the installation has (or had) is taken as it is.
     if (number == expected) {
         SetPort(number);
         Print("SID_VALID_PORT_NUMBER", 8);
-        return 100;
+        return kInstallSuccess;
     }
     if (!CheckPort(number)) {
         Print("SID_ALL_PORTS_IN_USE", 7);
         Print("SID_NOT_CONTINUE", 8);
-        return 115;
+        return kInstallFailAllPortsInUseErr;
     }
     if (GetPort() != number) {
         Write(QStringLiteral("\n") + Text("SID_PORT_IN_USE") + QStringLiteral("\n"));
         CheckPort(kDefaultPort);
-        return 124;
+        return kPortInUse;
     }
     // Only a well-known port is asked about, whatever was asked before.
     if (IsWellKnownPort() && number <= kLastWellKnownPort) {
@@ -119,10 +119,10 @@ int TextInstallation::PromptPortNumber()
         // One answer: only the no word refuses the port.
         if (IsNoAnswer(ReadLine())) {
             CheckPort(kDefaultPort);
-            return 123;
+            return kPortOutOfRange;
         }
     }
-    return 100;
+    return kInstallSuccess;
 }
 
 int TextInstallation::ApplyPortDefaults(CmdLine* cmdLine)
@@ -140,9 +140,9 @@ int TextInstallation::PromptInstallDirectory()
               + QStringLiteral(")"));
         const QString answer = ReadLine();
         if (answer.isEmpty())
-            return 100;
-        if (CheckTargetDrive(answer.toLocal8Bit().constData()) == 100)
-            return 100;
+            return kInstallSuccess;
+        if (CheckTargetDrive(answer.toLocal8Bit().constData()) == kInstallSuccess)
+            return kInstallSuccess;
         Print("SID_INVALID_TARGET_DRIVE", 7);
     }
 }
@@ -162,10 +162,10 @@ int TextInstallation::CheckInstallDirectory()
         if (m_targetDirectory.Exists()) {
             if (SameDirectory(GetTargetDirectory(), GetPreviousTargetDirectory())
                 || IsDirectoryEmpty(&m_targetDirectory))
-                return 100;
+                return kInstallSuccess;
             const int answer = ConfirmNonEmptyDirectory();
             if (answer == 1)
-                return 100;
+                return kInstallSuccess;
             if (answer == 0)
                 continue;
             // No answer: the directory is not used.
@@ -174,12 +174,12 @@ int TextInstallation::CheckInstallDirectory()
         if (ConfirmNewDirectory() == 1) {
             m_changed = 1;
             if (m_targetDirectory.MakeDirs())
-                return 100;
+                return kInstallSuccess;
         }
         break;
     }
     Print("SID_NOT_CONTINUE", 3);
-    return 108;
+    return kInstallFailTargetdir;
 }
 
 int TextInstallation::ConfirmNonEmptyDirectory()

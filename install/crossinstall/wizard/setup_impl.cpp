@@ -121,7 +121,7 @@ void Setup_Impl::Start(CmdLine* cmd)
     cmdLine = cmd;
     progress = nullptr;
     exitCode = 0;
-    status = 100;
+    status = kInstallSuccess;
     bBrowsing = bAbort = bPreviousInstall = bFPMUpgrade = bGroupConfirmed = 0;
     bDependencyContinue = bKeepSettings = bWaitBoxShown = 1;
     logFile = GetLogFile();
@@ -150,33 +150,33 @@ void Setup_Impl::Start(CmdLine* cmd)
     // The checks of the silent run, in its order: a damaged registry,
     // package database or value file, or a busy package manager, stops the
     // run before the first page asks anything.
-    status = !HoldsRunLock() ? RefuseBusyRun(104) : CheckRegistry();
-    if (status == 100 && IsUninstallPending())
-        status = 131;
-    if (status == 100)
+    status = !HoldsRunLock() ? RefuseBusyRun(kInstallErrFpm) : CheckRegistry();
+    if (status == kInstallSuccess && IsUninstallPending())
+        status = kIncompleteUninstall;
+    if (status == kInstallSuccess)
         status = CheckSystemRequirements();
-    if (status == 100)
+    if (status == kInstallSuccess)
         status = CheckPermissions();
-    if (status == 100) {
+    if (status == kInstallSuccess) {
         status = ReadPackageLists();
         ReadProgramGroupName();
     }
-    if (status == 100)
+    if (status == kInstallSuccess)
         status = NoteStateBeforeChanges();
-    if (status == 100)
+    if (status == kInstallSuccess)
         status = LoadLicense();
 
-    if (status != 100) {
+    if (status != kInstallSuccess) {
         bAbort = 1;
     } else {
         const int previous = DeterminePreviousInstall(cmd);
         bPreviousInstall = previous > 0 ? 1 : 0;
         bFPMUpgrade = GetFPMUpgrade();
         if (previous < 0) {
-            status = RefuseBusyPackageManager(104);
+            status = RefuseBusyPackageManager(kInstallErrFpm);
             bAbort = 1;
         } else if (IsUpgradeImpossible()) {
-            status = 130;
+            status = kUpgradeInstallNotPossible;
             bAbort = 1;
         } else {
             SetPageTexts();
@@ -380,7 +380,7 @@ void Setup_Impl::next()
         RestoreCursor();
         StartInstall();
     } else if (page == InstallProgress) {
-        if (status == 100)
+        if (status == kInstallSuccess)
             LoadReadMe();
         backButton()->hide();
         cancelButton()->hide();
@@ -403,7 +403,7 @@ void Setup_Impl::NextOnPrevious()
                     "SID_GUI_CANCEL", 1)
             != 0) {
             // Only the page stays: the run goes on when the user continues.
-            status = 100;
+            status = kInstallSuccess;
             return;
         }
         SetPort(8000);
@@ -428,7 +428,7 @@ void Setup_Impl::NextOnPrevious()
             SetSettingsFieldsEnabled(false, false, true, false);
         }
     }
-    if (status == 100)
+    if (status == kInstallSuccess)
         advance();
 }
 
@@ -441,7 +441,7 @@ void Setup_Impl::NextOnInstallSettings()
     bPortValid = ValidatePortNumber();
     bTargetDirValid = ValidateTargetDirectory();
     bProgramGroupValid = ValidateProgramGroup();
-    if (status != 100) {
+    if (status != kInstallSuccess) {
         ShowEarlyResult();
         return;
     }
@@ -594,7 +594,7 @@ void Setup_Impl::slotUserCancel()
     } else {
         if (!ConfirmCancel())
             return;
-        status = page == License ? 105 : 113;
+        status = page == License ? kInstallFailAgreement : kInstallUserCancel;
     }
     ShowResultPage();
 }

@@ -156,7 +156,7 @@ protected:
     RemoveThreadArgs* removeArgs = nullptr;
     FPMResultList workerResults;
     int exitCode = 0;
-    int status = 100;
+    int status = kInstallSuccess;
     CcThreadHandle workerThread = nullptr;
     int bBrowsing = 0;
     int bAbort = 0;

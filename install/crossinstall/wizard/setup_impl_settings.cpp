@@ -62,7 +62,7 @@ int Setup_Impl::InitSettingsPage(CmdLine* cmd)
     leTargetDir->setText(FromLocal(GetTargetDirectory()));
     FillProgramGroups();
     bMachineNameValid = bPortValid = bTargetDirValid = bProgramGroupValid = 1;
-    return 100;
+    return kInstallSuccess;
 }
 
 void Setup_Impl::FillProgramGroups()
@@ -96,7 +96,7 @@ int Setup_Impl::ValidateMachineName()
 int Setup_Impl::ReportNoFreePort()
 {
     ShowBox(QMessageBox::Information, "SID_NO_PORT_TITLE", Text("SID_ALL_PORTS_IN_USE"), "SID_GUI_OK");
-    return 115;
+    return kInstallFailAllPortsInUseErr;
 }
 
 int Setup_Impl::ValidatePortNumber()
@@ -110,7 +110,7 @@ int Setup_Impl::ValidatePortNumber()
     const long port = ParsePort(ToLocal(text));
     if (port <= 0 || port > 65535) {
         ShowBox(QMessageBox::Warning, "SID_GUI_INSTALL_BAD_PORT_NUM", Text("SID_PORT_OUT_OF_RANGE"), "SID_GUI_OK");
-        status = 123;
+        status = kPortOutOfRange;
     } else {
         const int wanted = static_cast<int>(port);
         const int known = bPreviousInstall ? GetPreviousPort() : GetPort();
@@ -134,11 +134,11 @@ int Setup_Impl::ValidatePortNumber()
                        == 0
                    ? 1
                    : 0;
-    if (status == 123) {
-        status = 100;
+    if (status == kPortOutOfRange) {
+        status = kInstallSuccess;
         return 0;
     }
-    return status == 100 ? 1 : 0;
+    return status == kInstallSuccess ? 1 : 0;
 }
 
 int Setup_Impl::DirectoryExists(const char* path)
@@ -164,8 +164,8 @@ int Setup_Impl::ValidateTargetDirectory()
     const QByteArray path = ToLocal(text);
     // A run-ending code of an earlier check stays.
     const int drive = CheckTargetDrive(path.constData());
-    if (drive != 100) {
-        if (status == 100)
+    if (drive != kInstallSuccess) {
+        if (status == kInstallSuccess)
             status = drive;
         ShowBox(QMessageBox::Warning, "SID_INVALID_TARGET_DRIVE_TITLE", Text("SID_INVALID_TARGET_DRIVE"),
                 "SID_GUI_OK");
@@ -203,7 +203,7 @@ int Setup_Impl::ValidateTargetDirectory()
     if (ShowBox(QMessageBox::Information, "SID_DIR_NOT_EXIST_TITLE", Text("SID_NEW_DIRECTORY"), "SID_GUI_YES",
                 "SID_GUI_NO", 1)
             != 0
-        || status != 100)
+        || status != kInstallSuccess)
         return 0;
     return made() ? 1 : 0;
 }
@@ -273,11 +273,11 @@ int Setup_Impl::LoadLicense()
     if (!ReadTextInto(GetLicensePath(), mleLicense) && !ReadTextInto(fallback.GetBuffer(), mleLicense)) {
         logFile = GetLogFile();
         Log("Unable to open license agreement: %s;Install failure\n", GetLicensePath());
-        return 112;
+        return kInstallFailReadLicenseFile;
     }
     mleLicense->moveCursor(QTextCursor::Start);
     mleLicense->setReadOnly(true);
-    return 100;
+    return kInstallSuccess;
 }
 
 void Setup_Impl::LoadReadMe()
@@ -384,12 +384,13 @@ void Setup_Impl::ShowResults()
     font.setPointSize(9);
     mleInstallComplete->setFont(font);
     QString text;
-    if (status == 100) {
+    if (status == kInstallSuccess) {
         text = QStringLiteral("%1\n\n%2\n\n\t%3")
                    .arg(result, Text("SID_GUI_INSTALL_WHERETOSTART"), QString::fromLocal8Bit(GetUrl()));
     } else {
         text = result + QStringLiteral("\n\n");
-        if (status == 101 || status == 102 || status == 107 || status == 132)
+        if (status == kInstallFailCmdline || status == kInstallNoFilesErr || status == kInstallFailPermissions
+            || status == kInstallErrRegistryDamaged)
             text += QStringLiteral("%1\n\n\t%2").arg(Text("SID_GUI_SEE_LOG_FILE"), QString::fromLocal8Bit(GetLogPath()));
         if (exitCode != 0)
             text += fpm;

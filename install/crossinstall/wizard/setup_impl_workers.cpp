@@ -42,7 +42,7 @@ void Setup_Impl::StartInstall()
     setNextEnabled(InstallProgress, false);
     setBackEnabled(InstallProgress, false);
     status = PrepareInstall();
-    if (status != 100) {
+    if (status != kInstallSuccess) {
         RestoreCursor();
         bAbort = 1;
         EndBeforeInstall(status);
@@ -70,14 +70,14 @@ void Setup_Impl::StartInstall()
 int Setup_Impl::PrepareInstall()
 {
     const int noted = NoteStateBeforeChanges();
-    if (noted != 100)
+    if (noted != kInstallSuccess)
         return noted;
     m_changed = 1;
     WritePortNumber();
     SetWaitCursor();
     if (waitBox != nullptr)
         waitBox->show();
-    int result = 100;
+    int result = kInstallSuccess;
     if ((!bPreviousInstall && !MustUseFPMRoot()) || (bPreviousInstall && !bFPMUpgrade)
         || (bFPMUpgrade && !bKeepSettings)) {
         if (SetCommonFilesValue() != FPM_ERR_OK)
@@ -86,7 +86,7 @@ int Setup_Impl::PrepareInstall()
         const int code = FPM::SetRegistryValue("QVXROOT", &target);
         if (code != FPM_ERR_OK) {
             exitCode = code;
-            result = 103;
+            result = kInstallErrFpmSetreg;
         }
     }
     return result;
@@ -104,8 +104,8 @@ int Setup_Impl::StartInstallThread()
     installArgs->progress = progress;
     if (!StartWorker(workerThread, InstallWorker, installArgs)) {
         LogLine("The install worker could not be started.\n");
-        EndBeforeInstall(104);
-        return 104;
+        EndBeforeInstall(kInstallErrFpm);
+        return kInstallErrFpm;
     }
     progressTimer->start();
     QWidget* page = currentPage();
@@ -113,7 +113,7 @@ int Setup_Impl::StartInstallThread()
         showPage(InstallProgress);
     else if (page == InstallProgress)
         InstallProgress->repaint();
-    return 100;
+    return kInstallSuccess;
 }
 
 void Setup_Impl::EndBeforeInstall(int code)
@@ -141,7 +141,7 @@ void Setup_Impl::slotProgressTimeout()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
         bWaitBoxShown = 0;
     }
-    if (value == 100)
+    if (value == kInstallSuccess)
         HandleInstallEnd();
     bHandlingEnd = 0;
 }
@@ -160,7 +160,7 @@ void Setup_Impl::HandleInstallEnd()
         if (installArgs != nullptr && installArgs->fileLists != nullptr)
             NotePackagesInPlace(*installArgs->fileLists, installArgs->results);
         status = FinishInstall();
-        if (status != 100) {
+        if (status != kInstallSuccess) {
             RollBack(status);
             pbReadMe->hide();
         }
@@ -169,7 +169,7 @@ void Setup_Impl::HandleInstallEnd()
     }
     if (exitCode == FPM_ERR_DEPENDENCY) {
         status = ResolveInstallConflicts(&installArgs->results);
-        if (status != 126 && status != 127) {
+        if (status != kInstallErrFpmConflict && status != kInstallErrFpmConflictUserCancel) {
             progress->Reset();
             lblInstalling->setText(Text("SID_INSTALLING"));
             delete installArgs;
@@ -180,7 +180,7 @@ void Setup_Impl::HandleInstallEnd()
             return;
         }
     } else {
-        status = exitCode == FPM_ERR_ABORTED ? 113 : 104;
+        status = exitCode == FPM_ERR_ABORTED ? kInstallUserCancel : kInstallErrFpm;
     }
     RollBack(status);
     pbReadMe->hide();
@@ -209,9 +209,9 @@ int Setup_Impl::ResolveInstallConflicts(FPMResultList* results)
             names.Append(name);
     }
     if (names.Count() == 0)
-        return 126;
+        return kInstallErrFpmConflict;
     if (!ShowDependencyDialog(&names))
-        return 127;
+        return kInstallErrFpmConflictUserCancel;
 
     progress->Reset();
     lblInstalling->setText(Text("SID_GUI_INSTALL_REMOVING_PACKAGES"));
@@ -219,13 +219,13 @@ int Setup_Impl::ResolveInstallConflicts(FPMResultList* results)
     FPMResultList removal;
     const int code = FPM::Remove(&names, &removal, progress);
     LogLine("Removing necessary files.\n");
-    int result = 100;
+    int result = kInstallSuccess;
     if (code != FPM_ERR_OK) {
         exitCode = code;
         LogLine("Unable to resolve conflicts during upgrade.  Install aborting\n");
-        result = 126;
+        result = kInstallErrFpmConflict;
     }
-    LogLine(result == 126 ? "Unable to remove files.\n" : "Files successfully removed.\n");
+    LogLine(result == kInstallErrFpmConflict ? "Unable to remove files.\n" : "Files successfully removed.\n");
     return result;
 }
 
@@ -305,13 +305,13 @@ int Setup_Impl::StartRemoveThread()
     AppendNewNames(removeArgs->names, ListedUninstallPackages().GetBuffer());
     if (!StartWorker(workerThread, RemoveWorker, removeArgs)) {
         LogLine("The removal worker could not be started.\n");
-        EndBeforeInstall(104);
-        return 104;
+        EndBeforeInstall(kInstallErrFpm);
+        return kInstallErrFpm;
     }
     removeTimer->start();
     if (currentPage() == RemoveSettings)
         RemoveSettings->repaint();
-    return 100;
+    return kInstallSuccess;
 }
 
 void Setup_Impl::slotRemoveTimeout()
@@ -340,7 +340,7 @@ void Setup_Impl::slotRemoveTimeout()
     bHandlingEnd = 0;
     if (exitCode != FPM_ERR_OK) {
         // Without the previous version's packages gone, no install follows.
-        EndBeforeInstall(104);
+        EndBeforeInstall(kInstallErrFpm);
         return;
     }
     ApplyPreviousRules();
@@ -353,7 +353,7 @@ void Setup_Impl::slotRemoveTimeout()
 int Setup_Impl::BackupWithProgress()
 {
     if (bBackupDone || bBackupRunning)
-        return 100;
+        return kInstallSuccess;
     bBackupRunning = 1;
     bBackupCancelled = 0;
     SetWaitCursor();
@@ -362,7 +362,7 @@ int Setup_Impl::BackupWithProgress()
     setBackEnabled(BackupProgress, false);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
 
-    int result = 100;
+    int result = kInstallSuccess;
     if (!bBackupCancelled) {
         const CcPath dest = SafetyDirectory(GetPreviousTargetDirectory());
         const bool cleared = RemoveBackup(dest);
@@ -374,12 +374,12 @@ int Setup_Impl::BackupWithProgress()
         // a cancel confirmed meanwhile stops it at the next piece.
         progress->SetAnswering(true);
         bBackupCopying = 1;
-        result = cleared ? CopyTree(GetPreviousTargetDirectory(), dest.FullPath(), progress) : 111;
+        result = cleared ? CopyTree(GetPreviousTargetDirectory(), dest.FullPath(), progress) : kInstallMakeDir;
         bBackupCopying = 0;
         progress->SetAnswering(false);
         if (progress->IsCancelled()) {
             CancelBackup();
-        } else if (result != 100) {
+        } else if (result != kInstallSuccess) {
             // The previous version is removed next: without the backup
             // asked for, only the user may let that happen.
             RestoreCursor();
@@ -397,7 +397,7 @@ int Setup_Impl::BackupWithProgress()
         // The cancel handling has shown the result.
         if (currentPage() != InstallComplete)
             ShowResultPage();
-        return 113;
+        return kInstallUserCancel;
     }
     if (pbarBackup->value() != 100)
         pbarBackup->setValue(100);
@@ -412,7 +412,7 @@ int Setup_Impl::BackupWithProgress()
 void Setup_Impl::CancelBackup()
 {
     bBackupCancelled = 1;
-    status = 113;
+    status = kInstallUserCancel;
     if (waitBox != nullptr)
         waitBox->show();
     delete progress;

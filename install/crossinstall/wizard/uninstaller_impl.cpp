@@ -32,24 +32,24 @@ Uninstaller_Impl::Uninstaller_Impl(CmdLine* cmdLine, QWidget* parent, const char
 
     // The checks of the silent uninstall: a damaged registry, package
     // database or value file stops the run before anything is asked.
-    const bool registry = HoldsRunLock() && CheckRegistry() == 100;
+    const bool registry = HoldsRunLock() && CheckRegistry() == kInstallSuccess;
     const int value = registry ? ReadTargetDirectoryValue() : FPM_ERR_BUSY;
     if (!HoldsRunLock()) {
         bError = 1;
-        status = RefuseBusyRun(118);
+        status = RefuseBusyRun(kUninstallFailure);
     } else if (!registry) {
         bError = 1;
-        status = 132;
+        status = kInstallErrRegistryDamaged;
     } else if (value == FPM_ERR_BUSY) {
         bError = 1;
-        status = RefuseBusyPackageManager(118);
-    } else if (NoteStateBeforeChanges() != 100) {
+        status = RefuseBusyPackageManager(kUninstallFailure);
+    } else if (NoteStateBeforeChanges() != kInstallSuccess) {
         bError = 1;
-        status = 118;
+        status = kUninstallFailure;
     } else if (value != FPM_ERR_OK || !ServiceExecutableExists(targetDir.GetBuffer())) {
         Log("KV Quorvane not detected;Uninstall stopped\n");
         bError = 1;
-        status = 121;
+        status = kUninstallNotFound;
     } else {
         Log("%s\n", targetDir.GetBuffer());
         CheckTargetDrive(targetDir.GetBuffer());
@@ -59,10 +59,10 @@ Uninstaller_Impl::Uninstaller_Impl(CmdLine* cmdLine, QWidget* parent, const char
         installedIni.Append(installini::kFileName);
         SetInstallIniPath(installedIni.FullPath());
         ReadTargetDirFlag();
-        if (CheckPermissions() == 100) {
-            status = 117;
+        if (CheckPermissions() == kInstallSuccess) {
+            status = kUninstallSuccess;
         } else {
-            status = 119;
+            status = kUninstallFailPermissions;
             bError = 1;
         }
     }
@@ -297,7 +297,7 @@ void Uninstaller_Impl::slotUserCancel()
                    Text("SID_GUI_YES"), Text("SID_GUI_NO"), true)
         || bBusy || currentPage() == UninstallComplete)
         return;
-    status = 120;
+    status = kUninstallUserCancel;
     backButton()->hide();
     cancelButton()->hide();
     ShowResults();
@@ -325,10 +325,11 @@ void Uninstaller_Impl::ShowResults()
     font.setPointSize(9);
     mleUninstallComplete->setFont(font);
     QString text = QString::fromUtf8(result != nullptr ? result : "") + QStringLiteral("\n\n");
-    if (status == 117) {
+    if (status == kUninstallSuccess) {
         text += Text("SID_GUI_UNINSTALL_MARK_FINAL_UNINSTALL_VERBOSE");
     } else {
-        if (status == 101 || status == 107 || status == 132)
+        if (status == kInstallFailCmdline || status == kInstallFailPermissions
+            || status == kInstallErrRegistryDamaged)
             text += Text("SID_GUI_SEE_LOG_FILE");
         if (exitCode != 0)
             text += QString::fromUtf8(fpmText != nullptr ? fpmText : "");
@@ -340,7 +341,7 @@ void Uninstaller_Impl::ShowResults()
 
 void Uninstaller_Impl::slotOfferReboot()
 {
-    if (status != 117 || bRebootOffered)
+    if (status != kUninstallSuccess || bRebootOffered)
         return;
     bRebootOffered = 1;
     const bool now = AskChoice(this, QMessageBox::Information, Text("SID_GUI_UNINSTALL_REBOOT_REQUIRED"),

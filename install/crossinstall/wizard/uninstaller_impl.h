@@ -33,15 +33,16 @@ public:
                      Qt::WindowFlags flags = Qt::WindowFlags());
     ~Uninstaller_Impl() override;
 
-    // Fills the record and starts the worker and its timer: 117, or 104
-    // when no thread could be made.
+    // Fills the record and starts the worker and its timer:
+    // kUninstallSuccess, or kInstallErrFpm when no thread could be made.
     int StartUninstallThread();
     // Fills the complete-uninstall warning the first time it is called.
     void ShowCompleteUninstallWarning();
     // Shows the warning modally: 1 when it was answered with Continue.
     int ExecCompleteUninstallWarning();
-    // Removes the packages that block a standard removal: 117, 126 (they
-    // could not be removed, or none can be named) or 127 (declined).
+    // Removes the packages that block a standard removal: kUninstallSuccess,
+    // kInstallErrFpmConflict (they could not be removed, or none can be
+    // named) or kInstallErrFpmConflictUserCancel (declined).
     int ResolveUninstallConflicts(FPMResultList* results);
     // Lists the installed ones of names: 1 when the user chose Continue.
     int ShowDependencyDialog(CcDynStringList* names);
@@ -97,7 +98,7 @@ private:
     int exitCode = 0;
     FPMResultList workerResults;
     FPMResultList selectables;
-    int status = 117;
+    int status = kUninstallSuccess;
     GuiProgressProxy* progress = nullptr;
     RemoveThreadArgs* removeArgs = nullptr;
     MultiPurposeDisplay_Impl* warningDialog = nullptr;

@@ -36,7 +36,7 @@ int Uninstaller_Impl::StartUninstallThread()
     }
     if (!StartWorker(workerThread, RemoveWorker, removeArgs)) {
         Log("The uninstall worker could not be started.\n");
-        return 104;
+        return kInstallErrFpm;
     }
     uninstallTimer->start();
     if (currentPage() == UninstallWelcome) {
@@ -45,7 +45,7 @@ int Uninstaller_Impl::StartUninstallThread()
     } else if (currentPage() == UninstallProgress) {
         UninstallProgress->repaint();
     }
-    return 117;
+    return kUninstallSuccess;
 }
 
 void Uninstaller_Impl::slotUninstallThreadComplete()
@@ -88,7 +88,7 @@ void Uninstaller_Impl::HandleWorkerEnd()
     }
     if (bStandard && exitCode == FPM_ERR_DEPENDENCY) {
         status = ResolveUninstallConflicts(&removeArgs->results);
-        if (status != 126 && status != 127) {
+        if (status != kInstallErrFpmConflict && status != kInstallErrFpmConflictUserCancel) {
             uninstallDone.store(0);
             progress->Reset();
             lblUninstalling->setText(Text("SID_UNINSTALLING"));
@@ -102,7 +102,7 @@ void Uninstaller_Impl::HandleWorkerEnd()
             waitBox->hide();
             bWaitBoxShown = 0;
         } else {
-            status = 104;
+            status = kInstallErrFpm;
         }
         next();
         return;
@@ -110,19 +110,19 @@ void Uninstaller_Impl::HandleWorkerEnd()
     if (!bStandard && exitCode == FPM_ERR_OK) {
         CompleteCleanUp();
         // While a package stays, so do its uninstall entry, group and setup.
-        if (status != 122)
+        if (status != kCompleteUninstallFailed)
             FinalUninstallSteps();
         next();
         return;
     }
-    status = 104;
+    status = kInstallErrFpm;
     next();
 }
 
 void Uninstaller_Impl::CompleteCleanUp()
 {
     if (!NoPackagesLeft()) {
-        status = 122;
+        status = kCompleteUninstallFailed;
         bCleanupFailed = 1;
         return;
     }
@@ -137,17 +137,17 @@ void Uninstaller_Impl::CompleteCleanUp()
                        Text("SID_FLAGGED_TARGET_DIR1") + QStringLiteral("\n") + Text("SID_FLAGGED_TARGET_DIR2")
                            + QStringLiteral("\n"),
                        Text("SID_GUI_CONTINUE"), Text("SID_GUI_CANCEL")))
-            status = 129;  // the packages are gone; the directory stays
+            status = kUninstallUnableToRemoveTargetDir;  // the packages are gone; the directory stays
         ShowWaitCursor();
     }
-    if (status == 117)
+    if (status == kUninstallSuccess)
         RemoveDirectoryIfEmpty(targetDir.GetBuffer());
 }
 
 void Uninstaller_Impl::RestoreServiceOfProduct()
 {
     // A product that stays keeps its service, whatever else went.
-    if (!bServiceStopped || status == 117)
+    if (!bServiceStopped || status == kUninstallSuccess)
         return;
     CcPath target(targetDir);
     RestoreService(&target);
@@ -176,9 +176,9 @@ int Uninstaller_Impl::ResolveConflictRound(FPMResultList* results, CcDynStringLi
             fresh = 1;
     }
     if (installed.Count() == 0 || !fresh)
-        return 126;
+        return kInstallErrFpmConflict;
     if (!ShowDependencyDialog(&installed))
-        return 127;
+        return kInstallErrFpmConflictUserCancel;
     for (int32_t i = 0; i < installed.Count(); ++i)
         AppendNewNames(*tried, installed.GetAt(i));
 
@@ -188,7 +188,7 @@ int Uninstaller_Impl::ResolveConflictRound(FPMResultList* results, CcDynStringLi
     FPMResultList again;
     const int code = FPM::Remove(&installed, &again, progress);
     Log("Removing necessary files.\n");
-    int result = 117;
+    int result = kUninstallSuccess;
     if (code == FPM_ERR_OK) {
         removedCount += installed.Count();
     } else if (code == FPM_ERR_DEPENDENCY) {
@@ -196,9 +196,9 @@ int Uninstaller_Impl::ResolveConflictRound(FPMResultList* results, CcDynStringLi
     } else {
         exitCode = code;
         Log("Unable to resolve conflicts during upgrade.  Install aborting\n");
-        result = 126;
+        result = kInstallErrFpmConflict;
     }
-    Log(result == 126 ? "Unable to remove files.\n" : "Files successfully removed.\n");
+    Log(result == kInstallErrFpmConflict ? "Unable to remove files.\n" : "Files successfully removed.\n");
     return result;
 }
 
