@@ -16,7 +16,6 @@ public:
 
     int32_t Count() const { return m_count; }
     int32_t Capacity() const { return m_capacity; }
-    int32_t ElementSize() const { return m_elementSize; }
 
     // Address of the element, or null for an index outside 0..count-1.
     void* GetAt(int32_t index) const;

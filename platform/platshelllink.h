@@ -68,8 +68,6 @@ public:
     // As ShellLink::Save; EINVAL too while no address is set.
     int Save(const char16_t* fileName) const;
 
-    const std::string& Url() const { return url_; }
-
 private:
     bool created_ = false;
     std::string url_;

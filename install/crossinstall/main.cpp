@@ -100,9 +100,8 @@ int main(int argc, char** argv)
     int mode = IF_WIZARD;
     int result = 0;
     int exitCode = 0;
-    if (cmdLine->HasError()) {
-        result = kInstallFailCmdline;
-    } else {
+    // A bad command line shows the help; its result is never shown.
+    if (!cmdLine->HasError()) {
         operation = GetOperation(cmdLine);
         mode = GetInterfaceMode(cmdLine);
     }
@@ -125,7 +124,6 @@ int main(int argc, char** argv)
         return false;
     };
     if (operation == OP_HELP) {
-        // Also for a bad command line: its result kInstallFailCmdline is not shown.
         installer = new TextInstallation(cmdLine);
         if (strings(installer)) {
             installer->PrintHelp(cmdLine);
@@ -170,10 +168,9 @@ int main(int argc, char** argv)
         }
         WriteUtf8("\n\n");
     } else if (mode == IF_BUNDLE) {
-        // A bundle run never uninstalls: no installer object is made.
-        if (operation == OP_UNINSTALL) {
-            result = kUninstallFailure;
-        } else {
+        // A bundle run never uninstalls: no installer object is made and
+        // nothing is reported.
+        if (operation != OP_UNINSTALL) {
             installer = new BundleInstallation(cmdLine);
             if (strings(installer)) {
                 installer->Log("Proceeding with Bundle Install ...\n");

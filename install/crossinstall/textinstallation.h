@@ -59,8 +59,6 @@ public:
     int ConfirmNonEmptyDirectory();
     int PromptTargetDirectory(CmdLine* cmdLine);
 
-    // True once standard input has ended.
-    bool InputEnded() const { return m_inputEnded; }
     // Ends a line that a question answered from a pipe or a progress bar
     // left open, for text that others write to standard output.
     void EndLine();

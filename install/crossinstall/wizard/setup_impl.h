@@ -46,7 +46,6 @@ public:
     int IsAborted() const { return bAbort; }
     QVXMBox* GetWaitBox() const { return waitBox; }
     MultiPurposeDisplay_Impl* GetReadmeDialog() const { return readmeDialog; }
-    MultiPurposeDisplay_Impl* GetDependencyDialog() const { return dependencyDialog; }
     TargetDirectoryDialog* GetDirectoryChooser() const { return directoryChooser; }
 
     // The settings page, summary, licence, README and result page.
