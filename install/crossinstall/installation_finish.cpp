@@ -26,6 +26,9 @@ const char* const kEnglishStrings = "setup_en.loc";
 const char* const kSetupProgram = "setup.exe";
 const char* const kIcon = "qvx_16x16.ico";
 const char* const kSafetyDir = "safety";
+// The product's version is the build's: project() VERSION in CMakeLists.txt.
+constexpr int kProductMajor = KVQ_VERSION_MAJOR;
+constexpr int kProductMinor = KVQ_VERSION_MINOR;
 
 bool SameFile(const char* a, const char* b)
 {
@@ -115,7 +118,7 @@ int Installation::FinishInstall()
     const CcPath versionFile = InDirectory(m_targetDirectory, kVersionFile);
     const char* version = versionFile.FullPath();
     // Its values go to the file in one rewrite, when it is unfrozen.
-    m_version.Format("%d.%d", 6, 5);
+    m_version.Format("%d.%d", kProductMajor, kProductMinor);
     if (!files.Writable(version)) {
         Log("The version file could not be written;Install failed\n");
         if (!m_upgrade)
@@ -130,8 +133,8 @@ int Installation::FinishInstall()
             files.WriteIni(kVersionSection, kVersionMinor, nullptr, version);
         }
         files.WriteIni(kVersionSection, kVersionCurrent, m_version.GetBuffer(), version);
-        files.WriteIni(kVersionSection, kVersionMajor, 6, version);
-        files.WriteIni(kVersionSection, kVersionMinor, 5, version);
+        files.WriteIni(kVersionSection, kVersionMajor, kProductMajor, version);
+        files.WriteIni(kVersionSection, kVersionMinor, kProductMinor, version);
         CcIniSetAutoReload(version, true);
     }
 
