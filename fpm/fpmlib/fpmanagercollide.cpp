@@ -13,7 +13,7 @@
 #include "fpmdatabase.h"
 #include "fpmheadernames.h"
 #include "fpmheadertree.h"
-#include "installer.h"
+#include "installpackage.h"
 #include "fpmpackage.h"
 #include "fpmrecords.h"
 #include "markupnode.h"

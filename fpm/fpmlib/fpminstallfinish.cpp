@@ -9,7 +9,7 @@
 #include "fpmanagerrows.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
-#include "installer.h"
+#include "installpackage.h"
 #include "fpmpackage.h"
 #include "fpmprogress.h"
 #include "fpmstoreddatabase.h"

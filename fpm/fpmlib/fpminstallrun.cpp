@@ -13,7 +13,7 @@
 #include "bundles.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
-#include "installer.h"
+#include "installpackage.h"
 #include "fpmprogress.h"
 #include "fpmrecover.h"
 #include "fpmselect.h"

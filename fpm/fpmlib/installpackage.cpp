@@ -1,5 +1,5 @@
 // FPMInstallPackage: the payload installed entry by entry, then the modes.
-#include "installer.h"
+#include "installpackage.h"
 
 #include <algorithm>
 #include <cctype>

@@ -15,7 +15,7 @@
 #include "fpmlogreader.h"
 #include "fpmregistry.h"
 #include "fpmresult.h"
-#include "installer.h"
+#include "installpackage.h"
 #include "markupnode.h"
 #include "pkgfiletesting.h"
 #include "platfile.h"
