@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fakeresolver.h"
+#include "knownnamesresolver.h"
 #include "installmachine.h"
 
 namespace {
@@ -36,7 +36,7 @@ protected:
         InstallMachine::SetUp();
     }
 
-    FakeResolver resolver_;
+    KnownNamesResolver resolver_;
 };
 
 TEST_P(MachineName, KeptOrReplaced)

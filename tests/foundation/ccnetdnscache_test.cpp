@@ -5,7 +5,7 @@
 
 #include "ccnetdnscache.h"
 #include "ccnetinit.h"
-#include "fakeresolver.h"
+#include "tableresolver.h"
 #include "netlayer.h"
 #include "platnettime.h"
 
@@ -78,7 +78,7 @@ protected:
                                  out_.bytes);
     }
 
-    FakeResolver resolver_;
+    TableResolver resolver_;
     char name_[64];
     Address out_;
 };
@@ -148,7 +148,7 @@ class DnsShutdown : public NetMachine {};
 
 TEST_F(DnsShutdown, NetShutdownFreesTheCache)
 {
-    FakeResolver resolver;
+    TableResolver resolver;
     resolver.names["box"] = {"box.example", inet_addr("10.0.0.5")};
     machine_.SetResolver(&resolver);
     ASSERT_EQ(NetInit(), 0);

@@ -4,7 +4,7 @@
 #include "ccnetresolve.h"
 #include "ccnetsock.h"
 #include "ccnetswitches.h"
-#include "fakeresolver.h"
+#include "tableresolver.h"
 #include "netlayer.h"
 #include "platnetdb.h"
 
@@ -48,7 +48,7 @@ protected:
         return NetResolveName(name, &h, nullptr) != nullptr;
     }
 
-    FakeResolver resolver_;
+    TableResolver resolver_;
 };
 
 TEST_F(NetResolve, FindsNamesAndRefusesTheUnconfiguredOnes)

@@ -8,7 +8,7 @@
 
 #include "platnetdb.h"
 
-class FakeResolver : public plat::NetResolver {
+class TableResolver : public plat::NetResolver {
 public:
     int ByName(const std::string& name, plat::ResolvedHost& out) override
     {

@@ -9,7 +9,7 @@
 
 #include "platnetdb.h"
 
-class FakeResolver : public plat::NetResolver {
+class KnownNamesResolver : public plat::NetResolver {
 public:
     int ByName(const std::string& name, plat::ResolvedHost& out) override
     {

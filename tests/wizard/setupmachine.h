@@ -22,7 +22,7 @@
 #include "ccnetinit.h"
 #include "cctracesettings.h"
 #include "cmdline.h"
-#include "fakeresolver.h"
+#include "knownnamesresolver.h"
 #include "machinefile.h"
 #include "platfile.h"
 #include "platnetdb.h"
@@ -209,7 +209,7 @@ protected:
     }
 
     TempMachine machine_;
-    FakeResolver resolver_;
+    KnownNamesResolver resolver_;
     std::unique_ptr<CmdLine> cmdLine_;
     std::unique_ptr<Setup_Impl> wizard_;
     bool libStarted_ = false;

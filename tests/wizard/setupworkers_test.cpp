@@ -139,7 +139,7 @@ protected:
         ASSERT_EQ(Current(), QStringLiteral("Backup"));
     }
 
-    FakeResolver resolver_;
+    KnownNamesResolver resolver_;
     std::unique_ptr<WizardRun<Setup_Impl>> run_;
 };
 
