@@ -13,11 +13,6 @@ namespace {
 constexpr size_t kAbsent = static_cast<size_t>(-1);
 constexpr size_t kPathBuffer = 260;
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
 // The bytes [begin, end) of the text; an empty range leaves the part empty.
 void SetPart(CcString& part, const char* text, size_t begin, size_t end)
 {
@@ -103,7 +98,7 @@ void CcPath::Split(const char* text)
     size_t prev = kAbsent;
     size_t dot = kAbsent;
     for (size_t i = 0; i < length; ++i) {
-        if (IsSeparator(text[i])) {
+        if (plat::IsSeparator(text[i])) {
             prev = sep;
             sep = i + 1;
         } else if (text[i] == '.') {
@@ -126,7 +121,7 @@ void CcPath::Split(const char* text)
         SetPart(m_baseName, text, b, length);
     }
 
-    const bool endsWithSep = length > 0 && IsSeparator(text[length - 1]);
+    const bool endsWithSep = length > 0 && plat::IsSeparator(text[length - 1]);
     if ((hasDrive && length == 2) || (length == 1 && endsWithSep)) {
         SetPart(m_parent, text, 0, length);
     } else if (sep == kAbsent) {

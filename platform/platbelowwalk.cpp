@@ -23,19 +23,10 @@ namespace {
 
 using below::Route;
 
-bool IsDrivePath(const char* path)
-{
-    return std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-}
-
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
 
 bool OnProgramDrive(const char* path)
 {
-    return IsDrivePath(path) && std::toupper(static_cast<unsigned char>(path[0])) == kProgramDrive
+    return HasDrivePrefix(path) && std::toupper(static_cast<unsigned char>(path[0])) == kProgramDrive
            && ProgramOutsideMachine(nullptr);
 }
 
@@ -155,9 +146,9 @@ int BelowWalk::Plan(const char* root, const char* path, Route& route)
         errno = EROFS;   // the distribution a program outside the machine started from
         return -1;
     }
-    if ((IsDrivePath(path) || (haveRoot && IsDrivePath(root))) && LookUpMachine() != 0)
+    if ((HasDrivePrefix(path) || (haveRoot && HasDrivePrefix(root))) && LookUpMachine() != 0)
         return -1;
-    if (IsDrivePath(path)) {
+    if (HasDrivePrefix(path)) {
         // The drive's directory as kept, then the components of the rest
         // (the map of ToHostPathIn, without building the host text).
         const Route& drive = DriveRoute(path[0]);

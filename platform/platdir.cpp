@@ -16,11 +16,6 @@ namespace plat {
 
 namespace {
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
 // "C:\a\" as "C:\a"; a drive's root keeps its separator.
 std::string WithoutTrailing(std::string full)
 {

@@ -14,16 +14,6 @@ namespace plat {
 
 namespace {
 
-bool IsSep(char c)
-{
-    return c == '\\' || c == '/';
-}
-
-bool IsDriveLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 char Upper(char c)
 {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -43,10 +33,10 @@ std::string Slashes(const char* s, char from, char to)
 void AddComponents(const char* text, std::vector<std::string>& parts)
 {
     while (*text != '\0') {
-        while (IsSep(*text))
+        while (IsSeparator(*text))
             ++text;
         const char* end = text;
-        while (*end != '\0' && !IsSep(*end))
+        while (*end != '\0' && !IsSeparator(*end))
             ++end;
         const std::string part(text, static_cast<size_t>(end - text));
         if (part == "..") {
@@ -69,12 +59,12 @@ struct Full {
 
 int MakeFull(const char* winPath, Full& full)
 {
-    if (!winPath || *winPath == '\0' || (IsSep(winPath[0]) && IsSep(winPath[1]))) {
+    if (!winPath || *winPath == '\0' || (IsSeparator(winPath[0]) && IsSeparator(winPath[1]))) {
         errno = EINVAL;   // nothing, or UNC: no network shares on this machine
         return -1;
     }
     const size_t length = std::strlen(winPath);
-    full.trailing = IsSep(winPath[length - 1]);
+    full.trailing = IsSeparator(winPath[length - 1]);
     // The machine keeps no current directory per drive: "X:a" is from X's
     // root, as "X:\a".
     if (IsDriveLetter(winPath[0]) && winPath[1] == ':') {
@@ -86,7 +76,7 @@ int MakeFull(const char* winPath, Full& full)
     if (GetCurrentDir(current) != 0)
         return -1;
     full.drive = Upper(current[0]);
-    if (!IsSep(*winPath))
+    if (!IsSeparator(*winPath))
         AddComponents(current.c_str() + 2, full.parts);
     AddComponents(winPath, full.parts);
     return 0;
@@ -161,7 +151,7 @@ int LinkTargetToHost(const char* target, std::string& hostTarget)
         errno = EINVAL;
         return -1;
     }
-    if (IsSep(target[0]) || (IsDriveLetter(target[0]) && target[1] == ':'))
+    if (IsSeparator(target[0]) || (IsDriveLetter(target[0]) && target[1] == ':'))
         return ToHostPath(target, hostTarget);
     hostTarget = Slashes(target, '\\', '/');
     return 0;
@@ -222,7 +212,7 @@ std::string MakePath(const PathParts& parts)
     }
     if (!parts.dir.empty()) {
         out += parts.dir;
-        if (!IsSep(parts.dir.back()))
+        if (!IsSeparator(parts.dir.back()))
             out += '\\';
     }
     out += parts.name;

@@ -27,6 +27,23 @@ namespace plat {
 
 constexpr char kProgramDrive = 'Z';
 
+// The path grammar's two character classes, for every layer: '\\' and '/'
+// both separate a path's parts; a drive is named by an ASCII letter of either
+// case (never by the host locale's idea of a letter).
+inline bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+inline bool IsDriveLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+// A path that starts with a drive: a drive letter and ':'.
+inline bool HasDrivePrefix(const char* path)
+{
+    return path != nullptr && IsDriveLetter(path[0]) && path[1] == ':';
+}
+
 // 0, or -1 with errno (EINVAL for a UNC path or a null pointer; the machine
 // root's error when a drive path cannot be mapped).
 int ToHostPath(const char* winPath, std::string& hostPath);

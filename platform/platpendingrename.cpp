@@ -5,6 +5,7 @@
 
 #include "platdir.h"
 #include "platfile.h"
+#include "platpath.h"
 #include "platregstore.h"
 #include "platrestart.h"
 #include "platsysinfo.h"
@@ -14,11 +15,6 @@ namespace plat {
 namespace {
 
 const char* const kNtPrefix = "\\??\\";
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
 
 // The full Windows form of path, as the system records it; false for an
 // empty or UNC path.

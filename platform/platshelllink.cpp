@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platshellfile.h"
+#include "platpath.h"
 #include "platsysinfo.h"
 #include "platutf16.h"
 
@@ -68,8 +69,7 @@ bool Holdable(const char* text, size_t maxUnits, std::u16string* units = nullptr
 
 uint32_t DriveTypeCode(const std::string& path)
 {
-    const bool drive = path.size() >= 2 && path[1] == ':'
-        && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    const bool drive = HasDrivePrefix(path.c_str());
     return drive ? static_cast<uint32_t>(GetDriveType(path[0])) : 0;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 
 #include "platdrive.h"
+#include "platpath.h"
 
 namespace plat {
 
@@ -57,7 +58,7 @@ namespace {
 // The upper-case letter and the host directory of a drive, or false.
 bool DriveDir(char letter, char& upper, std::string& dir)
 {
-    if (!std::isalpha(static_cast<unsigned char>(letter)))
+    if (!IsDriveLetter(letter))
         return false;
     std::string root;
     if (MachineRoot(root) != 0)

@@ -1,7 +1,6 @@
 // FPMInstallMap: registry keys, the install root and the names under it.
 #include "installmap.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "ccpathtext.h"
@@ -10,6 +9,7 @@
 #include "fpmheadernames.h"
 #include "fpmheadertree.h"
 #include "markupnode.h"
+#include "platpath.h"
 #include "tarentry.h"
 
 using fpmtree::ChildText;
@@ -22,11 +22,6 @@ namespace {
 const char* OrEmpty(const char* text)
 {
     return text != nullptr ? text : "";
-}
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
 }
 
 } // namespace
@@ -49,13 +44,13 @@ FPMInstallMap::~FPMInstallMap() = default;
 
 bool FPMInstallMap::IsPlainName(const char* name)
 {
-    if (name == nullptr || name[0] == '\0' || IsSeparator(name[0]))
+    if (name == nullptr || name[0] == '\0' || plat::IsSeparator(name[0]))
         return false;
-    if (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':')
+    if (plat::HasDrivePrefix(name))
         return false;
     const char* start = name;
     for (const char* p = name;; ++p) {
-        if (*p != '\0' && !IsSeparator(*p))
+        if (*p != '\0' && !plat::IsSeparator(*p))
             continue;
         const size_t len = static_cast<size_t>(p - start);
         if (len == 0)
@@ -127,7 +122,7 @@ int FPMInstallMap::ExpandRoot(const MarkupNode* header, FPMRegistry& registry, C
     // The join would make "\\server\share" the current drive's
     // "\server\share"; the machine has no network shares.
     const char* full = root.GetBuffer();
-    if (full != nullptr && IsSeparator(full[0]) && IsSeparator(full[1])) {
+    if (full != nullptr && plat::IsSeparator(full[0]) && plat::IsSeparator(full[1])) {
         INSTALLMAP_LOG("Refused the install root %s of package %s: a network path; packages install on the "
                        "machine's drives\n",
                        full, OrEmpty(ChildText(header, fpmhdr::kName)));

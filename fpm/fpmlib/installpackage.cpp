@@ -2,7 +2,6 @@
 #include "installpackage.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -15,6 +14,7 @@
 #include "fpmresult.h"
 #include "markupnode.h"
 #include "platfile.h"
+#include "platpath.h"
 #include "tarentry.h"
 #include "transfs.h"
 
@@ -38,7 +38,7 @@ const char* OrEmpty(const char* text)
 
 bool IsBareDrive(const char* path)
 {
-    return std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\0';
+    return plat::HasDrivePrefix(path) && path[2] == '\0';
 }
 
 bool IsDirectory(const char* path)

@@ -9,6 +9,7 @@
 #include "ccsplitpath.h"
 #include "cctempname.h"
 #include "platbelow.h"
+#include "platpath.h"
 #include "transfsjournalfile.h"
 #include "transfslog.h"
 
@@ -17,11 +18,6 @@ namespace {
 constexpr unsigned kOwnerWrite = 0200;
 constexpr int kKeptNameTries = 64;
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
 // The directory path lies in, by the C runtime's split: empty when path has
 // no directory part or lies in a root directory.
 std::string ParentOf(const char* path)
@@ -29,7 +25,7 @@ std::string ParentOf(const char* path)
     CcSplitPathBlock split;
     CcSplitPath(path, &split);
     const char* dir = split.directory;
-    if (dir[0] == '\0' || (IsSeparator(dir[0]) && dir[1] == '\0'))
+    if (dir[0] == '\0' || (plat::IsSeparator(dir[0]) && dir[1] == '\0'))
         return std::string();
     CcSplitPathBlock parentOnly;
     std::memset(&parentOnly, 0, sizeof parentOnly);
@@ -38,7 +34,7 @@ std::string ParentOf(const char* path)
     char parent[CC_MAX_PATH];
     CcMakePath(parent, &parentOnly);
     std::string text(parent);
-    if (text.size() > 1 && IsSeparator(text.back()))
+    if (text.size() > 1 && plat::IsSeparator(text.back()))
         text.pop_back();
     return text;
 }

@@ -1,7 +1,6 @@
 #include "driveroot.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -12,11 +11,6 @@ namespace {
 
 // What no Windows path may hold after its drive, besides control characters.
 const char* const kForbidden = "<>:\"|?*";
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
 
 } // namespace
 
@@ -33,17 +27,16 @@ bool IsDriveRoot(const char* path)
     if (path == nullptr || *path == '\0')
         return false;
     size_t length = std::strlen(path);
-    while (length > 1 && IsSeparator(path[length - 1]))
+    while (length > 1 && plat::IsSeparator(path[length - 1]))
         --length;
     if (length == 1)
-        return IsSeparator(path[0]);
-    return length == 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+        return plat::IsSeparator(path[0]);
+    return length == 2 && plat::HasDrivePrefix(path);
 }
 
 const char* UnusableTargetReason(const char* path)
 {
-    if (path == nullptr || !std::isalpha(static_cast<unsigned char>(path[0])) || path[1] != ':'
-        || !IsSeparator(path[2]))
+    if (!plat::HasDrivePrefix(path) || !plat::IsSeparator(path[2]))
         return "it is not a full path (a drive and its root)";
     std::string full;
     if (plat::FullWindowsPath(path, full) != 0 || full.size() <= 3)
@@ -54,7 +47,7 @@ const char* UnusableTargetReason(const char* path)
         const size_t length = std::strcspn(at, "\\/");
         climbs = climbs || (length == 2 && at[0] == '.' && at[1] == '.');
         at += length;
-        while (IsSeparator(*at))
+        while (plat::IsSeparator(*at))
             ++at;
     }
     if (climbs)

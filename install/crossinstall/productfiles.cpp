@@ -11,24 +11,20 @@
 #include "ccprofile.h"
 #include "installation.h"
 #include "platbelow.h"
+#include "platpath.h"
 
 namespace {
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
 
 // The length of dir when path is dir or lies below it (without regard to
 // case), else 0.
 size_t Within(const char* path, const char* dir)
 {
     size_t length = dir != nullptr ? std::strlen(dir) : 0;
-    while (length > 0 && IsSeparator(dir[length - 1]))
+    while (length > 0 && plat::IsSeparator(dir[length - 1]))
         --length;
     if (length == 0 || qstrnicmp(path, dir, static_cast<unsigned>(length)) != 0)
         return 0;
-    return path[length] == '\0' || IsSeparator(path[length]) ? length : 0;
+    return path[length] == '\0' || plat::IsSeparator(path[length]) ? length : 0;
 }
 
 } // namespace
@@ -107,7 +103,7 @@ bool ProductFiles::MakeDirs(const char* path)
     if (path == nullptr || *path == '\0')
         return false;
     std::string text(path);
-    while (text.size() > 1 && IsSeparator(text.back()))
+    while (text.size() > 1 && plat::IsSeparator(text.back()))
         text.pop_back();
     const char* root = Root(text.c_str());
     // Every level from the drive down; those the walk exempts were the

@@ -2,12 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "platpath.h"
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
+namespace {
 
 // A component of n bytes that names nothing below its directory.
 bool IsBadComponent(const char* begin, size_t n)
@@ -19,16 +16,16 @@ bool IsBadComponent(const char* begin, size_t n)
 
 int IsContainedEntry(const char* entry)
 {
-    if (entry == nullptr || *entry == '\0' || IsSeparator(entry[0]))
+    if (entry == nullptr || *entry == '\0' || plat::IsSeparator(entry[0]))
         return 0;
     if (entry[1] == ':')
         return 0;
     size_t length = std::strlen(entry);
-    if (IsSeparator(entry[length - 1]))
+    if (plat::IsSeparator(entry[length - 1]))
         --length;
     size_t start = 0;
     for (size_t i = 0; i <= length; ++i) {
-        if (i == length || IsSeparator(entry[i])) {
+        if (i == length || plat::IsSeparator(entry[i])) {
             if (IsBadComponent(entry + start, i - start))
                 return 0;
             start = i + 1;

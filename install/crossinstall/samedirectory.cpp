@@ -6,22 +6,14 @@
 
 #include "driveroot.h"
 #include "platfile.h"
-
-namespace {
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
-}  // namespace
+#include "platpath.h"
 
 CcString WithoutTrailingSeparator(const char* dir)
 {
     if (dir == nullptr)
         return CcString("");
     size_t length = std::strlen(dir);
-    while (length > 1 && IsSeparator(dir[length - 1]))
+    while (length > 1 && plat::IsSeparator(dir[length - 1]))
         --length;
     CcString out(std::string(dir, length).c_str());
     // "C:" alone is the current directory of the drive, not its root.
@@ -41,7 +33,7 @@ bool SameDirectory(const char* a, const char* b)
         for (uint32_t i = 0; same && i < left.Length(); ++i) {
             const char x = left.GetBuffer()[i];
             const char y = right.GetBuffer()[i];
-            same = (IsSeparator(x) && IsSeparator(y))
+            same = (plat::IsSeparator(x) && plat::IsSeparator(y))
                 || std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
         }
         if (same)

@@ -254,3 +254,21 @@ TEST(MakePath, LockFileNameFromDatabaseName)
 }
 
 } // namespace
+
+// The grammar's character classes that every layer shares: a drive is an
+// ASCII letter and ':', never a letter of the host's locale.
+TEST(PathGrammar, SeparatorsAndDrivePrefixes)
+{
+    EXPECT_TRUE(plat::IsSeparator('\\'));
+    EXPECT_TRUE(plat::IsSeparator('/'));
+    EXPECT_FALSE(plat::IsSeparator(':'));
+    const struct {
+        const char* path;
+        bool drive;
+    } cases[] = {
+        {"C:", true}, {"z:\\a", true}, {"C", false}, {":\\", false},
+        {"1:", false}, {"\xC4:\\", false}, {"", false}, {nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::HasDrivePrefix(c.path), c.drive) << (c.path != nullptr ? c.path : "(null)");
+}

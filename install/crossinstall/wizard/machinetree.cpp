@@ -23,11 +23,6 @@ QString Child(const QString& dir, const QString& name)
     return dir.endsWith(QLatin1Char('\\')) ? dir + name : dir + QLatin1Char('\\') + name;
 }
 
-bool IsSeparator(QChar c)
-{
-    return c == QLatin1Char('\\') || c == QLatin1Char('/');
-}
-
 } // namespace
 
 QStringList Drives()
@@ -88,9 +83,9 @@ QString Resolve(const QString& shown, const QString& text)
         joined = typed;
     else if (shown.isEmpty())
         return QString();
-    else if (IsSeparator(typed[0]) && !(typed.size() > 1 && IsSeparator(typed[1])))
+    else if (plat::IsSeparator(typed[0].toLatin1()) && !(typed.size() > 1 && plat::IsSeparator(typed[1].toLatin1())))
         joined = shown.left(2) + typed;
-    else if (!IsSeparator(typed[0]))
+    else if (!plat::IsSeparator(typed[0].toLatin1()))
         joined = Child(shown, typed);
     std::string full;
     if (joined.isEmpty() || plat::FullWindowsPath(joined.toLocal8Bit().constData(), full) != 0)
