@@ -8,7 +8,8 @@
 # by paths relative to itself, so that it reads the same in every checkout and
 # a compiler cache filled by another checkout serves it (CMake's own unity
 # build names them by whole paths). Names with internal linkage must therefore
-# be unique within a test folder. 1 compiles each file alone.
+# be unique within a test folder (kvq_tests checks it). 1 compiles each file
+# alone.
 set(KVQ_UNITY_BATCH 8 CACHE STRING "Sources per compile of a test program (1: each alone)")
 
 # kvq_unity_sources(<out-var> <group-name> <sources>...)
@@ -32,6 +33,17 @@ function(kvq_unity_sources out name)
   if(batch)
     list(JOIN batch "|" joined)
     list(APPEND groups "${joined}")
+  endif()
+  # The grouping's rule, checked whenever one of the sources changes: a name
+  # that two of them give internal linkage fails the build of the program
+  # that lists them, whatever the groups are.
+  if(TARGET testnames)
+    set(cpps ${ARGN})
+    list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.names)
+    add_custom_command(OUTPUT ${stamp} COMMAND testnames ${stamp} ${cpps} DEPENDS testnames ${cpps}
+                       COMMENT "Checking the internal names of ${name}'s sources" VERBATIM)
+    list(APPEND result ${stamp})
   endif()
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
   set(index 0)
