@@ -47,6 +47,23 @@ const char* Latin1(QStringView text, std::string& buffer)
     return buffer.c_str();
 }
 
+// Bytes from 1 to 0x7f only, and no declaration that could name an encoding
+// in which they would read otherwise (nor a zero, from which the reader
+// would guess UTF-16).
+bool PlainAscii(const char* bytes, size_t length)
+{
+    if (length >= 5 && memcmp(bytes, "<?xml", 5) == 0)
+        return false;
+    unsigned char high = 0;
+    bool zero = false;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        high |= b;
+        zero |= b == 0;
+    }
+    return high < 0x80 && !zero;
+}
+
 }  // namespace
 
 MarkupLoader::MarkupLoader()
@@ -177,8 +194,14 @@ int MarkupLoader::ParseBytes(const char* bytes, size_t length, CcString* release
     // fourteen times the text's bytes, nearly all of it in small pieces.
     plat::PrefaultHeap(length * 16);
     // One character per byte; the reader then never looks at an encoding
-    // declaration, so the bytes come back unchanged through toLatin1.
-    m_reader->addData(QString::fromLatin1(bytes, static_cast<qsizetype>(length)));
+    // declaration, so the bytes come back unchanged through toLatin1. A text
+    // of ASCII alone without a declaration reads the same as UTF-8 bytes,
+    // which the reader takes without two conversions and a text in UTF-16
+    // twice the size (a package database's).
+    if (PlainAscii(bytes, length))
+        m_reader->addData(QByteArray(bytes, static_cast<qsizetype>(length)));
+    else
+        m_reader->addData(QString::fromLatin1(bytes, static_cast<qsizetype>(length)));
     if (release != nullptr)
         release->Free();
     ReadEvents(*m_reader, *m_handler);

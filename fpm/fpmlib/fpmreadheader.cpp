@@ -35,6 +35,14 @@ public:
 
     enum Step { kMore, kEnd, kFault };
 
+    // Room for n bytes at once: a text read whole (the database's) then
+    // grows by no copies.
+    void Reserve(uint64_t n)
+    {
+        if (n < UINT32_MAX - 1)
+            m_text.Reserve(static_cast<uint32_t>(n));
+    }
+
     Step Take(const char* piece, size_t n)
     {
         m_read += n;
@@ -180,6 +188,9 @@ MarkupNode* ReadHeader(int fd, size_t limit)
     if (start < 0)
         return nullptr;
     HeaderText text(limit);
+    plat::FileInfo info;
+    if (limit == kFPMHeaderNoLimit && plat::FStat(fd, info) == 0 && info.size > static_cast<uint64_t>(start))
+        text.Reserve(info.size - static_cast<uint64_t>(start));
     int64_t consumed = 0;
     if (!CollectText(fd, text, consumed))
         return nullptr;

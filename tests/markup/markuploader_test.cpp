@@ -259,6 +259,16 @@ TEST(MarkupLoadFile, ReadsThroughThePlatformLayer)
     std::unique_ptr<MarkupNode> root(loader.TakeRoot());
     EXPECT_EQ(Dump(root.get()), "A[\"\xd0\xb4\xd0\xb0\"]");
 
+    // Bytes are characters one by one: zeros are no UTF-16 to be guessed.
+    const std::string wide("<\0A\0/\0>\0", 8);
+    fd = plat::Open("C:\\WINDOWS\\wide.db", plat::kOpenWrite | plat::kOpenCreate);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(plat::Write(fd, wide.data(), wide.size()), static_cast<ssize_t>(wide.size()));
+    plat::Close(fd);
+    MarkupLoader zeros;
+    EXPECT_EQ(zeros.ParseFile("C:\\WINDOWS\\wide.db"), MARKUP_LOAD_FAULT);
+    EXPECT_EQ(zeros.TakeRoot(), nullptr);
+
     MarkupLoader missing;
     EXPECT_EQ(missing.ParseFile("C:\\WINDOWS\\none.db"), MARKUP_LOAD_FAULT);
     EXPECT_EQ(missing.TakeRoot(), nullptr);
