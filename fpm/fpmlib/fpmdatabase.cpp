@@ -76,6 +76,12 @@ int FPMDatabase::LoadFromFd(int fd)
     return root != nullptr ? ReplaceRoot(root) : FPM_ERR_CORRUPT;
 }
 
+int FPMDatabase::LoadFromBytes(const std::string& bytes)
+{
+    MarkupNode* root = AcceptSet(ReadHeader(bytes));
+    return root != nullptr ? ReplaceRoot(root) : FPM_ERR_CORRUPT;
+}
+
 int FPMDatabase::LoadFromGz(gzFile stream)
 {
     if (stream == nullptr)

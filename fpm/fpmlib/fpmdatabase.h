@@ -39,6 +39,8 @@ public:
     // 0, or FPM_ERR_CORRUPT (entries unchanged) when no whole header set
     // could be read.
     int LoadFromFd(int fd);
+    // The same from the file's bytes, read before.
+    int LoadFromBytes(const std::string& bytes);
     // The same from a gzip stream; FPM_ERR_IO when bytes follow the set.
     int LoadFromGz(gzFile stream);
     // 0, FPM_ERR_IO on a write failure, FPM_ERR_INTERNAL otherwise (logged).

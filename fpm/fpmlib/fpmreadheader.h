@@ -33,5 +33,8 @@ std::string ReadHeaderRootName(int fd, size_t limit = kFPMHeaderTextLimit);
 // header that then fails to load still gives it. "" when there is none
 // within the limit; the descriptor is left anywhere.
 std::string ReadHeaderFirstName(int fd, size_t limit = kFPMHeaderTextLimit);
+// The database's header (no limit) from its file's bytes, read before: the
+// same pieces taken and dropped as from a descriptor.
+MarkupNode* ReadHeader(const std::string& bytes);
 // The same from a gzip stream, left after the last header line.
 MarkupNode* ReadHeader(gzFile stream, size_t limit = kFPMHeaderTextLimit);

@@ -49,6 +49,7 @@ int FPMStoredDatabase::Load()
 // The bytes the last call left take its tree; other bytes are parsed.
 int FPMStoredDatabase::LoadKept(int fd)
 {
+    int rc;
     if (FPMDatabaseBytes(fd, m_keepBytes) == 0) {
         uint64_t print = 0;
         if (MarkupNode* kept = FPMTakeKeptDatabase(m_keepBytes, print)) {
@@ -56,10 +57,13 @@ int FPMStoredDatabase::LoadKept(int fd)
             m_keepable = true;
             return ReplaceRoot(kept);
         }
+        // Parsed from the bytes in hand: the file is not read twice.
+        rc = LoadFromBytes(m_keepBytes);
+    } else {
+        if (plat::Seek(fd, 0, plat::SeekFrom::Start) != 0)
+            return FPM_ERR_IO;
+        rc = LoadFromFd(fd);
     }
-    if (plat::Seek(fd, 0, plat::SeekFrom::Start) != 0)
-        return FPM_ERR_IO;
-    const int rc = LoadFromFd(fd);
     if (rc == 0 && !m_keepBytes.empty()) {
         m_keepPrint = FPMTreePrint(GetRoot());
         m_keepable = true;

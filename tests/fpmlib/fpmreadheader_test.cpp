@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "fpmdatabasekeep.h"
 #include "fpmheadercache.h"
 #include "fpmreadheader.h"
 #include "markupnode.h"
@@ -87,6 +88,12 @@ TEST_P(ReadHeaderText, ReadsOrRefuses)
     if (root != nullptr) {
         EXPECT_EQ(NameOf(root), c.name);
     }
+    // The database's bytes, read before, give the same tree.
+    std::unique_ptr<MarkupNode> fromBytes(ReadHeader(c.bytes));
+    EXPECT_EQ(fromBytes != nullptr, c.header);
+    if (root != nullptr && fromBytes != nullptr) {
+        EXPECT_EQ(FPMTreePrint(fromBytes.get()), FPMTreePrint(root));
+    }
     delete root;
 }
 
@@ -109,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadHeaderText, ::testing::Values(
     // piece and is tested on its own, so a closing tag there ends the header.
     TextCase{"closing tag at the start of a later piece of a long line",
              "<FPMHeader>\n" + kInner + "<!--" + std::string(1019, 'x') + "-->\n", false, ""},
+    // A piece is taken up to its first zero byte, the pieces after it whole.
+    TextCase{"a zero byte ends its piece's text",
+             "<FPMHeader>\n\t<Name>\n\t\tpkg" + std::string("\0zz\n", 4) + "\t</Name>\n</FPMHeader>\n", true, "pkg"},
+    TextCase{"a signature line after a zero byte",
+             "<FPMHeader>\n" + std::string("\0\n", 2) + ";DSASIG:x\n" + kInner + "</FPMHeader>\n", true, "pkg"},
     TextCase{"long line ends the header in its second piece",
              "<FPMHeader>\n" + kInner + std::string(1023, ' ') + "</FPMHeader>\n" + SmallPayload(), true,
              "pkg"}));
