@@ -3,7 +3,8 @@
 #include "platmachine.h"
 
 #include <cstring>
-#include <strings.h>
+
+#include "platascii.h"
 
 namespace plat {
 
@@ -67,7 +68,7 @@ const Country kCountries[] = {
 const char* CountryName(const std::string& code)
 {
     for (const Country& c : kCountries)
-        if (strcasecmp(c.code, code.c_str()) == 0)
+        if (AsciiEqualNoCase(c.code, code))
             return c.name;
     return nullptr;
 }
@@ -92,7 +93,7 @@ std::string WindowsLocaleFromLang(const char* lang)
         country = text.substr(us + 1);
     }
     for (const Language& l : kLanguages) {
-        if (strcasecmp(l.code, code.c_str()) != 0)
+        if (!AsciiEqualNoCase(l.code, code))
             continue;
         const char* cname = country.empty() ? nullptr : CountryName(country);
         if (!cname)
@@ -100,7 +101,7 @@ std::string WindowsLocaleFromLang(const char* lang)
         std::string cp = l.codePage;
         // Chinese outside the mainland writes traditional characters.
         if (std::strcmp(l.code, "zh") == 0 && !country.empty() &&
-            strcasecmp(country.c_str(), "CN") != 0 && strcasecmp(country.c_str(), "SG") != 0)
+            !AsciiEqualNoCase(country, "CN") && !AsciiEqualNoCase(country, "SG"))
             cp = "950";
         return std::string(l.name) + "_" + cname + "." + cp;
     }

@@ -1,11 +1,6 @@
 #include "platini.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <strings.h>
-#include <unistd.h>
-
-#include "platio.h"
+#include "platascii.h"
 
 namespace plat {
 
@@ -24,7 +19,7 @@ std::string Trim(const std::string& s)
 
 bool SameText(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+    return AsciiEqualNoCase(a, b);
 }
 
 } // namespace
@@ -71,20 +66,6 @@ std::string IniFile::Serialize() const
             out += l.key.empty() ? l.raw + "\n" : l.key + "=" + l.value + "\n";
     }
     return out;
-}
-
-int IniFile::Load(const std::string& hostPath)
-{
-    std::string text;
-    if (ReadWholeFile(hostPath, text) != 0)
-        return -1;
-    Parse(text);
-    return 0;
-}
-
-int IniFile::Save(const std::string& hostPath) const
-{
-    return ReplaceFile(hostPath, Serialize());
 }
 
 IniFile::Section* IniFile::FindSection(const std::string& name)
