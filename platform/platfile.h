@@ -9,10 +9,10 @@
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <sys/types.h>
 
 namespace plat {
 
@@ -22,6 +22,9 @@ inline bool IsSharingViolation(int err) { return err == kErrSharingViolation; }
 // socket, a device): a Windows machine has none in its file system, and
 // opening one could wait for ever.
 constexpr int kErrNotAFile = EINVAL;
+
+// A count of bytes moved, or -1: the result of the reads and writes.
+using IoSize = std::ptrdiff_t;
 
 struct FileTime {
     int64_t sec = 0;
@@ -81,8 +84,8 @@ FILE* StreamFromFd(int fd, const char* mode);
 int FileNo(FILE* stream);
 
 // Writes all n bytes (or fails): n, or -1 with errno (ENOSPC at a drive's size).
-ssize_t Write(int fd, const void* data, size_t n);
-ssize_t Read(int fd, void* data, size_t n);
+IoSize Write(int fd, const void* data, size_t n);
+IoSize Read(int fd, void* data, size_t n);
 int Close(int fd);
 enum class SeekFrom { Start, Current, End };
 // Moves the descriptor's position: the new position from the file's start,

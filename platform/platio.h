@@ -4,7 +4,8 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
+
+#include "platfile.h"
 
 namespace plat {
 
@@ -21,8 +22,8 @@ int CreateFileOnce(const std::string& hostPath, const std::string& content);
 int MakeHostDirs(const std::string& hostPath);
 
 // Loops over short writes and EINTR: n, or -1 with errno. No drive check.
-ssize_t WriteAllRaw(int fd, const void* data, size_t n);
-ssize_t ReadRetry(int fd, void* data, size_t n);
+IoSize WriteAllRaw(int fd, const void* data, size_t n);
+IoSize ReadRetry(int fd, void* data, size_t n);
 
 // A unique name beside hostPath for a temporary file:
 // "<name>.kvqtmp.<pid>.<n>".

@@ -8,6 +8,7 @@
 #include "platdir.h"
 #include "platdrive.h"
 #include "platmachine.h"
+#include "platpathsyntax.h"
 #include "platsysdirs.h"
 
 namespace plat {
@@ -26,27 +27,6 @@ std::string Slashes(const char* s, char from, char to)
         if (c == from)
             c = to;
     return out;
-}
-
-// Appends the components of text to parts, taking out "." and ".." (which
-// stops at the drive's directory).
-void AddComponents(const char* text, std::vector<std::string>& parts)
-{
-    while (*text != '\0') {
-        while (IsSeparator(*text))
-            ++text;
-        const char* end = text;
-        while (*end != '\0' && !IsSeparator(*end))
-            ++end;
-        const std::string part(text, static_cast<size_t>(end - text));
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        text = end;
-    }
 }
 
 // The drive and the components of a path made full against the machine's
@@ -69,7 +49,7 @@ int MakeFull(const char* winPath, Full& full)
     // root, as "X:\a".
     if (IsDriveLetter(winPath[0]) && winPath[1] == ':') {
         full.drive = Upper(winPath[0]);
-        AddComponents(winPath + 2, full.parts);
+        AddPathComponents(winPath + 2, full.parts);
         return 0;
     }
     std::string current;
@@ -77,8 +57,8 @@ int MakeFull(const char* winPath, Full& full)
         return -1;
     full.drive = Upper(current[0]);
     if (!IsSeparator(*winPath))
-        AddComponents(current.c_str() + 2, full.parts);
-    AddComponents(winPath, full.parts);
+        AddPathComponents(current.c_str() + 2, full.parts);
+    AddPathComponents(winPath, full.parts);
     return 0;
 }
 

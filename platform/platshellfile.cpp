@@ -59,7 +59,7 @@ int LoadShellFile(const char* path, std::string& bytes)
         return -1;
     char buf[65536];
     for (;;) {
-        const ssize_t n = Read(fd, buf, sizeof buf);
+        const IoSize n = Read(fd, buf, sizeof buf);
         if (n < 0 || bytes.size() + static_cast<size_t>(n) > kMaxShellFile) {
             const int e = n < 0 ? errno : EFBIG;
             Close(fd);

@@ -1,10 +1,12 @@
 // The machine's texts: the INI files it keeps and the locale name it seeds.
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <utility>
 
 #include "platini.h"
 #include "platmachine.h"
+#include "platmachineini.h"
 
 namespace {
 
@@ -49,6 +51,40 @@ TEST(MachineIni, KeepsCommentsOrderAndCaseOnRewrite)
     EXPECT_TRUE(f.Remove("Drives", "C"));
     EXPECT_FALSE(f.Has("Drives", "C"));
     EXPECT_FALSE(f.Remove("Nope", "C"));
+}
+
+// The seeded text reads back as the seeded machine, and what a test writes
+// by hand is read with Windows' leniency (case, blanks, yes/no spellings).
+TEST(MachineIni, SeededTextAndHandWrittenSettings)
+{
+    plat::IniFile seeded;
+    seeded.Parse(plat::DefaultMachineIniText("HOST1", "German_Germany.1252"));
+    const plat::MachineSettings s = plat::MachineSettingsFromIni(seeded);
+    EXPECT_EQ(s.version.major, 5);
+    EXPECT_EQ(s.version.minor, 1);
+    EXPECT_EQ(s.version.build, 2600);
+    EXPECT_EQ(s.version.family, plat::WindowsFamily::NT);
+    EXPECT_EQ(s.version.servicePack, "Service Pack 3");
+    EXPECT_FALSE(s.versionQueryFails);
+    EXPECT_EQ(s.computerName, "HOST1");
+    EXPECT_TRUE(s.administrator);
+    EXPECT_EQ(s.userLocale, "German_Germany.1252");
+    EXPECT_EQ(s.driveTypes, (std::map<char, plat::DriveType>{{'C', plat::DriveType::Fixed}}));
+    EXPECT_TRUE(s.driveSizes.empty());
+
+    plat::IniFile hand;
+    hand.Parse("[version]\nmajor = 4\nMinor=x\nFamily = win32S\nQueryFails=ON\n"
+               "[System]\nAdministrator=No\n[Drives]\nd=CDROM\nAB=fixed\ne=floppy\n"
+               "[DriveSizes]\nc=1000\nD=-5\nE=12x\n");
+    const plat::MachineSettings h = plat::MachineSettingsFromIni(hand);
+    EXPECT_EQ(h.version.major, 4);
+    EXPECT_EQ(h.version.minor, 1);   // not a number: the default
+    EXPECT_EQ(h.version.family, plat::WindowsFamily::Win32s);
+    EXPECT_TRUE(h.versionQueryFails);
+    EXPECT_TRUE(h.computerName.empty());   // the host's name is the caller's
+    EXPECT_FALSE(h.administrator);
+    EXPECT_EQ(h.driveTypes, (std::map<char, plat::DriveType>{{'D', plat::DriveType::CdRom}}));
+    EXPECT_EQ(h.driveSizes, (std::map<char, uint64_t>{{'C', 1000}}));
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platpath.h"
+#include "platpathsyntax.h"
 
 namespace {
 
@@ -62,6 +64,29 @@ TEST(MakePath, LockFileNameFromDatabaseName)
         p.ext = ".lck";
         EXPECT_EQ(plat::MakePath(p), c.second);
     }
+}
+
+// ".." stops at the root, "." and empty components go, either separator
+// divides.
+TEST(PathComponents, DotsAndSeparators)
+{
+    using Parts = std::vector<std::string>;
+    const std::pair<const char*, Parts> cases[] = {
+        {"\\a\\b/c", {"a", "b", "c"}},
+        {"a\\.\\b\\", {"a", "b"}},
+        {"a\\..\\..\\..\\b", {"b"}},
+        {"..", {}},
+        {"\\\\//", {}},
+        {"a..\\.b", {"a..", ".b"}},
+    };
+    for (const auto& c : cases) {
+        Parts parts;
+        plat::AddPathComponents(c.first, parts);
+        EXPECT_EQ(parts, c.second) << c.first;
+    }
+    Parts under = {"WINDOWS"};
+    plat::AddPathComponents("..\\..\\x", under);
+    EXPECT_EQ(under, Parts{"x"});
 }
 
 } // namespace

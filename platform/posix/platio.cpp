@@ -67,7 +67,7 @@ void RemoveDeadTempSiblings(const std::string& hostPath)
     ::closedir(listing);
 }
 
-ssize_t WriteAllRaw(int fd, const void* data, size_t n)
+IoSize WriteAllRaw(int fd, const void* data, size_t n)
 {
     const char* p = static_cast<const char*>(data);
     size_t done = 0;
@@ -80,10 +80,10 @@ ssize_t WriteAllRaw(int fd, const void* data, size_t n)
         }
         done += static_cast<size_t>(w);
     }
-    return static_cast<ssize_t>(n);
+    return static_cast<IoSize>(n);
 }
 
-ssize_t ReadRetry(int fd, void* data, size_t n)
+IoSize ReadRetry(int fd, void* data, size_t n)
 {
     for (;;) {
         ssize_t r = ::read(fd, data, n);

@@ -189,7 +189,7 @@ int OpenHostAt(int dirfd, const char* name, unsigned flags, Share share, unsigne
     return fd;
 }
 
-ssize_t Write(int fd, const void* data, size_t n)
+IoSize Write(int fd, const void* data, size_t n)
 {
     if (MutatingCallFails())
         return -1;
@@ -198,7 +198,7 @@ ssize_t Write(int fd, const void* data, size_t n)
     return WriteAllRaw(fd, data, n);
 }
 
-ssize_t Read(int fd, void* data, size_t n)
+IoSize Read(int fd, void* data, size_t n)
 {
     return ReadRetry(fd, data, n);
 }
