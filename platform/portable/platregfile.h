@@ -24,4 +24,7 @@ bool ParseRegFile(const std::string& text, const char* rootName, RegNode& root, 
 // characters are written as hex(1) and keep every byte.
 std::string WriteRegFile(const RegNode& root, const char* rootName);
 
+// The text of a fresh machine's hive.
+std::string DefaultHiveText(RegRoot root);
+
 } // namespace plat

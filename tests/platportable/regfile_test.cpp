@@ -269,4 +269,27 @@ TEST(RegFile, AHiveOfTheEarlierWriterIsRead)
     }
 }
 
+// A fresh machine's hives are whole hives of their own root, and HKLM holds
+// what the program reads of a new machine.
+TEST(RegFile, TheDefaultHivesReadBack)
+{
+    for (plat::RegRoot root : {plat::RegRoot::LocalMachine, plat::RegRoot::CurrentUser}) {
+        plat::RegNode tree;
+        size_t badLine = 0;
+        ASSERT_TRUE(plat::ParseRegFile(plat::DefaultHiveText(root), plat::RegRootName(root), tree, &badLine))
+            << badLine;
+        EXPECT_FALSE(tree.subkeys.empty());
+    }
+    plat::RegNode hklm;
+    ASSERT_TRUE(plat::ParseRegFile(plat::DefaultHiveText(plat::RegRoot::LocalMachine), kRegRoot, hklm, nullptr));
+    std::vector<std::string> parts;
+    ASSERT_TRUE(plat::SplitRegPath("SOFTWARE\\Microsoft\\Windows\\CurrentVersion", parts));
+    plat::RegNode* cv = plat::WalkRegPath(hklm, parts);
+    ASSERT_NE(cv, nullptr);
+    std::string dir;
+    ASSERT_NE(cv->FindValue("ProgramFilesDir"), nullptr);
+    EXPECT_TRUE(cv->FindValue("ProgramFilesDir")->GetString(dir));
+    EXPECT_EQ(dir, "C:\\Program Files");
+}
+
 } // namespace
