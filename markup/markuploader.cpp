@@ -3,6 +3,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <new>
 
@@ -64,6 +65,23 @@ bool PlainAscii(const char* bytes, size_t length)
     return high < 0x80 && !zero;
 }
 
+// The size of the pieces a large text is given to the reader in.
+constexpr size_t kPieceBytes = size_t(1) << 20;
+
+// No comment, CDATA section, DTD or processing instruction: every '<' then
+// starts a tag (one inside an attribute value is an error either way).
+bool OnlyTags(const char* bytes, size_t length)
+{
+    for (const char* at = bytes; (at = static_cast<const char*>(memchr(at, '<', length - (at - bytes)))) != nullptr;
+         ++at) {
+        if (at + 1 < bytes + length && (at[1] == '!' || at[1] == '?'))
+            return false;
+        if (at + 1 >= bytes + length)
+            break;
+    }
+    return true;
+}
+
 }  // namespace
 
 MarkupLoader::MarkupLoader()
@@ -96,11 +114,14 @@ namespace {
 // Feeds the reader's events to a handler (the tree's builder, or the root
 // name's scan) until the text ends or the handler stops it.
 template <typename Handler>
-void ReadEvents(QXmlStreamReader& reader, Handler& handler)
+void ReadEvents(QXmlStreamReader& reader, Handler& handler, const std::function<bool()>& more = nullptr)
 {
     std::string buffer;
     bool going = true;
-    while (going && !reader.atEnd()) {
+    // A reader that ran out of data waits for more: more() gives it the
+    // next piece, or false when there is none.
+    while (going && (!reader.atEnd() ||
+                     (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && more && more()))) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             going = handler.StartElement(Latin1(reader.qualifiedName(), buffer));
@@ -198,13 +219,39 @@ int MarkupLoader::ParseBytes(const char* bytes, size_t length, CcString* release
     // of ASCII alone without a declaration reads the same as UTF-8 bytes,
     // which the reader takes without two conversions and a text in UTF-16
     // twice the size (a package database's).
-    if (PlainAscii(bytes, length))
-        m_reader->addData(QByteArray(bytes, static_cast<qsizetype>(length)));
-    else
-        m_reader->addData(QString::fromLatin1(bytes, static_cast<qsizetype>(length)));
-    if (release != nullptr)
-        release->Free();
-    ReadEvents(*m_reader, *m_handler);
+    const bool ascii = PlainAscii(bytes, length);
+    auto add = [&](const char* from, size_t n) {
+        if (ascii)
+            m_reader->addData(QByteArray(from, static_cast<qsizetype>(n)));
+        else
+            m_reader->addData(QString::fromLatin1(from, static_cast<qsizetype>(n)));
+    };
+    if (release != nullptr || length <= kPieceBytes || !OnlyTags(bytes, length)) {
+        add(bytes, length);
+        if (release != nullptr)
+            release->Free();
+        ReadEvents(*m_reader, *m_handler);
+        return m_handler->Status();
+    }
+    // A large text of tags and character data alone is given to the reader
+    // a piece at a time, each piece ending before a '<', so that no run of
+    // text and no tag is split: the reader then holds a piece and its
+    // UTF-16, not a copy of the whole text in each.
+    size_t at = 0;
+    auto next = [&]() {
+        if (at >= length)
+            return false;
+        size_t end = length;
+        if (length - at > kPieceBytes) {
+            const void* tag = memchr(bytes + at + kPieceBytes, '<', length - at - kPieceBytes);
+            end = tag != nullptr ? static_cast<size_t>(static_cast<const char*>(tag) - bytes) : length;
+        }
+        add(bytes + at, end - at);
+        at = end;
+        return true;
+    };
+    next();
+    ReadEvents(*m_reader, *m_handler, next);
     return m_handler->Status();
 }
 

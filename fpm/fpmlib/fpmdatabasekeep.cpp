@@ -1,19 +1,22 @@
 #include "fpmdatabasekeep.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 
+#include "ccstring.h"
 #include "fpmcodes.h"
 #include "markupnode.h"
 #include "platfile.h"
+#include "sha1digest.h"
 
 namespace {
 
 struct Kept {
     std::mutex mutex;
-    std::string bytes;
+    std::string key;
     std::unique_ptr<MarkupNode> root;
     uint64_t print = 0;
 };
@@ -121,22 +124,42 @@ bool FPMReadsBack(const MarkupNode* root)
     });
 }
 
-MarkupNode* FPMTakeKeptDatabase(const std::string& bytes, uint64_t& print)
+std::string FPMDatabaseKey(uint64_t length, const char* sha1)
+{
+    return std::to_string(length) + ":" + (sha1 != nullptr ? sha1 : "");
+}
+
+std::string FPMDatabaseKey(const std::string& bytes)
+{
+    SHA1Digest digest;
+    // In pieces: Update takes an int length.
+    constexpr size_t kPiece = size_t(1) << 30;
+    for (size_t at = 0; at < bytes.size(); at += kPiece)
+        digest.Update(reinterpret_cast<const unsigned char*>(bytes.data()) + at,
+                      static_cast<int>(std::min(kPiece, bytes.size() - at)));
+    const CcString sha1 = digest.Final();
+    // No digest (no memory for it): a key that no file has.
+    if (sha1.Length() == 0)
+        return std::string();
+    return FPMDatabaseKey(bytes.size(), sha1.GetBuffer());
+}
+
+MarkupNode* FPMTakeKeptDatabase(const std::string& key, uint64_t& print)
 {
     Kept& kept = TheKept();
     std::lock_guard<std::mutex> lock(kept.mutex);
-    if (kept.root == nullptr || kept.bytes != bytes)
+    if (kept.root == nullptr || key.empty() || kept.key != key)
         return nullptr;
     print = kept.print;
-    kept.bytes.clear();
+    kept.key.clear();
     return kept.root.release();
 }
 
-void FPMKeepDatabase(std::string bytes, MarkupNode* root, uint64_t print)
+void FPMKeepDatabase(std::string key, MarkupNode* root, uint64_t print)
 {
     Kept& kept = TheKept();
     std::lock_guard<std::mutex> lock(kept.mutex);
     kept.root.reset(root);
-    kept.bytes = root != nullptr ? std::move(bytes) : std::string();
+    kept.key = root != nullptr ? std::move(key) : std::string();
     kept.print = print;
 }

@@ -1,9 +1,10 @@
 // The tree of the package database kept between the calls of one process
 // (the setup program makes several in one run), so that a call whose file
 // holds the bytes the last call left is given that call's tree rather than
-// parsing the file again. Keyed on the file's bytes, compared whole, so a
-// file changed in between, by another process or by anything else, whatever
-// its size and times, is read anew. A call hands its tree over when it ends,
+// parsing the file again. Keyed on the file's length and the SHA-1 of all
+// its bytes, so a file changed in between, by another process or by
+// anything else, whatever its size and times, is read anew; no copy of the
+// bytes is kept beside the tree. A call hands its tree over when it ends,
 // and only when its tree still has the print it had when it last matched
 // the file: a change that bypassed the database's own operations is never
 // handed on.
@@ -22,9 +23,13 @@ int FPMDatabaseBytes(int fd, std::string& bytes);
 uint64_t FPMTreePrint(const MarkupNode* root);
 // Whether the loader reads the written text of root back as this very tree.
 bool FPMReadsBack(const MarkupNode* root);
-// The tree kept for exactly these bytes, taken out (owned by the caller),
-// with its print; null when none is kept for them.
-MarkupNode* FPMTakeKeptDatabase(const std::string& bytes, uint64_t& print);
-// Keeps root (taken over) with its print as the tree of these bytes, in
-// place of the one kept before.
-void FPMKeepDatabase(std::string bytes, MarkupNode* root, uint64_t print);
+// The key of a file of length bytes whose SHA-1 is sha1 (40 hex digits).
+std::string FPMDatabaseKey(uint64_t length, const char* sha1);
+// The key of these bytes.
+std::string FPMDatabaseKey(const std::string& bytes);
+// The tree kept for the file of this key, taken out (owned by the caller),
+// with its print; null when none is kept for it.
+MarkupNode* FPMTakeKeptDatabase(const std::string& key, uint64_t& print);
+// Keeps root (taken over) with its print as the tree of the file of this
+// key, in place of the one kept before.
+void FPMKeepDatabase(std::string key, MarkupNode* root, uint64_t print);

@@ -21,7 +21,7 @@ FPMStoredDatabase::~FPMStoredDatabase()
 {
     Commit();
     if (m_keepable && m_clean && m_loadFailed == 0 && FPMTreePrint(GetRoot()) == m_keepPrint)
-        FPMKeepDatabase(std::move(m_keepBytes), ReleaseRoot(), m_keepPrint);
+        FPMKeepDatabase(std::move(m_keepKey), ReleaseRoot(), m_keepPrint);
 }
 
 int FPMStoredDatabase::Load()
@@ -50,21 +50,25 @@ int FPMStoredDatabase::Load()
 int FPMStoredDatabase::LoadKept(int fd)
 {
     int rc;
-    if (FPMDatabaseBytes(fd, m_keepBytes) == 0) {
+    m_keepKey.clear();
+    std::string bytes;
+    if (FPMDatabaseBytes(fd, bytes) == 0) {
+        if (!bytes.empty())
+            m_keepKey = FPMDatabaseKey(bytes);
         uint64_t print = 0;
-        if (MarkupNode* kept = FPMTakeKeptDatabase(m_keepBytes, print)) {
+        if (MarkupNode* kept = FPMTakeKeptDatabase(m_keepKey, print)) {
             m_keepPrint = print;
             m_keepable = true;
             return ReplaceRoot(kept);
         }
         // Parsed from the bytes in hand: the file is not read twice.
-        rc = LoadFromBytes(m_keepBytes);
+        rc = LoadFromBytes(bytes);
     } else {
         if (plat::Seek(fd, 0, plat::SeekFrom::Start) != 0)
             return FPM_ERR_IO;
         rc = LoadFromFd(fd);
     }
-    if (rc == 0 && !m_keepBytes.empty()) {
+    if (rc == 0 && !m_keepKey.empty()) {
         m_keepPrint = FPMTreePrint(GetRoot());
         m_keepable = true;
     }
@@ -124,15 +128,17 @@ int FPMStoredDatabase::PrepareCommit(TransfsCommitMark& mark)
     if (fd < 0)
         return Set(FPM_ERR_IO);
     uint64_t written = 0;
-    rc = WriteToFd(fd, &written, &mark.sha1, &m_preparedBytes);
+    rc = WriteToFd(fd, &written, &mark.sha1);
     if (rc == 0 && (plat::Sync(fd) != 0 || plat::FStat(fd, info) != 0))
         rc = FPM_ERR_IO;
     if (plat::Close(fd) != 0 && rc == 0)
         rc = FPM_ERR_IO;
     if (rc == 0)
         rc = Mark(mark, written, info);
+    if (rc == 0)
+        m_preparedKey = FPMDatabaseKey(written, mark.sha1.GetBuffer());
     if (rc != 0) {
-        m_preparedBytes.clear();
+        m_preparedKey.clear();
         plat::Remove(temp.GetBuffer());
         return Set(rc);
     }
@@ -151,18 +157,18 @@ int FPMStoredDatabase::PlaceCommit()
     if (rc == 0 && plat::Rename(temp.GetBuffer(), path.GetBuffer(), true) != 0)
         rc = FPM_ERR_IO;
     if (rc != 0) {
-        m_preparedBytes.clear();
+        m_preparedKey.clear();
         plat::Remove(temp.GetBuffer());
         return Set(rc);
     }
     // The file holds what memory holds, and where the loader would read
     // the same tree from it, the next call may take this one.
-    m_keepable = !m_preparedBytes.empty() && FPMReadsBack(GetRoot());
+    m_keepable = !m_preparedKey.empty() && FPMReadsBack(GetRoot());
     if (m_keepable) {
-        m_keepBytes = std::move(m_preparedBytes);
+        m_keepKey = std::move(m_preparedKey);
         m_keepPrint = FPMTreePrint(GetRoot());
     }
-    m_preparedBytes.clear();
+    m_preparedKey.clear();
     m_clean = 1;
     m_placed = true;
     return 0;
@@ -190,7 +196,7 @@ void FPMStoredDatabase::DiscardCommit()
     if (m_prepared && Paths(path, temp) == 0)
         plat::Remove(temp.GetBuffer());
     m_prepared = false;
-    m_preparedBytes.clear();
+    m_preparedKey.clear();
 }
 
 int FPMStoredDatabase::Rollback()

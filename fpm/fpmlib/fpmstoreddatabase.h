@@ -52,7 +52,7 @@ protected:
     {
         m_clean = 0;
         m_keepable = false;
-        m_preparedBytes.clear();   // no longer the text of what memory holds
+        m_preparedKey.clear();   // no longer the key of what memory holds
     }
 
 private:
@@ -64,11 +64,11 @@ private:
     int m_clean;       // 1: the file holds what memory holds
     int m_loadFailed;  // the last load's failure, 0 after a good one
     bool m_prepared = false;  // kvqfpm.db.tmp holds what memory holds
-    std::string m_preparedBytes;   // its text, while prepared
-    // The file's bytes that the tree stands for, with the tree's print then,
-    // while no change has been made since.
+    std::string m_preparedKey;   // its key (length and SHA-1), while prepared
+    // The key of the file that the tree stands for, with the tree's print
+    // then, while no change has been made since.
     bool m_keepable = false;
-    std::string m_keepBytes;
+    std::string m_keepKey;
     uint64_t m_keepPrint = 0;
     bool m_placed = false;    // renamed into place, the directory not yet synced
 };

@@ -2,6 +2,7 @@
 // the owner of a file.
 #include "managerfixture.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "fpmcodes.h"
@@ -183,6 +184,27 @@ TEST_F(ManagerTest, QueriesOfAnEmptyDatabaseAndOfSelectables)
     results.RemoveAll();
     EXPECT_EQ(FPM::QueryFile("C:\\pkgs\\tool.fpm", &results), 0);
     EXPECT_EQ(Rows(results), (std::vector<std::string>{"0 tool 1.0"}));
+}
+
+// A call takes the tree the last call of the process left only for the file
+// that call left: one rewritten in between at the same length, with the same
+// times, is read anew.
+TEST_F(ManagerTest, ADatabaseChangedBetweenCallsIsReadAnew)
+{
+    ASSERT_EQ(Install({Package("tool.fpm", {"tool", "1.0", {{"tool.txt", "t"}}})}), 0)
+        << ::testing::PrintToString(Rows(results));
+    EXPECT_EQ(Installed(), (std::vector<std::string>{"tool 1.0"}));
+    const std::string db = "C:\\WINDOWS\\kvqfpm.db";
+    std::string text = ReadHost(db);
+    const size_t at = text.find("1.0");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 3, "7.5");
+    struct stat before {};
+    ASSERT_EQ(::stat(machine.Host(db).c_str(), &before), 0);
+    WriteHost(db, text);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, machine.Host(db).c_str(), times, 0), 0);
+    EXPECT_EQ(Installed(), (std::vector<std::string>{"tool 7.5"}));
 }
 
 } // namespace
