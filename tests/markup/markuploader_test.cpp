@@ -215,6 +215,43 @@ TEST(MarkupLoad, AHundredThousandFilesLoadCloneAndWrite)
     EXPECT_STREQ(last->FindPath("Name/*")->GetName(), ("f" + std::to_string(kFiles - 1)).c_str());
 }
 
+// A text of several mebibytes reaches the reader in pieces: runs of text
+// across a mebibyte's mark, and faults and the depth limit past it, come out
+// as from one piece.
+TEST(MarkupLoad, ALargeTextReadsAsOnePiece)
+{
+    const std::string filler = "\t<A>\n\t\tx\n\t</A>\n";
+    auto around = [&](size_t mark, const std::string& tail) {
+        std::string text = "<R>\n";
+        while (text.size() + filler.size() < mark - 8)
+            text += filler;
+        return text + tail;
+    };
+    const std::string run = "<B>a  \n   \n  b</B>\n";
+    for (size_t mark : {size_t(1) << 20, size_t(2) << 20}) {
+        SCOPED_TRACE(mark);
+        std::string text = around(mark, run);
+        while (text.size() < (size_t(5) << 20) / 2)
+            text += filler;
+        Loaded whole = Load(text + "</R>\n");
+        ASSERT_EQ(whole.status, 0);
+        EXPECT_STREQ(whole.root->FindPath("B/*")->GetName(), "a  \n   \n  b");
+        size_t count = 0;
+        for (const MarkupNode* n = whole.root->GetFirstChild(); n != nullptr; n = n->GetNextSibling())
+            ++count;
+        EXPECT_EQ(count, (text.size() - 4 - run.size()) / filler.size() + 1);
+    }
+    // A fault past the first piece ends the tree where one piece ends it.
+    const std::string fault = "<B>x</C>\n<D/>\n</R>\n";
+    Loaded small = Load("<R>\n" + fault);
+    Loaded cut = Load(around(size_t(3) << 20, fault));
+    EXPECT_EQ(cut.status, 1);
+    ASSERT_NE(cut.root, nullptr);
+    ASSERT_NE(small.root, nullptr);
+    EXPECT_EQ(Dump(cut.root->FindPath("B")), Dump(small.root->FindPath("B")));
+    EXPECT_EQ(cut.root->FindPath("D") == nullptr, small.root->FindPath("D") == nullptr);
+}
+
 // Texts the writer must bring back as they were (after the loader's trim).
 class RoundTrip : public ::testing::TestWithParam<const char*> {};
 
