@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <strings.h>
 #include <unistd.h>
 
+#include "platfaultini.h"
 #include "platini.h"
 #include "platmachine.h"
 
@@ -21,16 +21,10 @@ namespace plat {
 
 namespace {
 
-constexpr const char* kSection = "Faults";
-constexpr int kKill = -1;
-
 struct Armed {
     std::mutex mutex;
     bool read = false;
-    unsigned long failCall = 0;   // 0: not armed
-    int error = ENOSPC;
-    bool onlyOneKind = false;     // Calls= names the kind counted
-    CallKind kind = CallKind::Change;
+    FaultSettings settings;       // of this process: unarmed when Program= names another
     std::atomic<unsigned long> calls{0};
 };
 
@@ -56,30 +50,16 @@ bool ThisProgram(const std::string& name)
 void ReadLocked(Armed& a)
 {
     a.read = true;
-    a.failCall = 0;
-    a.error = ENOSPC;
-    a.onlyOneKind = false;
+    a.settings = FaultSettings();
     a.calls = 0;
     std::string root;
     IniFile f;
     if (MachineRoot(root) != 0 || f.Load(root + "/" + ini::kFileName) != 0)
         return;
-    if (!ThisProgram(f.Get(kSection, "Program")))
+    const FaultSettings settings = FaultSettingsFromIni(f);
+    if (!ThisProgram(settings.program))
         return;
-    const std::string error = f.Get(kSection, "Error", "ENOSPC");
-    if (::strcasecmp(error.c_str(), "EIO") == 0)
-        a.error = EIO;
-    else if (::strcasecmp(error.c_str(), "KILL") == 0)
-        a.error = kKill;
-    const std::string calls = f.Get(kSection, "Calls");
-    if (::strcasecmp(calls.c_str(), "sync") == 0) {
-        a.onlyOneKind = true;
-        a.kind = CallKind::Sync;
-    } else if (::strcasecmp(calls.c_str(), "registry") == 0) {
-        a.onlyOneKind = true;
-        a.kind = CallKind::Registry;
-    }
-    a.failCall = std::strtoul(f.Get(kSection, "FailCall").c_str(), nullptr, 10);
+    a.settings = settings;
 }
 
 void Say(const std::string& line)
@@ -98,17 +78,18 @@ bool MutatingCallFails(CallKind kind)
         if (!a.read)
             ReadLocked(a);
     }
-    if (a.failCall == 0 || (a.onlyOneKind && kind != a.kind))
+    const FaultSettings& s = a.settings;
+    if (s.failCall == 0 || (s.onlyOneKind && kind != s.kind))
         return false;
     const unsigned long call = ++a.calls;
-    if (call != a.failCall)
+    if (call != s.failCall)
         return false;
-    if (a.error == kKill) {
+    if (s.error == kFaultKill) {
         Say("fault: killed at call " + std::to_string(call) + "\n");
         ::raise(SIGKILL);
     }
-    Say("fault: call " + std::to_string(call) + " failed with " + (a.error == EIO ? "EIO" : "ENOSPC") + "\n");
-    errno = a.error;
+    Say("fault: call " + std::to_string(call) + " failed with " + (s.error == EIO ? "EIO" : "ENOSPC") + "\n");
+    errno = s.error;
     return true;
 }
 

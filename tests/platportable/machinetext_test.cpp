@@ -1,9 +1,11 @@
 // The machine's texts: the INI files it keeps and the locale name it seeds.
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <utility>
 
+#include "platfaultini.h"
 #include "platini.h"
 #include "platmachine.h"
 #include "platmachineini.h"
@@ -85,6 +87,40 @@ TEST(MachineIni, SeededTextAndHandWrittenSettings)
     EXPECT_FALSE(h.administrator);
     EXPECT_EQ(h.driveTypes, (std::map<char, plat::DriveType>{{'D', plat::DriveType::CdRom}}));
     EXPECT_EQ(h.driveSizes, (std::map<char, uint64_t>{{'C', 1000}}));
+}
+
+struct FaultCase {
+    const char* text;
+    unsigned long failCall;
+    int error;
+    bool onlyOneKind;
+    plat::CallKind kind;
+    const char* program;
+};
+
+// The "Faults" section as tests write it: absent or unknown words keep the
+// defaults, words match without case.
+TEST(MachineIni, FaultSettings)
+{
+    const FaultCase cases[] = {
+        {"", 0, ENOSPC, false, plat::CallKind::Change, ""},
+        {"[Faults]\nFailCall=7\n", 7, ENOSPC, false, plat::CallKind::Change, ""},
+        {"[faults]\nfailcall = 3\nerror = eio\nProgram = Setup.EXE\n", 3, EIO, false, plat::CallKind::Change,
+         "Setup.EXE"},
+        {"[Faults]\nFailCall=2\nError=Kill\nCalls=SYNC\n", 2, plat::kFaultKill, true, plat::CallKind::Sync, ""},
+        {"[Faults]\nFailCall=1\nError=EPERM\nCalls=registry\n", 1, ENOSPC, true, plat::CallKind::Registry, ""},
+        {"[Faults]\nFailCall=x\nCalls=files\n", 0, ENOSPC, false, plat::CallKind::Change, ""},
+    };
+    for (const FaultCase& c : cases) {
+        plat::IniFile f;
+        f.Parse(c.text);
+        const plat::FaultSettings s = plat::FaultSettingsFromIni(f);
+        EXPECT_EQ(s.failCall, c.failCall) << c.text;
+        EXPECT_EQ(s.error, c.error) << c.text;
+        EXPECT_EQ(s.onlyOneKind, c.onlyOneKind) << c.text;
+        EXPECT_EQ(s.kind, c.kind) << c.text;
+        EXPECT_EQ(s.program, c.program) << c.text;
+    }
 }
 
 } // namespace
