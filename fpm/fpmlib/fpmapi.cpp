@@ -8,6 +8,7 @@
 #include "fpmlock.h"
 #include "fpmrecover.h"
 #include "fpmregistry.h"
+#include "fpmunusedfiles.h"
 #include "platmachine.h"
 
 namespace {
@@ -256,6 +257,12 @@ int GetRegistryNames(CcDynStringList* names)
     if (names == nullptr)
         return FPM_ERR_ARGUMENT;
     return NamedCall("GetRegistryNames", nullptr, kNullMeansAll, [&] { return FPMRegistry().Names(names); });
+}
+
+int RemoveUnusedFiles(bool database, bool values)
+{
+    return NamedCall("RemoveUnusedFiles", nullptr, kNullMeansAll,
+                     [&] { return FPMRemoveUnusedFiles(database, values); });
 }
 
 } // namespace FPM

@@ -49,6 +49,10 @@ int SetRegistryValue(const char* name, CcString* value);
 int RemoveRegistryValue(const char* name);
 // Every name of the value registry that holds a value, in its file's order.
 int GetRegistryNames(CcDynStringList* names);
+// Removes the database when asked and it holds no package, and the value
+// file when asked and it holds no value: for a caller that found neither
+// before its run and leaves neither behind.
+int RemoveUnusedFiles(bool database, bool values);
 
 // -1, 0 or 1 as version texts compare (no flags); 2 when either is null.
 // No lock, no log.

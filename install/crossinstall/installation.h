@@ -233,9 +233,12 @@ public:
     // per run.
     int NoteStateBeforeChanges();
     // The packages this run added, removed in the reverse of their database
-    // order; the values this run set or added put back as they were.
+    // order; the values this run set or added put back as they were; then
+    // the package manager's files and the common-files directory that the
+    // run made, once they hold nothing.
     void UndoPackagesOfThisRun();
     void RestorePackageManagerValues();
+    void RemoveWhatThisRunMade();
     // Logs every installed package with its version.
     void LogInstalledVersions();
     // Empties the target's "upgrade/" after putting back what the upgrade
@@ -488,4 +491,10 @@ protected:
     CcDynStringList m_packagesBefore;     // names, in database order
     CcDynStringList m_valueNamesBefore;   // the value registry's names
     CcDynStringList m_valuesBefore;       // and their values, by index
+    // What the undo takes away again when it holds nothing: the package
+    // manager's files that were not there before the run, and the
+    // common-files directory when this run made it.
+    bool m_databaseBefore = true;
+    bool m_valueFileBefore = true;
+    bool m_commonFilesMade = false;
 };

@@ -40,8 +40,8 @@ int Installation::SetCommonFilesDirectory()
 
 int Installation::SetCommonFilesValue()
 {
-    if (m_commonFilesDirectory.Length() > 0)
-        ProductFiles(*this).MakeDirs(m_commonFilesDirectory.FullPath());
+    if (m_commonFilesDirectory.Length() > 0 && !m_commonFilesDirectory.Exists())
+        m_commonFilesMade = ProductFiles(*this).MakeDirs(m_commonFilesDirectory.FullPath());
     CcString common(m_commonFilesDirectory.FullPath());
     return FPM::SetRegistryValue("MSVCRTROOT", &common);
 }

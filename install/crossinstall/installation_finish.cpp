@@ -230,6 +230,7 @@ void Installation::RollBack(int code)
     if (!m_upgrade || preFPM) {
         UndoPackagesOfThisRun();
         RestorePackageManagerValues();
+        RemoveWhatThisRunMade();
     } else {
         LogInstalledVersions();
     }

@@ -8,6 +8,7 @@
 
 #include "fpmapi.h"
 #include "platsysdirs.h"
+#include "productfiles.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ int Installation::NoteStateBeforeChanges()
     }
     if (code != FPM_ERR_OK)
         return StopUnread(*this, "package manager's value file", "kvqfpmreg.ini", code);
+    m_databaseBefore = CcPath(HomeFile("kvqfpm.db").c_str()).Exists();
+    m_valueFileBefore = CcPath(HomeFile("kvqfpmreg.ini").c_str()).Exists();
     m_stateNoted = 1;
     return kInstallSuccess;
 }
@@ -118,6 +121,16 @@ void Installation::RestorePackageManagerValues()
             && FPM::SetRegistryValue(name, &before) != FPM_ERR_OK)
             Log("Undoing the install: the package manager's value %s could not be put back\n", name);
     }
+}
+
+void Installation::RemoveWhatThisRunMade()
+{
+    if (m_stateNoted && (!m_databaseBefore || !m_valueFileBefore)
+        && FPM::RemoveUnusedFiles(!m_databaseBefore, !m_valueFileBefore) != FPM_ERR_OK)
+        Log("Undoing the install: the package manager's files made by this run could not be removed\n");
+    if (m_commonFilesMade && IsDirectoryEmpty(&m_commonFilesDirectory)
+        && ProductFiles(*this).RemoveDir(m_commonFilesDirectory.FullPath()))
+        m_commonFilesMade = false;
 }
 
 void Installation::LogInstalledVersions()

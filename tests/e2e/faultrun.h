@@ -139,11 +139,9 @@ protected:
                 it.disable_recursion_pending();
                 continue;
             }
-            // The seam's own settings; an empty common-files directory, which
-            // an install makes as it sets MSVCRTROOT and a failed one leaves.
+            // The seam's own settings.
             if (rel == "drive_c/WINDOWS/kvqfpm.log" || rel == "drive_c/WINDOWS/kvqfpm.log.old"
-                || it->path().extension() == ".lck" || rel == "machine.ini"
-                || (rel == "drive_c/Program Files/KV Common Files" && std::filesystem::is_empty(it->path())))
+                || it->path().extension() == ".lck" || rel == "machine.ini")
                 continue;
             const auto status = it->symlink_status();
             files[rel] = std::filesystem::is_directory(status) ? "<dir>"

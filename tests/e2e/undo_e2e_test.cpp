@@ -18,15 +18,16 @@ namespace {
 class FailedInstall : public FaultRun {
 protected:
     // Every file of the machine that a failed run must leave as it was; the
-    // database is compared by what it holds, the service's record of calls
-    // and the empty common-files directory of the installer's start are
-    // left out.
+    // package manager's database and value file by whether they are there
+    // (what they hold is compared by its meaning), the service's record of
+    // calls left out.
     std::map<std::string, std::string> Machine()
     {
         std::map<std::string, std::string> files = State();
-        files.erase(kDatabase);
+        for (const char* held : {kDatabase, "drive_c/WINDOWS/kvqfpmreg.ini"})
+            if (files.count(held))
+                files[held] = "<there>";
         files.erase("kvquorvexd.log");
-        files.erase("drive_c/WINDOWS/kvqfpmreg.ini");
         return files;
     }
     using Args = std::vector<std::string>;
