@@ -6,6 +6,7 @@
 #include "ccinireader.h"
 #include "ccinisection.h"
 #include "ccinisyntax.h"
+#include "ccprofile.h"
 #include "ccsharedopen.h"
 #include "ccstringlist.h"
 
@@ -13,9 +14,6 @@ namespace {
 
 constexpr uint32_t kOpenWaitMs = 10000;
 constexpr int32_t kCannotRead = 4;
-// No settings file of the system comes near this; a larger one is damaged,
-// and reading it whole would take minutes and gigabytes.
-constexpr uint64_t kIniLimit = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -52,7 +50,7 @@ int32_t CcIniFile::Parse()
         return CC_OK;
     }
 
-    if (info.size > kIniLimit)
+    if (info.size > CC_INI_SIZE_LIMIT)
         return LoadFailed(kCannotRead);
     FILE* stream = OpenFileRetry(path, "r", _SH_DENYWR, kOpenWaitMs);
     if (stream == nullptr)

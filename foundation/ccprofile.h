@@ -49,6 +49,10 @@ int32_t CcIniReadMultiString(const char* section, const char* key, const char* d
 // default when it is empty or does not start with a digit, '-' or '+'.
 int32_t CcIniReadInt(const char* section, const char* key, int32_t def, const char* file);
 
+// No settings file of the system comes near this; a larger one is damaged,
+// and reading it whole would take minutes and gigabytes: it is not read.
+constexpr uint64_t CC_INI_SIZE_LIMIT = 64 * 1024 * 1024;
+
 // True when the file reads (a missing file reads as empty); false when it
 // cannot be read or is too large to be a settings file.
 bool CcIniReadable(const char* file);

@@ -22,12 +22,25 @@ bool IsDeviceCode(int code)
         || code == TRANSFS_IO || code == TRANSFS_NOSPACE;
 }
 
+// A full disk is told apart, so that the caller can say so.
+int DeviceError(int code)
+{
+    return code == TRANSFS_NOSPACE ? FPM_ERR_NOSPACE : FPM_ERR_IO;
+}
+
 // A path that a link below the root would reach counts as gone: a link can
 // neither steer a removal outside nor block it.
 int LogLeft(const char* path)
 {
     FPM_LOG("Left %s: reached through a link\n", path);
     return FPM_ERR_OK;
+}
+
+// A recorded path that is not below the root the package's value names now
+// (the value was changed since the install) is not the package's to remove.
+void LogOutside(const char* path, const char* root)
+{
+    FPM_LOG("Left %s: it lies outside %s, the package's root now\n", path, root);
 }
 
 } // namespace
@@ -69,7 +82,7 @@ int FPManager::RemovePackageFiles(const FPMPackage& package, Transfs& transfs, F
         if (*path == '\0')
             continue;
         if (next == paths.size() || paths[next] != path) {
-            LogLeft(path);
+            LogOutside(path, root.GetBuffer());
             continue;
         }
         const int rc = FinishRemoval(path, codes[next++], transfs);
@@ -101,7 +114,7 @@ int FPManager::FinishRemoval(const char* path, int rc, Transfs& transfs)
         if (rc == TRANSFS_LINK)
             return LogLeft(path);
         if (IsDeviceCode(rc))
-            return FPM_ERR_IO;
+            return DeviceError(rc);
         if (rc == TRANSFS_NOMEM)
             return FPM_ERR_MEMORY;
         FPM_LOG("File remove failed: %d\n", rc);
@@ -112,7 +125,7 @@ int FPManager::FinishRemoval(const char* path, int rc, Transfs& transfs)
     if (rc == TRANSFS_LINK)
         return LogLeft(path);
     if (IsDeviceCode(rc))
-        return FPM_ERR_IO;
+        return DeviceError(rc);
     return rc == TRANSFS_NOMEM ? FPM_ERR_MEMORY : FPM_ERR_PERMISSIONS;
 }
 

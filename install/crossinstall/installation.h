@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "ccpath.h"
 #include "ccstring.h"
@@ -186,9 +187,12 @@ public:
     // the run neither reads nor writes it.
     bool SettingsFilesReachable(const CcPath& dir);
     // False, the refusal logged, when the settings file at path is a link,
-    // is reached through one, or is there but no regular file (a directory,
-    // a FIFO, a device, a socket).
+    // is reached through one, is there but no regular file (a directory, a
+    // FIFO, a device, a socket), or is larger than a settings file may be.
     bool SettingsFileUsable(const CcPath& path);
+    // False, the refusal naming shown (and the limit) logged, when the file
+    // at path is larger than a settings file may be.
+    bool WithinSettingsLimit(const char* path, const char* shown);
     void ParsePreviousVersion();
     int Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine);
     int NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine);
@@ -205,6 +209,11 @@ public:
     // install, after the package key when given, and the package manager's
     // message; 104.
     int PackageManagerFailure(int code, const FPMResultList& results, int32_t firstRow, const char* key);
+    // The last of the call's rows (from firstRow on) that carries its code.
+    static const FPMResult* FailingRow(int code, const FPMResultList& results, int32_t firstRow);
+    // Logs which package could not be removed, at which file, and the
+    // package manager's message for the code.
+    void LogRemovalFailure(const char* name, int code, const FPMResultList& results, int32_t firstRow);
     // kInstallSuccess, or kInstallMakeDir when the copy of the previous
     // installation failed.
     int BackUpPreviousInstall();
@@ -232,6 +241,8 @@ public:
     // read (a run must never take that for "nothing installed"). Taken once
     // per run.
     int NoteStateBeforeChanges();
+    // A file of the package manager's home, the Windows directory.
+    static std::string PackageManagerFile(const char* name);
     // The packages this run added, removed in the reverse of their database
     // order; the values this run set or added put back as they were; then
     // the package manager's files and the common-files directory that the

@@ -218,11 +218,23 @@ bool Installation::SettingsFileUsable(const CcPath& path)
     if (!files.Writable(path.FullPath()))
         return false;
     plat::FileInfo info;
-    if (files.Kind(path.FullPath(), info) != 0 || info.isRegular)
+    if (files.Kind(path.FullPath(), info) != 0)
         return true;
+    if (info.isRegular)
+        return WithinSettingsLimit(path.FullPath(), path.FullPath());
     // A directory, FIFO, device or socket holds no settings, and reading
     // one could wait for ever.
     Log("Refused %s: it is not a regular file.\n", path.FullPath());
+    return false;
+}
+
+bool Installation::WithinSettingsLimit(const char* path, const char* shown)
+{
+    plat::FileInfo info;
+    if (ProductFiles(*this).Kind(path, info) != 0 || !info.isRegular || info.size <= CC_INI_SIZE_LIMIT)
+        return true;
+    Log("Refused %s: it is larger than the %u MiB a settings file may have.\n", shown,
+        static_cast<unsigned>(CC_INI_SIZE_LIMIT >> 20));
     return false;
 }
 

@@ -144,3 +144,12 @@ const char* Installation::GetFPMErrorMessage() const
 {
     return m_fpmMessage.Length() ? m_fpmMessage.GetBuffer() : nullptr;
 }
+
+void Installation::LogRemovalFailure(const char* name, int code, const FPMResultList& results, int32_t firstRow)
+{
+    const FPMResult* row = FailingRow(code, results, firstRow);
+    const char* file = row != nullptr && row->file.Length() > 0 ? row->file.GetBuffer() : "";
+    CcString message;
+    GetString(&message, FPMKey(code), GetLocFilePath());
+    Log("Uninstall of %s failed;%s;%s\n", name, file, message.GetBuffer());
+}

@@ -36,6 +36,10 @@ int Installation::ReadPackageLists()
     // A working copy that could not be written holds no description.
     if (m_installIniCopyFailed)
         return kInstallMakeDir;
+    CcPath source(m_sourceDirectory);
+    source.Append(kFileName);
+    if (!WithinSettingsLimit(ini, source.FullPath()))
+        return kInstallNoPackagesErr;
     CcIniReadList(kPackages, nullptr, kNoPackages, m_packages, ini);
     if (m_packages.Count() == 0 || (m_packages.Count() == 1 && qstricmp(m_packages.GetAt(0), kNoPackages) == 0))
         return kInstallNoPackagesErr;

@@ -30,19 +30,25 @@ int Installation::InstallPackages(CmdLine* cmdLine, CcDynStringList* requiredEnt
     return result;
 }
 
+const FPMResult* Installation::FailingRow(int code, const FPMResultList& results, int32_t firstRow)
+{
+    for (int32_t i = results.Count() - 1; i >= firstRow && i >= 0; --i) {
+        const FPMResult* row = results.GetAt(i);
+        if (row != nullptr && row->code == code)
+            return row;
+    }
+    return nullptr;
+}
+
 int Installation::PackageManagerFailure(int code, const FPMResultList& results, int32_t firstRow, const char* key)
 {
     // The call's own row of that code names the package, or what the
     // package manager could not handle (a package file, a directory).
     const char* what = "";
-    for (int32_t i = results.Count() - 1; i >= firstRow && i >= 0; --i) {
-        const FPMResult* row = results.GetAt(i);
-        if (row == nullptr || row->code != code)
-            continue;
+    if (const FPMResult* row = FailingRow(code, results, firstRow)) {
         what = row->name.Length() > 0 ? row->name.GetBuffer() : row->file.GetBuffer();
         if (what == nullptr)
             what = "";
-        break;
     }
     // The package manager's message ends the line.
     if (key != nullptr)

@@ -7,12 +7,15 @@
 #include "installation.h"
 
 #include <cstring>
+#include <string>
 
 #include "cclockfile.h"
 #include "ccreplacefile.h"
 #include "fpmcodes.h"
 #include "installini.h"
+#include "platfile.h"
 #include "platsysdirs.h"
+#include "productfiles.h"
 
 namespace {
 
@@ -66,6 +69,16 @@ int Installation::RefuseBusyRun(int code)
 
 int Installation::RefuseBusyPackageManager(int code)
 {
+    // A lock file that is no file cannot be taken by anybody: no wait ends.
+    const std::string lock = PackageManagerFile("kvqfpm.lck");
+    plat::FileInfo info;
+    if (ProductFiles(*this).Kind(lock.c_str(), info) == 0 && !info.isRegular) {
+        Log("The package manager's lock file %s is %s, not a file: no program can take the lock until it is "
+            "removed;Not continuing\n",
+            lock.c_str(), info.isDir ? "a directory" : info.isLink ? "a link" : "no regular file");
+        SetFPMErrorMessage(FPM_ERR_WRONGTYPE);
+        return code;
+    }
     Log("The package manager is busy (another program holds its lock);Not continuing\n");
     SetFPMErrorMessage(FPM_ERR_BUSY);
     return code;

@@ -12,15 +12,6 @@
 
 namespace {
 
-// The package manager's files in its home, the Windows directory.
-std::string HomeFile(const char* name)
-{
-    std::string path = plat::WindowsDir();
-    if (!path.empty() && path.back() != '\\')
-        path += '\\';
-    return path + name;
-}
-
 // Every installed package's name, in database order: the code of the query.
 int InstalledNames(CcDynStringList& names, FPMResultList& rows)
 {
@@ -38,12 +29,20 @@ int StopUnread(Installation& run, const char* what, const char* name, int code)
     if (code == FPM_ERR_BUSY)
         return run.RefuseBusyPackageManager(kInstallErrFpm);
     run.Log("The %s %s cannot be read (package manager code %d);The run stops before it changes anything\n", what,
-            HomeFile(name).c_str(), code);
+            Installation::PackageManagerFile(name).c_str(), code);
     run.SetFPMErrorMessage(code);
     return kInstallErrFpm;
 }
 
 } // namespace
+
+std::string Installation::PackageManagerFile(const char* name)
+{
+    std::string path = plat::WindowsDir();
+    if (!path.empty() && path.back() != '\\')
+        path += '\\';
+    return path + name;
+}
 
 int Installation::NoteStateBeforeChanges()
 {
@@ -62,8 +61,8 @@ int Installation::NoteStateBeforeChanges()
     }
     if (code != FPM_ERR_OK)
         return StopUnread(*this, "package manager's value file", "kvqfpmreg.ini", code);
-    m_databaseBefore = CcPath(HomeFile("kvqfpm.db").c_str()).Exists();
-    m_valueFileBefore = CcPath(HomeFile("kvqfpmreg.ini").c_str()).Exists();
+    m_databaseBefore = CcPath(Installation::PackageManagerFile("kvqfpm.db").c_str()).Exists();
+    m_valueFileBefore = CcPath(Installation::PackageManagerFile("kvqfpmreg.ini").c_str()).Exists();
     m_stateNoted = 1;
     return kInstallSuccess;
 }

@@ -130,6 +130,7 @@ int Installation::RemovePackages(const char* packages, CmdLine* cmdLine)
         if (found == FPM_ERR_NOTFOUND || (found == FPM_ERR_OK && query.Count() == 0))
             continue;
         int code = found;
+        const int32_t firstRow = results.Count();
         if (found == FPM_ERR_OK) {
             const char* description = query.GetAt(0)->description.GetBuffer();
             if (!m_standardUninstall)
@@ -156,6 +157,8 @@ int Installation::RemovePackages(const char* packages, CmdLine* cmdLine)
         Log(";Failure\n");
         if (code == FPM_ERR_BUSY)
             RefuseBusyPackageManager(kUninstallFailure);
+        else if (code != FPM_ERR_DEPENDENCY)
+            LogRemovalFailure(name, code, results, firstRow);
         result = kUninstallFailure;
         break;
     }

@@ -1,9 +1,9 @@
 // Files in the product's directory that are not what the installer expects
 // there: a settings file (VERSION, httpd.ini, install.ini) that is a
-// directory or a FIFO is refused like a link, before anything changes, and
-// no run waits on a FIFO; a VERSION that names no version over a product the
-// package manager has installed is named in the log, and the port the
-// product's httpd.ini names stays.
+// directory, a FIFO or larger than any settings file is refused like a
+// link, before anything changes, and no run waits on a FIFO; a VERSION that
+// names no version over a product the package manager has installed is
+// named in the log, and the port the product's httpd.ini names stays.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "ccprofile.h"
 #include "sampleinstall.h"
 #include "samplestrings.h"
 #include "texthas.h"
 
 namespace {
 
-enum class Odd { Directory, Fifo };
+// Huge: a regular file past the size of any settings file (sparse).
+enum class Odd { Directory, Fifo, Huge };
 
 struct OddFile {
     const char* name;
@@ -84,17 +86,23 @@ TEST_P(OddFiles, AreRefusedBeforeAnyChange)
     const std::string path = std::string(kTarget) + "\\" + c.file;
     const std::string host = machine_.Host(path);
     std::filesystem::remove(host);
-    if (c.kind == Odd::Directory)
+    if (c.kind == Odd::Directory) {
         ASSERT_TRUE(std::filesystem::create_directory(host));
-    else
+    } else if (c.kind == Odd::Fifo) {
         ASSERT_EQ(::mkfifo(host.c_str(), 0644), 0);
+    } else {
+        Put(path, "");
+        std::filesystem::resize_file(host, CC_INI_SIZE_LIMIT + 1);
+    }
     const auto before = Listing();
     const std::string serviceBefore = ServiceState();
 
     const std::string output = Run(run.args);
     const std::string log = RunLog();
     if (!run.uninstall || c.uninstallRefused) {
-        EXPECT_TRUE(Has(log, "Refused " + path + ": it is not a regular file.\n")) << log;
+        const char* why = c.kind == Odd::Huge ? "it is larger than the 64 MiB a settings file may have"
+                                              : "it is not a regular file";
+        EXPECT_TRUE(Has(log, "Refused " + path + ": " + why + ".\n")) << log;
         EXPECT_TRUE(EndsWith(log, Text("SID_INSTALL_MAKE_DIR") + "\n")) << log;
         // Nothing changed: the files, the registry, the package manager's
         // database and values; the service as it was.
@@ -114,6 +122,9 @@ const OddFile kOddFiles[] = {
     {"httpdIniFifo", "httpd.ini", Odd::Fifo, false},
     {"installIniDirectory", "install.ini", Odd::Directory, true},
     {"installIniFifo", "install.ini", Odd::Fifo, true},
+    {"versionHuge", "VERSION", Odd::Huge, false},
+    {"httpdIniHuge", "httpd.ini", Odd::Huge, false},
+    {"installIniHuge", "install.ini", Odd::Huge, true},
 };
 
 const OddRun kOddRuns[] = {

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ccprofile.h"
 #include "faultrun.h"
 #include "sampleinstall.h"
 #include "texthas.h"
@@ -48,6 +49,11 @@ TEST_P(FailedRun, NamesItsCause)
     EXPECT_TRUE(EndsWith(log, std::string(c.result) + "\n")) << log;
     // Nobody was asked about a conflict, and there was none.
     EXPECT_EQ(log.find("conflicting packages"), std::string::npos) << log;
+    // A lock file that a case made a directory goes before the package
+    // manager is asked.
+    const std::string lock = machine_.Host("C:\\WINDOWS\\kvqfpm.lck");
+    if (std::filesystem::is_directory(lock))
+        std::filesystem::remove(lock);
     EXPECT_EQ(Installed(), "");
 }
 
@@ -70,6 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"wellKnownPort", nullptr, {"-s", "-p", "80"},
                    {"Port 80 is a well-known port.  Installation cannot proceed.\n"},
                    "The port number is not valid."},
+        // A description past the size of any settings file is not read, and
+        // the log says so with its name and the limit.
+        ResultCase{"hugeInstallIni",
+                   [](TempMachine& m) {
+                       std::filesystem::resize_file(m.Host("C:\\dist\\install.ini"),
+                                                    CC_INI_SIZE_LIMIT + 1);
+                   },
+                   {"-s"},
+                   {"Refused C:\\dist\\install.ini: it is larger than the 64 MiB a settings file may have.\n"},
+                   "The installation description lists no packages."},
+        // A lock file that is no file is no busy package manager.
+        ResultCase{"lockFileADirectory",
+                   [](TempMachine& m) { std::filesystem::create_directories(m.Host("C:\\WINDOWS\\kvqfpm.lck")); },
+                   {"-s"},
+                   {"The package manager's lock file C:\\WINDOWS\\kvqfpm.lck is a directory, not a file: no program "
+                    "can take the lock until it is removed;Not continuing\n",
+                    "A file has the wrong type.\n"},
+                   "The installation failed: the package manager reported an error."},
         // Without the roots the package manager finds nowhere to put the
         // packages: that is no conflict either.
         ResultCase{"bundleWithoutRoots", nullptr, {"-b"},
@@ -222,5 +246,63 @@ INSTANTIATE_TEST_SUITE_P(Interfaces, StringFileRun,
                                  name += "_" + arg.substr(1);
                              return name;
                          });
+
+// A complete uninstall from the target that fails names the package it could
+// not remove, the file where that is known, and the package manager's
+// message, as a failed install does. On a drive C: with little room past
+// what is installed, each run fails at another write, or succeeds.
+class FailedUninstall : public FaultRun {
+protected:
+    void SetUp() override
+    {
+        FaultRun::SetUp();
+        ASSERT_TRUE(RunSetup({"-s"}).success);
+        program_ = std::string(kTarget) + "\\setup.exe";
+    }
+    const std::vector<std::string> complete_{"-s", "-r", "all", "-f"};
+};
+
+TEST_F(FailedUninstall, OnAFullDiskNamesThePackageAndWhy)
+{
+    const std::string installed = Keep();
+    const uint64_t used = UsedOn("C:\\");
+    const std::string failed = ResultText("SID_UNINSTALL_FAILURE") + "\n";
+    bool fullDiskNamed = false;
+    for (uint64_t room = 1000; room <= 20000; room += 1000) {
+        Restore(installed);
+        machine_.SetDriveSize('C', used + room);
+        const Outcome out = RunSetup(complete_);
+        machine_.SetDriveSize('C', 0);
+        const std::string what = std::to_string(room) + " bytes of room\n" + out.log;
+        // A log that lost lines of its own to the full disk is judged by
+        // what it kept.
+        const size_t failure = out.log.find(";Failure\n");
+        if (!EndsWith(out.log, failed) || failure == std::string::npos
+            || !Has(out.log, "Registering and starting the service again.\n"))
+            continue;
+        EXPECT_EQ(out.log.find("Uninstall of qvxplugin failed;", failure), failure + 9) << what;
+        if (out.log.find(";C:\\", failure) != std::string::npos
+            && Has(out.log, ";There is not enough disk space.\n"))
+            fullDiskNamed = true;
+    }
+    EXPECT_TRUE(fullDiskNamed) << "no run named a file that did not fit";
+}
+
+// A common-files value changed since the install to a path that is not
+// where the files lie (here a host-like path, which the machine takes as
+// one on its current drive): the files stay, and the package manager's log
+// says why, not that a link was in the way.
+TEST_F(FailedUninstall, ACommonFilesValueElsewhereIsNamedAsTheReason)
+{
+    SetValue("MSVCRTROOT", "/opt/kvq-common");
+    const Outcome out = RunSetup(complete_);
+    EXPECT_TRUE(EndsWith(out.log, ResultText("SID_UNINSTALL_SUCCESS") + "\n")) << out.log;
+    const std::string fpmLog = ReadFile("C:\\WINDOWS\\kvqfpm.log");
+    EXPECT_TRUE(Has(fpmLog, std::string("Left ") + kCommon
+                                + "\\msvcrt.dll: it lies outside \\opt\\kvq-common, the package's root now\n"))
+        << fpmLog;
+    EXPECT_FALSE(Has(fpmLog, "reached through a link")) << fpmLog;
+    EXPECT_TRUE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
+}
 
 } // namespace

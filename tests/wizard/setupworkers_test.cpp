@@ -349,10 +349,8 @@ TEST_F(SlowReplacedRuntime, AConfirmedCancelLeavesTheMachineAsItWas)
     EXPECT_EQ(wizard.GetExitCode(), 25);
     EXPECT_EQ(ResultText(), "SID_INSTALL_USER_CANCEL\n\nSID_FPM_ERR_ABORTED");
     EXPECT_EQ(Installed(), "qvxruntime=1.0");
-    // The installer object makes the common-files directory as it starts.
-    auto after = Snapshot();
-    EXPECT_EQ(after.erase("drive_c/Program Files/KV Common Files"), 1u);
-    ExpectSame(before, after);
+    // The common-files directory the run made goes with its undo.
+    ExpectSame(before, Snapshot());
 }
 
 // The last install call's package takes a while in its PostInstall step,
