@@ -37,10 +37,11 @@ int LogLeft(const char* path)
 }
 
 // A recorded path that is not below the root the package's value names now
-// (the value was changed since the install) is not the package's to remove.
+// (the value was changed since the install, or the record by hand) is not
+// the package's to remove.
 void LogOutside(const char* path, const char* root)
 {
-    FPM_LOG("Left %s: it lies outside %s, the package's root now\n", path, root);
+    FPM_LOG("Left %s: it lies outside %s, the root of its package\n", path, root);
 }
 
 } // namespace

@@ -193,6 +193,12 @@ public:
     // False, the refusal naming shown (and the limit) logged, when the file
     // at path is larger than a settings file may be.
     bool WithinSettingsLimit(const char* path, const char* shown);
+    // False, the refusal logged with the list's key and section, when a list
+    // of install.ini holds more entries than kMaxListEntries.
+    bool WithinListLimit(int32_t entries, const char* section, const char* key);
+    // The uninstall's two lists in the installed description, each within
+    // the limit (a refusal logged).
+    bool UninstallListsWithinLimit(const char* installIni);
     void ParsePreviousVersion();
     int Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine);
     int NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine);

@@ -41,7 +41,8 @@ int Installation::ReadPackageLists()
     if (!WithinSettingsLimit(ini, source.FullPath()))
         return kInstallNoPackagesErr;
     CcIniReadList(kPackages, nullptr, kNoPackages, m_packages, ini);
-    if (m_packages.Count() == 0 || (m_packages.Count() == 1 && qstricmp(m_packages.GetAt(0), kNoPackages) == 0))
+    if (m_packages.Count() == 0 || (m_packages.Count() == 1 && qstricmp(m_packages.GetAt(0), kNoPackages) == 0)
+        || !WithinListLimit(m_packages.Count(), kPackages, nullptr))
         return kInstallNoPackagesErr;
 
     Log("Reading install.ini to retrieve install file lists...\n");
@@ -49,6 +50,8 @@ int Installation::ReadPackageLists()
     for (int32_t i = 0; i < count; ++i) {
         CcString value;
         ReadString(m_packages.GetAt(i), kRequiredFiles, kNoFiles, value, ini);
+        if (!WithinListLimit(ListEntries(value.GetBuffer()), m_packages.GetAt(i), kRequiredFiles))
+            return kInstallNoFilesErr;
         m_filesList.Add(value.GetBuffer());
         ReadString(m_packages.GetAt(i), kName, kNoName, value, ini);
         m_packageNames.Add(value.GetBuffer());
@@ -61,11 +64,18 @@ int Installation::ReadPackageLists()
     for (int32_t i = 0; i < count; ++i) {
         CcString value;
         ReadString(m_packages.GetAt(i), kOptionalFiles, kNoFiles, value, ini);
+        if (!WithinListLimit(ListEntries(value.GetBuffer()), m_packages.GetAt(i), kOptionalFiles))
+            return kInstallNoFilesErr;
         m_optionalFilesList.Add(value.GetBuffer());
     }
+    // The whole optional list is verified once, however many packages name
+    // optional files: a second round would only log the same lines again.
+    bool optionalVerified = false;
     for (int32_t i = 0; i < count; ++i) {
         if (!IsNoFiles(m_optionalFilesList.GetAt(i))) {
-            VerifyFileLists(&m_optionalFilesList, 1);
+            if (!optionalVerified)
+                VerifyFileLists(&m_optionalFilesList, 1);
+            optionalVerified = true;
         } else {
             Log("%s had no optional install files.\n", m_packages.GetAt(i));
             m_optionalFilesList.RemoveAll();
@@ -89,10 +99,11 @@ int Installation::VerifyFileLists(CcDynStringList* entries, int optional)
     if (entries == nullptr)
         return 1;
     int result = 1;
-    CcDynStringList pieces;  // every piece of the entries so far
     for (int32_t e = 0; e < entries->Count(); ++e) {
         const char* entry = entries->GetAt(e);
         Log("Verifying file list: %s.\n", entry);
+        // Each entry's own pieces: those of the entries before it passed.
+        CcDynStringList pieces;
         pieces.Split(entry, ";");
         for (int32_t i = 0; i < pieces.Count(); ++i) {
             // The packages are installed from the source directory, so that
@@ -111,4 +122,17 @@ int Installation::VerifyFileLists(CcDynStringList* entries, int optional)
         }
     }
     return result;
+}
+
+bool Installation::WithinListLimit(int32_t entries, const char* section, const char* key)
+{
+    if (entries <= kMaxListEntries)
+        return true;
+    if (key != nullptr)
+        Log("The list %s of [%s] in install.ini holds %d entries, more than the %d a list may hold;The run stops "
+            "before it changes anything\n", key, section, entries, kMaxListEntries);
+    else
+        Log("The list [%s] in install.ini holds %d entries, more than the %d a list may hold;The run stops before it "
+            "changes anything\n", section, entries, kMaxListEntries);
+    return false;
 }

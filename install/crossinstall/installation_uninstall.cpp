@@ -48,8 +48,11 @@ int Installation::RunUninstall(CmdLine* cmdLine)
         Log("%s\n", root.GetBuffer());
         // The installed description names what the uninstall removes: one
         // that is a link or no regular file is not read, and nothing changes.
-        if (!SettingsFileUsable(JoinEntry(m_targetDirectory.FullPath(), kFileName)))
+        const CcPath installIni = JoinEntry(m_targetDirectory.FullPath(), kFileName);
+        if (!SettingsFileUsable(installIni))
             result = kInstallMakeDir;
+        else if (!UninstallListsWithinLimit(installIni.FullPath()))
+            result = kUninstallFailure;
     }
     if (result == kUninstallSuccess) {
         RemoveKilledRunsLeftovers(m_targetDirectory);
@@ -86,6 +89,17 @@ int Installation::RunUninstall(CmdLine* cmdLine)
         RestoreService(&m_targetDirectory);
     SetResultMessage(result);
     return result;
+}
+
+bool Installation::UninstallListsWithinLimit(const char* installIni)
+{
+    for (const char* key : {kUninstallPackages, kUninstallFiles}) {
+        CcString list;
+        ReadString(kProduct, key, kNoFiles, list, installIni);
+        if (!WithinListLimit(ListEntries(list.GetBuffer()), kProduct, key))
+            return false;
+    }
+    return true;
 }
 
 CcString Installation::ListedUninstallPackages()

@@ -3,6 +3,8 @@
 // sections and keys, and the defaults that stand for a missing key.
 #pragma once
 
+#include <cstdint>
+
 class CcString;
 
 namespace installini {
@@ -48,6 +50,14 @@ constexpr const char* kMovedFiles = "moved files";       // "file%d" = moved fil
 constexpr const char* kHttpdFile = "httpd.ini";
 constexpr const char* kHttpdSection = "httpd settings";
 constexpr const char* kPortNumber = "PortNumber";
+
+// Every list of install.ini (the keys of "packages", each list value) holds
+// at most this many entries; a longer one is refused by name before the run
+// changes anything.
+constexpr int32_t kMaxListEntries = 100000;
+
+// The entries of a list value: one more than its separators.
+int32_t ListEntries(const char* value);
 
 // The value of an INI key through the profile interface, or def: also when
 // the file name is empty or the library is not started, where the profile

@@ -52,8 +52,7 @@ TEST_F(PackageLists, GoodListsGiveTheSummaryInKeyOrder)
               "Reading install.ini to retrieve install file lists...\n"
               "Verifying file list: a1.pkg;a2.pkg.\n"
               "Verifying file list: z.pkg.\n"
-              "Verifying file list: ao.pkg.\n"
-              "Verifying file list: zo.pkg.\n"
+              // The optional list once, though two packages name optional files.
               "Verifying file list: ao.pkg.\n"
               "Verifying file list: zo.pkg.\n"
               "The installer will attempt to install the following:\n"

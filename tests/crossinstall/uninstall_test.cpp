@@ -193,14 +193,14 @@ TEST_F(RemovePackagesTest, ARemovedDependentIsFollowedByTheSamePackageAgain)
 namespace {
 
 // A package manager that cannot tell what is installed removes nothing: that
-// is no success either.
+// is no success either, and the log names the package it stopped at.
 TEST_F(RemovePackagesTest, AFailedQueryFailsTheRemoval)
 {
     TestInstallation& installation = Make({"-s", "-r"});
     ASSERT_TRUE(PutFile("C:\\WINDOWS\\kvqfpm.db", "not a package database"));
     const size_t mark = Mark();
     EXPECT_EQ(installation.RemovePackages("app", cmdLine_.get()), 118);
-    EXPECT_EQ(LogSince(mark), ";Failure\n");
+    EXPECT_EQ(LogSince(mark).rfind(";Failure\nUninstall of app failed;;", 0), 0u) << LogSince(mark);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "ccprofile.h"
 #include "faultrun.h"
 #include "sampleinstall.h"
+#include "machinefile.h"
 #include "texthas.h"
 
 namespace {
@@ -32,6 +33,32 @@ void PrintTo(const ResultCase& c, std::ostream* os)
 }
 
 class FailedRun : public SampleInstall, public ::testing::WithParamInterface<ResultCase> {};
+
+// The install.ini at host with its text from on replaced by to (once).
+void Rewrite(const std::string& host, const std::string& from, const std::string& to)
+{
+    std::string text = GetHostFile(host);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    ASSERT_TRUE(PutHostFile(host, text));
+}
+
+// "item;" count times.
+std::string Repeated(const std::string& item, int32_t count)
+{
+    std::string text;
+    text.reserve((item.size() + 1) * static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        text += item + ";";
+    return text;
+}
+
+// The limit of every list of install.ini, as the README gives it.
+constexpr int32_t kListLimit = 100000;
+
+constexpr const char* kRequired
+    = "required_install_files=packages\\qvxruntime.fpm;packages\\qvxsystem.fpm;packages\\qvxplugin.fpm";
 
 TEST_P(FailedRun, NamesItsCause)
 {
@@ -86,6 +113,41 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-s"},
                    {"Refused C:\\dist\\install.ini: it is larger than the 64 MiB a settings file may have.\n"},
                    "The installation description lists no packages."},
+        // Lists past their limit are refused by name and size before anything
+        // is read of them; one at the limit is read (the run goes on to the
+        // drive it cannot find).
+        ResultCase{"tooManyPackages",
+                   [](TempMachine& m) {
+                       std::string keys;
+                       for (int32_t i = 0; i < kListLimit - 1; ++i)
+                           keys += "c" + std::to_string(i) + "=1\n";
+                       Rewrite(m.Host("C:\\dist\\install.ini"), "[packages]\n", "[packages]\n" + keys);
+                   },
+                   {"-s"},
+                   {"The list [packages] in install.ini holds 100001 entries, more than the 100000 a list may "
+                    "hold;The run stops before it changes anything\n"},
+                   "The installation description lists no packages."},
+        ResultCase{"fileListAtTheLimit",
+                   [](TempMachine& m) {
+                       Rewrite(m.Host("C:\\dist\\install.ini"), kRequired,
+                               std::string(kRequired)
+                                   + ";" + Repeated("packages\\qvxplugin.fpm", kListLimit - 4)
+                                   + "packages\\qvxplugin.fpm");
+                   },
+                   {"-s", "-d", "Q:\\KVQ"},
+                   {"The drive of Q:\\KVQ does not exist.\n"},
+                   "The drive of the installation directory does not exist."},
+        ResultCase{"fileListPastTheLimit",
+                   [](TempMachine& m) {
+                       Rewrite(m.Host("C:\\dist\\install.ini"), kRequired,
+                               std::string(kRequired)
+                                   + ";" + Repeated("packages\\qvxplugin.fpm", kListLimit - 3)
+                                   + "packages\\qvxplugin.fpm");
+                   },
+                   {"-s"},
+                   {"The list required_install_files of [qvx] in install.ini holds 100001 entries, more than the "
+                    "100000 a list may hold;The run stops before it changes anything\n"},
+                   "The installation cannot continue: a required package file is missing."},
         // A lock file that is no file is no busy package manager.
         ResultCase{"lockFileADirectory",
                    [](TempMachine& m) { std::filesystem::create_directories(m.Host("C:\\WINDOWS\\kvqfpm.lck")); },
@@ -299,10 +361,33 @@ TEST_F(FailedUninstall, ACommonFilesValueElsewhereIsNamedAsTheReason)
     EXPECT_TRUE(EndsWith(out.log, ResultText("SID_UNINSTALL_SUCCESS") + "\n")) << out.log;
     const std::string fpmLog = ReadFile("C:\\WINDOWS\\kvqfpm.log");
     EXPECT_TRUE(Has(fpmLog, std::string("Left ") + kCommon
-                                + "\\msvcrt.dll: it lies outside \\opt\\kvq-common, the package's root now\n"))
+                                + "\\msvcrt.dll: it lies outside \\opt\\kvq-common, the root of its package\n"))
         << fpmLog;
     EXPECT_FALSE(Has(fpmLog, "reached through a link")) << fpmLog;
     EXPECT_TRUE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
+}
+
+// An installed description whose uninstall list is past the limit: the
+// uninstall stops before it changes anything, and says why.
+TEST_F(FailedUninstall, AListPastTheLimitStopsBeforeAnyChange)
+{
+    const std::string ini = machine_.Host(std::string(kTarget) + "\\install.ini");
+    Rewrite(ini, "uninstall_files=",
+            "uninstall_files=" + Repeated("qvx/never", kListLimit - 5));
+    const auto before = State();
+    const Outcome out = RunSetup(complete_);
+    EXPECT_TRUE(Has(out.log, "The list uninstall_files of [qvx] in install.ini holds 100001 entries, more than the "
+                             "100000 a list may hold;The run stops before it changes anything\n"))
+        << out.log.substr(0, 2000);
+    EXPECT_TRUE(EndsWith(out.log, ResultText("SID_UNINSTALL_FAILURE") + "\n")) << out.log.substr(0, 2000);
+    // The library writes its trace settings beside the program it runs in.
+    const std::string trace = "drive_c/Program Files/KV Quorvane/kvtrace.ini";
+    auto after = State();
+    after.erase(trace);
+    auto was = before;
+    was.erase(trace);
+    EXPECT_EQ(Changed(was, after), std::set<std::string>());
+    EXPECT_EQ(InstalledSorted(), kNewSample);
 }
 
 } // namespace

@@ -102,7 +102,8 @@ TEST_F(ManagerLinks, RemoveLeavesFilesRecordedOutsideTheRoot)
     EXPECT_EQ(Rows(results), (std::vector<std::string>{"0 p 1.0"}));
     EXPECT_EQ(ReadHost("C:\\Elsewhere\\victim.txt"), "not the package's");
     EXPECT_FALSE(Exists(App("keep.txt")));
-    EXPECT_TRUE(Logged("Left C:\\Elsewhere\\victim.txt: reached through a link\n"));
+    EXPECT_TRUE(Logged("Left C:\\Elsewhere\\victim.txt: it lies outside " + std::string(kTarget)
+                       + "\\app, the root of its package\n"));
 }
 
 TEST_F(ManagerLinks, PatchNeverMovesAFileThroughALink)
