@@ -134,18 +134,31 @@ TEST_F(PreFPMInstall, IsBackedUpAndItsFilesMovedAside)
     EXPECT_EQ(Installed(), "qvxplugin=6.5;qvxruntime=6.5;qvxsystem=6.5;qvxreports=6.5");
 }
 
-TEST_F(PreFPMInstall, AFailingPackageRestoresThePreviousInstallation)
+// A failed upgrade of 5.6 puts the previous installation back and removes
+// the upgrade folder it made, whether the rules moved files into that
+// folder or found nothing to move.
+class FailedPreFPMUpgrade : public PreFPMInstall, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FailedPreFPMUpgrade, RestoresThePreviousInstallation)
 {
+    const bool somethingToMove = GetParam();
+    const std::string target = kTarget;
+    if (!somethingToMove) {
+        std::filesystem::remove_all(machine_.Host(target + "\\data"));
+        std::filesystem::remove(machine_.Host(target + "\\kvquorvexd.ini"));
+    }
     Put((std::string(kDist) + "packages\\qvxreports.fpm"), "not a package");
     Run({"-s", "-f"});
     const std::string log = RunLog();
     EXPECT_TRUE(Has(log, "Errors encoutered during install of reports;Analyzing...\n")) << log;
     EXPECT_FALSE(Has(log, kSuccess)) << log;
-    const std::string target = kTarget;
-    EXPECT_EQ(ReadFile(target + "\\data\\users.db"), "users");
+    if (somethingToMove) {
+        EXPECT_EQ(ReadFile(target + "\\data\\users.db"), "users");
+        EXPECT_EQ(ReadFile(target + "\\kvquorvexd.ini"), "[httpd settings]\nPortNumber=48125\n");
+    }
     EXPECT_EQ(ReadFile(target + "\\bin\\old.dll"), "old");
-    EXPECT_EQ(ReadFile(target + "\\kvquorvexd.ini"), "[httpd settings]\nPortNumber=48125\n");
     EXPECT_FALSE(Exists(target + "\\httpd.ini"));
+    EXPECT_FALSE(Exists(target + "\\upgrade")) << log;
     EXPECT_TRUE(EndsWith(ServiceCalls(), "-install C:\\Program Files\\KV Quorvane\n"
                                          "-start C:\\Program Files\\KV Quorvane\n"))
         << ServiceCalls();
@@ -155,6 +168,9 @@ TEST_F(PreFPMInstall, AFailingPackageRestoresThePreviousInstallation)
     EXPECT_EQ(Value("QVXROOT"), "<absent>");
     EXPECT_EQ(Value("MSVCRTROOT"), "<absent>");
 }
+
+INSTANTIATE_TEST_SUITE_P(Rules, FailedPreFPMUpgrade, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "filesMoved" : "nothingToMove"); });
 
 // Discarding the settings of 5.6 sets both package-manager roots: the shared
 // libraries' package finds its own.

@@ -3,7 +3,8 @@
 // log, the program group, the internet shortcut) point at a canary outside
 // the machine: an upgrade, an upgrade that discards the settings and the
 // complete uninstall leave its names, bytes and modes as they were, and a
-// link that a run would have passed through is named in the log.
+// link that a run would have passed through is named in the log. So does a
+// link one level below the backup and upgrade directories.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +104,10 @@ const PlantedLink kLinks[] = {
     {"log", "qvxinstall.log", "qvxinstall.log", "", ""},
     {"safety", "safety", "", "n", ""},
     {"upgrade", "upgrade", "", "", ""},
+    // A link one level below a directory the installer empties or fills:
+    // the walk goes into the directory and must stop at the link.
+    {"belowSafety", "safety\\sub", "", "", ""},
+    {"belowUpgrade", "upgrade\\sub", "", "", ""},
     {"programGroup", "C:\\Documents and Settings\\All Users\\Start Menu\\Programs\\KV Quorvane", "", "sn", ""},
     {"internetShortcut", "C:\\WINDOWS\\system32\\KV Quorvane.url", "KV Quorvane.url", "sn", ""},
 };

@@ -99,6 +99,21 @@ TEST_F(FailedInstall, PackageInstalledBeforeTheRunStays)
     EXPECT_TRUE(Exists(std::string(kCommon) + "\\msvcrt.dll"));
 }
 
+// Values the run changes, not only those it adds, are put back: a
+// common-files value that named another directory before the run, and one
+// value that nothing of the product sets.
+TEST_F(FailedInstall, AValueTheRunChangedIsPutBack)
+{
+    SetValue("MSVCRTROOT", "C:\\Shared\\Common");
+    SetValue("OTHERTOOLROOT", "C:\\Tools");
+    const std::string reports = std::string(kDist) + "packages\\qvxreports.fpm";
+    Put(reports, ReadFile(reports).substr(0, 500));
+    RunUndone("MSVCRTROOT set elsewhere before, qvxreports damaged");
+    EXPECT_EQ(Value("MSVCRTROOT"), "C:\\Shared\\Common");
+    EXPECT_EQ(Value("OTHERTOOLROOT"), "C:\\Tools");
+    EXPECT_EQ(Value("QVXROOT"), "<absent>");
+}
+
 // Drive C: with room for a part of what the install adds.
 class SmallDriveC : public FailedInstall, public ::testing::WithParamInterface<int> {};
 

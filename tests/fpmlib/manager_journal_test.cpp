@@ -204,6 +204,50 @@ INSTANTIATE_TEST_SUITE_P(EveryChangingCall, ManagerDatabaseWrite,
                                            WriteFailureCase{"Remove", 1, 4}),
                          [](const ::testing::TestParamInfo<WriteFailureCase>& info) { return std::string(info.param.name); });
 
+// The rename of the database fails after the commit record was written: the
+// rollback in the process cuts the commit record off before it undoes the
+// first step, so that a journal left at any point of it (a kill) is rolled
+// back by the next call, never finished as a commit.
+struct CommitWatch {
+    bool recorded = false;
+    int rollbackEntries = 0;
+    int withCommitRecord = 0;
+};
+CommitWatch g_commit;
+
+void FailTheRenameAndWatch(FPMTestPoint point)
+{
+    if (point == FPMTestPoint::CommitRecorded) {
+        g_commit.recorded = true;
+        ASSERT_EQ(plat::Remove(kDatabaseTemp), 0);
+    } else if (point == FPMTestPoint::RollbackEntry) {
+        ++g_commit.rollbackEntries;
+        TransfsJournalText text;
+        TransfsParseJournal(GetFile(kJournal), text);
+        if (text.commitAt >= 0 || text.hasInode || text.hasDigest)
+            ++g_commit.withCommitRecord;
+    }
+}
+
+TEST_F(ManagerJournal, ARollbackAfterTheCommitRecordLeavesNoCommitRecord)
+{
+    ASSERT_EQ(Install({m_v1}), 0);
+    const TransfsTree tree = Tree();
+    const std::string database = Database();
+    g_commit = CommitWatch();
+    FPMSetTestHook(FailTheRenameAndWatch);
+    const int rc = Install({m_v2});
+    FPMSetTestHook(nullptr);
+    EXPECT_EQ(rc, FPM_ERR_COMMITFAIL);
+    EXPECT_TRUE(g_commit.recorded);
+    EXPECT_GT(g_commit.rollbackEntries, 0);
+    EXPECT_EQ(g_commit.withCommitRecord, 0);
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_EQ(Database(), database);
+    EXPECT_FALSE(Exists(kJournal));
+    EXPECT_EQ(Installed(), (std::vector<std::string>{"k 1.0"}));
+}
+
 // One kept copy cannot be deleted once the database is in place: the new
 // state stands, 21, and the next call finishes what is left.
 void SpoilAKeptCopy(FPMTestPoint point)
