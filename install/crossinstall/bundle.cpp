@@ -76,11 +76,7 @@ int BundleInstallation::RunInstall(CmdLine* cmdLine)
 {
     if (!HoldsRunLock())
         m_lastFpmCode = FPM_ERR_BUSY;
-    m_result = HoldsRunLock() ? CheckSystemRequirements() : RefuseBusyRun(kInstallErrFpm);
-    if (m_result == kInstallSuccess)
-        m_result = CheckPermissions();
-    if (m_result == kInstallSuccess)
-        m_result = ReadPackageLists();
+    m_result = CheckInstallStart(StartScope::PackagesOnly);
     if (m_result == kInstallSuccess) {
         plat::SetCurrentDir(GetSourceDirectory());
         CcDynStringList files;

@@ -163,6 +163,29 @@ public:
     void DeleteTree(const char* dir, CcDynStringList* keep);
     int CopyTree(const char* src, const char* dst, CcProgress* progress);
 
+    // The checks that open a run, in their order, for every interface; the
+    // first refusal is the result, and nothing has changed then.
+    // An install: the run lock, the registry, an uninstall that waits for
+    // its restart, the system, the rights, the package lists of install.ini,
+    // the state before changes. PackagesOnly (the bundle run) leaves out what
+    // concerns the installed product: the registry, the pending uninstall,
+    // the program group's name and the state.
+    enum class StartScope { Product, PackagesOnly };
+    int CheckInstallStart(StartScope scope = StartScope::Product);
+    // An uninstall: the run lock, the registry, the package manager's root
+    // (QVXROOT), the state before changes, the product there, the target's
+    // use, its install.ini (no link, a regular file), then the leftovers of
+    // killed runs go and the target directory, install.ini and its flag are
+    // set. The wizard's Part wants the service executable present (else
+    // notDetected) and the rights.
+    struct UninstallStartRules {
+        int notDetected = kUninstallFailure;
+        bool serviceExecutableRequired = false;
+        bool rightsRequired = false;
+    };
+    // root: QVXROOT's text as read.
+    int CheckUninstallStart(const UninstallStartRules& rules, CcString& root);
+
     // Steps of the install, upgrade and uninstall runs.
     // kInstallSuccess when HKEY_LOCAL_MACHINE reads; else
     // kInstallErrRegistryDamaged, its file named in the log: a damaged
@@ -398,10 +421,10 @@ public:
     int IsForced() const { return m_force; }
     int GetFPMUpgrade() const { return m_bFPMUpgrade; }
     int IsUpgrade() const { return m_upgrade; }
-    CcDynStringList* GetPackages() { return &m_packages; }
-    CcDynStringList* GetPackageNames() { return &m_packageNames; }
-    CcDynStringList* GetFilesList() { return &m_filesList; }
-    CcDynStringList* GetOptionalFilesList() { return &m_optionalFilesList; }
+    CcDynStringList* GetPackages() { return &m_packageLists.keys; }
+    CcDynStringList* GetPackageNames() { return &m_packageLists.names; }
+    CcDynStringList* GetFilesList() { return &m_packageLists.required; }
+    CcDynStringList* GetOptionalFilesList() { return &m_packageLists.optional; }
     CcDynStringList* GetUninstallPackages() { return &m_uninstallPackages; }
     // The package names that the failing install call offers: conflict
     // resolution never removes them. The install passes fill it.
@@ -456,8 +479,6 @@ protected:
     CcPath m_httpdIniPath;
 
     CcString m_osName;
-    CcString m_resultMessage;
-    CcString m_fpmMessage;
     CcString m_version;
     CcString m_previousVersion;
     CcString m_programGroupName;
@@ -467,11 +488,6 @@ protected:
     CcString m_licenseFileName;
     CcString m_machineName;
 
-    // The first four share the order of the keys of [packages].
-    CcDynStringList m_packages;
-    CcDynStringList m_packageNames;
-    CcDynStringList m_filesList;          // one ";"-joined required entry per package
-    CcDynStringList m_optionalFilesList;  // one ";"-joined optional entry per package
     CcDynStringList m_preFPMVersions;
     CcDynStringList m_uninstallPackages;
     CcDynStringList m_offeredPackages;
@@ -514,4 +530,22 @@ protected:
     bool m_databaseBefore = true;
     bool m_valueFileBefore = true;
     bool m_commonFilesMade = false;
+
+private:
+    // The package lists of install.ini, which ReadPackageLists fills; all
+    // four share the order of the keys of [packages].
+    struct PackageLists {
+        CcDynStringList keys;
+        CcDynStringList names;
+        CcDynStringList required;  // one ";"-joined required entry per package
+        CcDynStringList optional;  // one ";"-joined optional entry per package
+    };
+    PackageLists m_packageLists;
+    // The texts of the run's outcome, set through SetResultMessage and
+    // SetFPMErrorMessage alone: the result code's and the package manager's.
+    struct ResultTexts {
+        CcString result;
+        CcString fpm;
+    };
+    ResultTexts m_resultTexts;
 };

@@ -38,19 +38,7 @@ int LeadingNumber(const char* text)
 
 int Installation::RunInstall(CmdLine* cmdLine)
 {
-    int result = !m_runLockHeld ? RefuseBusyRun(kInstallErrFpm) : CheckRegistry();
-    if (result == kInstallSuccess && IsUninstallPending())
-        result = kIncompleteUninstall;
-    if (result == kInstallSuccess)
-        result = CheckSystemRequirements();
-    if (result == kInstallSuccess)
-        result = CheckPermissions();
-    if (result == kInstallSuccess) {
-        result = ReadPackageLists();
-        ReadProgramGroupName();
-    }
-    if (result == kInstallSuccess)
-        result = NoteStateBeforeChanges();
+    int result = CheckInstallStart();
     if (result == kInstallSuccess) {
         plat::SetCurrentDir(m_sourceDirectory.FullPath());
         Print("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL", 3);
@@ -71,7 +59,7 @@ int Installation::RunInstall(CmdLine* cmdLine)
                 StopService(&m_previousTargetDirectory);
                 ServiceCommand("-remove", &m_previousTargetDirectory);
                 m_keepSettings = QueryUpgrade(cmdLine);
-                result = Upgrade(&m_filesList, cmdLine);
+                result = Upgrade(&m_packageLists.required, cmdLine);
             }
         } else {
             if (m_mustUseFPMRoot) {
@@ -85,7 +73,7 @@ int Installation::RunInstall(CmdLine* cmdLine)
             if (result == kInstallSuccess)
                 result = ShowSummary();
             if (result == kInstallSuccess)
-                result = NewInstall(&m_filesList, cmdLine);
+                result = NewInstall(&m_packageLists.required, cmdLine);
         }
     }
     if (result == kInstallSuccess)

@@ -125,24 +125,24 @@ bool Installation::CheckStringFile()
 
 void Installation::SetResultMessage(int code)
 {
-    GetString(&m_resultMessage, ResultKey(code), GetLocFilePath());
-    Log("%s\n", m_resultMessage.GetBuffer());
+    GetString(&m_resultTexts.result, ResultKey(code), GetLocFilePath());
+    Log("%s\n", m_resultTexts.result.GetBuffer());
 }
 
 void Installation::SetFPMErrorMessage(int fpmCode)
 {
-    GetString(&m_fpmMessage, FPMKey(fpmCode), GetLocFilePath());
-    Log("%s\n", m_fpmMessage.GetBuffer());
+    GetString(&m_resultTexts.fpm, FPMKey(fpmCode), GetLocFilePath());
+    Log("%s\n", m_resultTexts.fpm.GetBuffer());
 }
 
 const char* Installation::GetResultMessage() const
 {
-    return m_resultMessage.Length() ? m_resultMessage.GetBuffer() : nullptr;
+    return m_resultTexts.result.Length() ? m_resultTexts.result.GetBuffer() : nullptr;
 }
 
 const char* Installation::GetFPMErrorMessage() const
 {
-    return m_fpmMessage.Length() ? m_fpmMessage.GetBuffer() : nullptr;
+    return m_resultTexts.fpm.Length() ? m_resultTexts.fpm.GetBuffer() : nullptr;
 }
 
 void Installation::LogRemovalFailure(const char* name, int code, const FPMResultList& results, int32_t firstRow)

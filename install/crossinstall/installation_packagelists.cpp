@@ -27,10 +27,10 @@ bool IsAbsolute(const char* piece)
 int Installation::ReadPackageLists()
 {
     const char* ini = m_installIniPath.FullPath();
-    m_packages.RemoveAll();
-    m_packageNames.RemoveAll();
-    m_filesList.RemoveAll();
-    m_optionalFilesList.RemoveAll();
+    m_packageLists.keys.RemoveAll();
+    m_packageLists.names.RemoveAll();
+    m_packageLists.required.RemoveAll();
+    m_packageLists.optional.RemoveAll();
 
     Log("Reading install.ini to retrieve package list...\n");
     // A working copy that could not be written holds no description.
@@ -40,45 +40,47 @@ int Installation::ReadPackageLists()
     source.Append(kFileName);
     if (!WithinSettingsLimit(ini, source.FullPath()))
         return kInstallNoPackagesErr;
-    CcIniReadList(kPackages, nullptr, kNoPackages, m_packages, ini);
-    if (m_packages.Count() == 0 || (m_packages.Count() == 1 && qstricmp(m_packages.GetAt(0), kNoPackages) == 0)
-        || !WithinListLimit(m_packages.Count(), kPackages, nullptr))
+    CcIniReadList(kPackages, nullptr, kNoPackages, m_packageLists.keys, ini);
+    const CcDynStringList& keys = m_packageLists.keys;
+    if (keys.Count() == 0 || (keys.Count() == 1 && qstricmp(keys.GetAt(0), kNoPackages) == 0)
+        || !WithinListLimit(keys.Count(), kPackages, nullptr))
         return kInstallNoPackagesErr;
 
     Log("Reading install.ini to retrieve install file lists...\n");
-    const int32_t count = m_packages.Count();
+    const int32_t count = m_packageLists.keys.Count();
     for (int32_t i = 0; i < count; ++i) {
         CcString value;
-        ReadString(m_packages.GetAt(i), kRequiredFiles, kNoFiles, value, ini);
-        if (!WithinListLimit(ListEntries(value.GetBuffer()), m_packages.GetAt(i), kRequiredFiles))
+        ReadString(m_packageLists.keys.GetAt(i), kRequiredFiles, kNoFiles, value, ini);
+        if (!WithinListLimit(ListEntries(value.GetBuffer()), m_packageLists.keys.GetAt(i), kRequiredFiles))
             return kInstallNoFilesErr;
-        m_filesList.Add(value.GetBuffer());
-        ReadString(m_packages.GetAt(i), kName, kNoName, value, ini);
-        m_packageNames.Add(value.GetBuffer());
+        m_packageLists.required.Add(value.GetBuffer());
+        ReadString(m_packageLists.keys.GetAt(i), kName, kNoName, value, ini);
+        m_packageLists.names.Add(value.GetBuffer());
     }
 
     int result = kInstallSuccess;
-    if (m_filesList.Count() == 0 || IsNoFiles(m_filesList.GetAt(0)) || !VerifyFileLists(&m_filesList, 0))
+    CcDynStringList& required = m_packageLists.required;
+    if (required.Count() == 0 || IsNoFiles(required.GetAt(0)) || !VerifyFileLists(&required, 0))
         result = kInstallNoFilesErr;
 
     for (int32_t i = 0; i < count; ++i) {
         CcString value;
-        ReadString(m_packages.GetAt(i), kOptionalFiles, kNoFiles, value, ini);
-        if (!WithinListLimit(ListEntries(value.GetBuffer()), m_packages.GetAt(i), kOptionalFiles))
+        ReadString(m_packageLists.keys.GetAt(i), kOptionalFiles, kNoFiles, value, ini);
+        if (!WithinListLimit(ListEntries(value.GetBuffer()), m_packageLists.keys.GetAt(i), kOptionalFiles))
             return kInstallNoFilesErr;
-        m_optionalFilesList.Add(value.GetBuffer());
+        m_packageLists.optional.Add(value.GetBuffer());
     }
     // The whole optional list is verified once, however many packages name
     // optional files: a second round would only log the same lines again.
     bool optionalVerified = false;
     for (int32_t i = 0; i < count; ++i) {
-        if (!IsNoFiles(m_optionalFilesList.GetAt(i))) {
+        if (!IsNoFiles(m_packageLists.optional.GetAt(i))) {
             if (!optionalVerified)
-                VerifyFileLists(&m_optionalFilesList, 1);
+                VerifyFileLists(&m_packageLists.optional, 1);
             optionalVerified = true;
         } else {
-            Log("%s had no optional install files.\n", m_packages.GetAt(i));
-            m_optionalFilesList.RemoveAll();
+            Log("%s had no optional install files.\n", m_packageLists.keys.GetAt(i));
+            m_packageLists.optional.RemoveAll();
         }
     }
     if (result != kInstallSuccess)
@@ -86,9 +88,9 @@ int Installation::ReadPackageLists()
 
     Log("The installer will attempt to install the following:\n");
     for (int32_t i = 0; i < count; ++i) {
-        Log("%s with required file(s):\n\t%s\n", m_packages.GetAt(i), m_filesList.GetAt(i));
-        const char* optional = m_optionalFilesList.GetAt(i);
-        if (m_optionalFilesList.Count() > 0 && optional != nullptr)
+        Log("%s with required file(s):\n\t%s\n", m_packageLists.keys.GetAt(i), m_packageLists.required.GetAt(i));
+        const char* optional = m_packageLists.optional.GetAt(i);
+        if (m_packageLists.optional.Count() > 0 && optional != nullptr)
             Log("and optional file(s):\n\t%s\n", optional);
     }
     return result;

@@ -128,10 +128,10 @@ int Installation::InstallPass(CmdLine* cmdLine, CcDynStringList* requiredEntries
         const int32_t offeredBefore = pass.Count();
         AppendPieces(requiredEntries->GetAt(i), pass);
         const int32_t firstRow = results->Count();
-        code = InstallPackage(&pass, 0, results, m_progress, m_packageNames.GetAt(i));
+        code = InstallPackage(&pass, 0, results, m_progress, m_packageLists.names.GetAt(i));
         if (code == FPM_ERR_OK)
             NotePackagesInPlace(pass.Count() - offeredBefore, *results, firstRow);
-        const char* key = m_packages.GetAt(i) != nullptr ? m_packages.GetAt(i) : "";
+        const char* key = m_packageLists.keys.GetAt(i) != nullptr ? m_packageLists.keys.GetAt(i) : "";
         if (code != FPM_ERR_OK) {
             // The progress object belongs to the interface: it is only
             // forgotten here, never deleted.

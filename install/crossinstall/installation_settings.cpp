@@ -82,7 +82,7 @@ void Installation::ReadVersion()
 void Installation::ReadProgramGroupName()
 {
     // The first package in install order names the program group.
-    const char* firstPackage = m_packages.GetAt(0);
+    const char* firstPackage = m_packageLists.keys.GetAt(0);
     ReadString(firstPackage, kName, kNoValue, m_programGroupName, m_installIniPath.FullPath());
 }
 

@@ -18,49 +18,9 @@ using namespace installini;
 
 int Installation::RunUninstall(CmdLine* cmdLine)
 {
-    if (!m_runLockHeld) {
-        RefuseBusyRun(kUninstallFailure);
-        SetResultMessage(kUninstallFailure);
-        return kUninstallFailure;
-    }
-    int result = CheckRegistry() == kInstallSuccess ? kUninstallSuccess : kInstallErrRegistryDamaged;
-    Log("Acquiring target directory from fpm registry;");
     CcString root;
-    const int value = result == kUninstallSuccess ? FPM::GetRegistryValue("QVXROOT", &root) : FPM_ERR_OK;
-    // An empty value names no directory: every entry would fall back on the
-    // current one.
-    if (result != kUninstallSuccess) {
-        Log("Uninstall stopped\n");
-    } else if (value == FPM_ERR_BUSY) {
-        Log("\n");
-        result = RefuseBusyPackageManager(kUninstallFailure);
-    } else if (NoteStateBeforeChanges() != kInstallSuccess) {
-        // A database or value file that cannot be read would make the
-        // product or its packages look absent: nothing is touched.
-        result = kUninstallFailure;
-    } else if (value != FPM_ERR_OK || root.Length() == 0) {
-        Log("KV Quorvane not detected;Uninstall stopped\n");
-        result = kUninstallFailure;
-    } else if (!TargetIsUsable(root.GetBuffer())) {
-        result = kUninstallFailure;
-    } else {
-        m_targetDirectory = root;
-        Log("%s\n", root.GetBuffer());
-        // The installed description names what the uninstall removes: one
-        // that is a link or no regular file is not read, and nothing changes.
-        const CcPath installIni = JoinEntry(m_targetDirectory.FullPath(), kFileName);
-        if (!SettingsFileUsable(installIni))
-            result = kInstallMakeDir;
-        else if (!UninstallListsWithinLimit(installIni.FullPath()))
-            result = kUninstallFailure;
-    }
+    int result = CheckUninstallStart(UninstallStartRules(), root);
     if (result == kUninstallSuccess) {
-        RemoveKilledRunsLeftovers(m_targetDirectory);
-        m_installIniPath = m_targetDirectory;
-        m_installIniPath.Append(kFileName);
-        // The installed product's own description tells whether its
-        // directory held items before the install.
-        ReadTargetDirFlag();
         ServiceCommand("-stop", &m_targetDirectory);
         ServiceCommand("-remove", &m_targetDirectory);
     }

@@ -65,6 +65,8 @@ TEST_F(UninstallWizard, StartsWithTheTextsOfTheCatalog)
         << LogBody();
 }
 
+const char* const kInstalledIni = "C:\\Program Files\\KV Quorvane\\install.ini";
+
 struct StartFailure {
     const char* name;
     int status;
@@ -89,6 +91,14 @@ TEST_P(UninstallWizardStart, FailureLeadsToTheResultAlone)
         ASSERT_TRUE(PutHostFile(hive, hiveText.substr(0, hiveText.find('\n', hiveText.size() / 2) + 1)));
     } else if (name == "damagedDatabase") {
         ASSERT_TRUE(PutFile("C:\\WINDOWS\\kvqfpm.db", "\x01<<not a database"));
+    } else if (name == "linkedInstallIni") {
+        // The installed description moved aside and linked back: as the
+        // silent uninstall, the wizard reads no description through a link.
+        ASSERT_EQ(plat::Rename(kInstalledIni, "C:\\description.ini"), 0);
+        ASSERT_EQ(plat::Symlink("C:\\description.ini", kInstalledIni), 0);
+    } else if (name == "installIniDirectory") {
+        ASSERT_EQ(plat::Remove(kInstalledIni), 0);
+        ASSERT_EQ(plat::MakeDir(kInstalledIni), 0);
     } else {
         SetValue("QVXROOT", "");
     }
@@ -124,7 +134,13 @@ INSTANTIATE_TEST_SUITE_P(Checks, UninstallWizardStart,
                                                         "SID_INSTALL_ERR_REGISTRY_DAMAGED\n\nSID_GUI_SEE_LOG_FILE",
                                                         "/registry/HKLM.reg cannot be read"},
                                            StartFailure{"damagedDatabase", 118, "SID_UNINSTALL_FAILURE\n\n",
-                                                        "The package database C:\\WINDOWS\\kvqfpm.db cannot be read"}),
+                                                        "The package database C:\\WINDOWS\\kvqfpm.db cannot be read"},
+                                           StartFailure{"linkedInstallIni", 111, "SID_INSTALL_MAKE_DIR\n\n",
+                                                        "Refused C:\\Program Files\\KV Quorvane\\install.ini: it or a "
+                                                        "directory on its way is a link.\n"},
+                                           StartFailure{"installIniDirectory", 111, "SID_INSTALL_MAKE_DIR\n\n",
+                                                        "Refused C:\\Program Files\\KV Quorvane\\install.ini: it is "
+                                                        "not a regular file.\n"}),
                          [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
 
 TEST_F(UninstallWizard, StandardRemovesTheListedPackagesBySmartRemoval)

@@ -127,7 +127,47 @@ void Setup_Impl::Start(CmdLine* cmd)
     logFile = GetLogFile();
     // Package files in install.ini are named relative to the distribution.
     plat::SetCurrentDir(GetSourceDirectory());
+    InitControls();
 
+    // The checks of every install: a refusal stops the run before the first
+    // page asks anything.
+    status = CheckInstallStart();
+    if (status == kInstallSuccess)
+        status = LoadLicense();
+    if (status != kInstallSuccess) {
+        bAbort = 1;
+    } else {
+        const int previous = DeterminePreviousInstall(cmd);
+        bPreviousInstall = previous > 0 ? 1 : 0;
+        bFPMUpgrade = GetFPMUpgrade();
+        if (previous < 0) {
+            status = RefuseBusyPackageManager(kInstallErrFpm);
+            bAbort = 1;
+        } else if (IsUpgradeImpossible()) {
+            status = kUpgradeInstallNotPossible;
+            bAbort = 1;
+        } else {
+            SetPageTexts();
+        }
+    }
+    if (bAbort) {
+        ShowRefusalPages();
+        return;
+    }
+
+    if (!bPreviousInstall) {
+        removePage(Previous);
+        removePage(Backup);
+        removePage(BackupProgress);
+        removePage(RemoveSettings);
+    }
+    setBackEnabled(InstallSettings, true);
+    InitSettingsPage(cmd);
+    ConnectPages();
+}
+
+void Setup_Impl::InitControls()
+{
     setWindowTitle(Text("SID_PROGRAM_SETUP"));
     cancelButton()->setText(Text("SID_GUI_CANCEL"));
     backButton()->setText(Text("SID_GUI_BACK"));
@@ -146,69 +186,28 @@ void Setup_Impl::Start(CmdLine* cmd)
     removeTimer = new QTimer(this);
     progressTimer->setInterval(kPollMs);
     removeTimer->setInterval(kPollMs);
+}
 
-    // The checks of the silent run, in its order: a damaged registry,
-    // package database or value file, or a busy package manager, stops the
-    // run before the first page asks anything.
-    status = !HoldsRunLock() ? RefuseBusyRun(kInstallErrFpm) : CheckRegistry();
-    if (status == kInstallSuccess && IsUninstallPending())
-        status = kIncompleteUninstall;
-    if (status == kInstallSuccess)
-        status = CheckSystemRequirements();
-    if (status == kInstallSuccess)
-        status = CheckPermissions();
-    if (status == kInstallSuccess) {
-        status = ReadPackageLists();
-        ReadProgramGroupName();
-    }
-    if (status == kInstallSuccess)
-        status = NoteStateBeforeChanges();
-    if (status == kInstallSuccess)
-        status = LoadLicense();
+void Setup_Impl::ShowRefusalPages()
+{
+    for (QWidget* page : {static_cast<QWidget*>(License), static_cast<QWidget*>(Previous),
+                          static_cast<QWidget*>(InstallSettings), static_cast<QWidget*>(InstallSummary),
+                          static_cast<QWidget*>(Backup), static_cast<QWidget*>(BackupProgress),
+                          static_cast<QWidget*>(RemoveSettings), static_cast<QWidget*>(InstallProgress)})
+        removePage(page);
+    backButton()->hide();
+    cancelButton()->hide();
+    // The two pages left speak the run's language, not the form's.
+    lblWelcome->setText(Text("SID_WELCOME"));
+    lblAction->setText(Text("SID_GUI_INSTALL_DESCRIPTION"));
+    lblInstallComplete->setText(Text("SID_GUI_INSTALL_COMPLETE"));
+    setTitle(InstallComplete, Text("SID_NEW_STEP_5_5"));
+    lblInstallationStatus->setText(Text("SID_GUI_INSTALL_STATUS"));
+    pbReadMe->hide();
+}
 
-    if (status != kInstallSuccess) {
-        bAbort = 1;
-    } else {
-        const int previous = DeterminePreviousInstall(cmd);
-        bPreviousInstall = previous > 0 ? 1 : 0;
-        bFPMUpgrade = GetFPMUpgrade();
-        if (previous < 0) {
-            status = RefuseBusyPackageManager(kInstallErrFpm);
-            bAbort = 1;
-        } else if (IsUpgradeImpossible()) {
-            status = kUpgradeInstallNotPossible;
-            bAbort = 1;
-        } else {
-            SetPageTexts();
-        }
-    }
-
-    if (bAbort) {
-        for (QWidget* page : {static_cast<QWidget*>(License), static_cast<QWidget*>(Previous),
-                              static_cast<QWidget*>(InstallSettings), static_cast<QWidget*>(InstallSummary),
-                              static_cast<QWidget*>(Backup), static_cast<QWidget*>(BackupProgress),
-                              static_cast<QWidget*>(RemoveSettings), static_cast<QWidget*>(InstallProgress)})
-            removePage(page);
-        backButton()->hide();
-        cancelButton()->hide();
-        // The two pages left speak the run's language, not the form's.
-        lblWelcome->setText(Text("SID_WELCOME"));
-        lblAction->setText(Text("SID_GUI_INSTALL_DESCRIPTION"));
-        lblInstallComplete->setText(Text("SID_GUI_INSTALL_COMPLETE"));
-        setTitle(InstallComplete, Text("SID_NEW_STEP_5_5"));
-        lblInstallationStatus->setText(Text("SID_GUI_INSTALL_STATUS"));
-        pbReadMe->hide();
-        return;
-    }
-
-    if (!bPreviousInstall) {
-        removePage(Previous);
-        removePage(Backup);
-        removePage(BackupProgress);
-        removePage(RemoveSettings);
-    }
-    setBackEnabled(InstallSettings, true);
-    InitSettingsPage(cmd);
+void Setup_Impl::ConnectPages()
+{
     connect(rbLicenseNo, &QRadioButton::clicked, this, &Setup_Impl::slotCheckNext);
     connect(rbLicenseYes, &QRadioButton::clicked, this, &Setup_Impl::slotCheckNext);
     connect(pbBrowse, &QPushButton::clicked, this, &Setup_Impl::slotGetTargetDirectory);

@@ -123,6 +123,11 @@ protected:
     void RestoreCursor();
 
     void SetPageTexts();
+    // Start's parts: the buttons' texts, the dialogs and the timers; the two
+    // pages a refused run keeps; the pages' signals.
+    void InitControls();
+    void ShowRefusalPages();
+    void ConnectPages();
     void SetStepTitles(int mode);
     void SetSettingsFieldsEnabled(bool machine, bool port, bool target, bool group);
     // The steps after the backup, from the Backup page or from

@@ -30,43 +30,17 @@ Uninstaller_Impl::Uninstaller_Impl(CmdLine* cmdLine, QWidget* parent, const char
     setFinishEnabled(UninstallComplete, true);
     setBackEnabled(UninstallComplete, false);
 
-    // The checks of the silent uninstall: a damaged registry, package
-    // database or value file stops the run before anything is asked.
-    const bool registry = HoldsRunLock() && CheckRegistry() == kInstallSuccess;
-    const int value = registry ? ReadTargetDirectoryValue() : FPM_ERR_BUSY;
-    if (!HoldsRunLock()) {
-        bError = 1;
-        status = RefuseBusyRun(kUninstallFailure);
-    } else if (!registry) {
-        bError = 1;
-        status = kInstallErrRegistryDamaged;
-    } else if (value == FPM_ERR_BUSY) {
-        bError = 1;
-        status = RefuseBusyPackageManager(kUninstallFailure);
-    } else if (NoteStateBeforeChanges() != kInstallSuccess) {
-        bError = 1;
-        status = kUninstallFailure;
-    } else if (value != FPM_ERR_OK || !ServiceExecutableExists(targetDir.GetBuffer())) {
-        Log("KV Quorvane not detected;Uninstall stopped\n");
-        bError = 1;
-        status = kUninstallNotFound;
-    } else {
-        Log("%s\n", targetDir.GetBuffer());
+    // The uninstall's checks, with this wizard's two more: the product's
+    // service executable (else it is not found) and the rights.
+    UninstallStartRules rules;
+    rules.notDetected = kUninstallNotFound;
+    rules.serviceExecutableRequired = true;
+    rules.rightsRequired = true;
+    status = CheckUninstallStart(rules, targetDir);
+    bError = status != kUninstallSuccess ? 1 : 0;
+    // The engine's target is the directory without a trailing separator.
+    if (!bError)
         CheckTargetDrive(targetDir.GetBuffer());
-        // The installed product's own description tells whether its
-        // directory held items before the install.
-        CcPath installedIni(targetDir);
-        installedIni.Append(installini::kFileName);
-        SetInstallIniPath(installedIni.FullPath());
-        ReadTargetDirFlag();
-        if (CheckPermissions() == kInstallSuccess) {
-            status = kUninstallSuccess;
-        } else {
-            status = kUninstallFailPermissions;
-            bError = 1;
-        }
-    }
-
     if (bError) {
         removePage(UninstallProgress);
         return;
@@ -89,17 +63,6 @@ Uninstaller_Impl::Uninstaller_Impl(CmdLine* cmdLine, QWidget* parent, const char
         slotOfferReboot();
         accept();
     });
-}
-
-int Uninstaller_Impl::ReadTargetDirectoryValue()
-{
-    Log("Acquiring target directory from fpm registry;");
-    const int value = FPM::GetRegistryValue("QVXROOT", &targetDir);
-    if (value == FPM_ERR_BUSY)
-        Log("\n");
-    else if (value == FPM_ERR_OK)
-        RemoveKilledRunsLeftovers(CcPath(targetDir));
-    return value;
 }
 
 Uninstaller_Impl::~Uninstaller_Impl()

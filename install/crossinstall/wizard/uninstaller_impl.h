@@ -70,8 +70,6 @@ protected:
 private:
     QString Text(const char* sid);
     void SetTexts();
-    // QVXROOT into targetDir, logged; the package manager's code.
-    int ReadTargetDirectoryValue();
     void StartUninstall();
     void HandleWorkerEnd();
     void CompleteCleanUp();
