@@ -1,42 +1,10 @@
 #include "cctextprogress.h"
 
 #include <algorithm>
-#include <new>
-
-namespace {
-
-// An array for count entries: the held one when it has that count already.
-int32_t* ArrayFor(int32_t* held, int32_t heldCount, int32_t count)
-{
-    if (held != nullptr && heldCount == count)
-        return held;
-    return new (std::nothrow) int32_t[static_cast<size_t>(count)];
-}
-
-void Adopt(int32_t*& held, int32_t& heldCount, int32_t* array, int32_t count)
-{
-    if (array != held) {
-        delete[] held;
-        held = array;
-    }
-    heldCount = count;
-}
-
-void Discard(const int32_t* held, int32_t* array)
-{
-    if (array != held)
-        delete[] array;
-}
-
-} // namespace
 
 CcTextProgress::CcTextProgress(FILE* stream)
     : m_stream(stream != nullptr ? stream : stdout),
       m_flag(0),
-      m_stages(nullptr),
-      m_numStages(-1),
-      m_stageLengths(nullptr),
-      m_numLengths(-1),
       m_currentStage(0),
       m_done(0),
       m_marks(0)
@@ -50,8 +18,6 @@ CcTextProgress::~CcTextProgress()
 {
     fprintf(m_stream, "\n");
     fflush(m_stream);
-    delete[] m_stages;
-    delete[] m_stageLengths;
 }
 
 bool CcTextProgress::SetFlag(bool value)
@@ -72,50 +38,18 @@ bool CcTextProgress::IsCancelled()
 
 bool CcTextProgress::SetStages(const int32_t* newStages, int32_t numStages)
 {
-    if (newStages == nullptr || numStages < 1)
-        return false;
-    int32_t* stages = ArrayFor(m_stages, m_numStages, numStages);
-    int32_t* lengths = ArrayFor(m_stageLengths, m_numLengths, numStages);
-    if (stages == nullptr || lengths == nullptr) {
-        Discard(m_stages, stages);
-        Discard(m_stageLengths, lengths);
-        return false;
-    }
-    std::copy(newStages, newStages + numStages, stages);
-    CcNormalizeWeights(stages, numStages, 100);
-    std::fill(lengths, lengths + numStages, 1);
-    Adopt(m_stages, m_numStages, stages, numStages);
-    Adopt(m_stageLengths, m_numLengths, lengths, numStages);
-    return true;
+    return m_stages.SetWeights(newStages, numStages);
 }
 
 bool CcTextProgress::SetStageLengths(const int32_t* newLengths, int32_t numLengths)
 {
-    if (newLengths == nullptr || numLengths < 1)
-        return false;
-    int32_t* lengths = ArrayFor(m_stageLengths, m_numLengths, numLengths);
-    int32_t* stages = m_stages != nullptr ? m_stages : ArrayFor(nullptr, -1, numLengths);
-    if (stages == nullptr || lengths == nullptr) {
-        Discard(m_stageLengths, lengths);
-        Discard(m_stages, stages);
-        return false;
-    }
-    std::copy(newLengths, newLengths + numLengths, lengths);
-    Adopt(m_stageLengths, m_numLengths, lengths, numLengths);
-    if (m_stages == nullptr) {
-        std::copy(newLengths, newLengths + numLengths, stages);
-        CcNormalizeWeights(stages, numLengths, 100);
-        Adopt(m_stages, m_numStages, stages, numLengths);
-    }
-    return true;
+    return m_stages.SetLengths(newLengths, numLengths);
 }
 
 bool CcTextProgress::SetCurrentStageLength(int32_t length)
 {
-    if (m_currentStage < m_numLengths) {
-        m_stageLengths[m_currentStage] = length;
+    if (m_stages.SetLength(m_currentStage, length))
         Step(0);
-    }
     return true;
 }
 
@@ -126,19 +60,19 @@ bool CcTextProgress::Notify(int32_t)
 
 bool CcTextProgress::Step(int32_t amount)
 {
-    if (m_stages == nullptr)
+    if (!m_stages.HasWeights())
         return true;  // nothing to measure against before the stages are known
     m_done = static_cast<int32_t>(
         std::clamp<int64_t>(int64_t{m_done} + amount, INT32_MIN, INT32_MAX));
 
     // The stage list may have shrunk under the current index: a stage beyond
     // it weighs nothing, and a stage without a length entry counts as length 1.
-    const int32_t before = std::min(m_currentStage, m_numStages);
+    const int32_t before = std::min(m_currentStage, m_stages.Count());
     double target = 0.0;
     for (int32_t i = 0; i < before; ++i)
-        target += m_stages[i];
-    const double weight = m_currentStage < m_numStages ? m_stages[m_currentStage] : 0;
-    const int32_t length = m_currentStage < m_numLengths ? m_stageLengths[m_currentStage] : 1;
+        target += m_stages.Weight(i);
+    const double weight = m_currentStage < m_stages.Count() ? m_stages.Weight(m_currentStage) : 0;
+    const int32_t length = m_currentStage < m_stages.LengthCount() ? m_stages.Length(m_currentStage) : 1;
     if (length != 0)
         target += static_cast<double>(m_done) / length * weight;
     else
@@ -150,7 +84,7 @@ bool CcTextProgress::Step(int32_t amount)
 bool CcTextProgress::NextStage()
 {
     m_done = 0;
-    if (m_currentStage < m_numStages - 1) {
+    if (m_currentStage < m_stages.Count() - 1) {
         ++m_currentStage;
         Step(0);
     } else {
@@ -161,12 +95,7 @@ bool CcTextProgress::NextStage()
 
 bool CcTextProgress::Reset()
 {
-    delete[] m_stages;
-    m_stages = nullptr;
-    m_numStages = -1;
-    delete[] m_stageLengths;
-    m_stageLengths = nullptr;
-    m_numLengths = -1;
+    m_stages.Clear();
     m_flag = 0;
     m_currentStage = 0;
     m_done = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "ccprogress.h"
+#include "ccprogressstages.h"
 
 class CcTextProgress : public CcProgress {
 public:
@@ -32,10 +33,7 @@ private:
 
     FILE* m_stream;
     unsigned char m_flag;
-    int32_t* m_stages;
-    int32_t m_numStages;
-    int32_t* m_stageLengths;
-    int32_t m_numLengths;
+    CcProgressStages m_stages;
     int32_t m_currentStage;
     int32_t m_done;
     int32_t m_marks;

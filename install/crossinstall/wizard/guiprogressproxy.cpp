@@ -10,10 +10,7 @@ GuiProgressProxy::GuiProgressProxy(QProgressBar* bar, QCoreApplication* app)
     Reset();
 }
 
-GuiProgressProxy::~GuiProgressProxy()
-{
-    FreeArrays();
-}
+GuiProgressProxy::~GuiProgressProxy() = default;
 
 bool GuiProgressProxy::SetFlag(bool value)
 {
@@ -37,45 +34,26 @@ bool GuiProgressProxy::SetCancelled(bool value)
     return true;
 }
 
-void GuiProgressProxy::Normalize(int32_t* values, int32_t count, int32_t total)
-{
-    CcNormalizeWeights(values, count, total);
-}
-
 bool GuiProgressProxy::SetStages(const int32_t* newStages, int32_t count)
 {
-    if (newStages == nullptr || count <= 0)
+    if (!stages.SetWeights(newStages, count))
         return false;
-    Fit(stages, numStages, count);
-    std::copy(newStages, newStages + count, stages);
-    Normalize(stages, numStages, 100);
-    Fit(stageLengths, numLengths, numStages);
-    std::fill(stageLengths, stageLengths + numLengths, 1);
     configured = true;
     return true;
 }
 
 bool GuiProgressProxy::SetStageLengths(const int32_t* newLengths, int32_t count)
 {
-    if (newLengths == nullptr || count <= 0)
+    if (!stages.SetLengths(newLengths, count))
         return false;
-    Fit(stageLengths, numLengths, count);
-    std::copy(newLengths, newLengths + count, stageLengths);
-    if (stages == nullptr) {
-        Fit(stages, numStages, numLengths);
-        std::copy(newLengths, newLengths + count, stages);
-        Normalize(stages, numStages, 100);
-    }
     configured = true;
     return true;
 }
 
 bool GuiProgressProxy::SetCurrentStageLength(int32_t length)
 {
-    if (stageLengths != nullptr && currentStage < numLengths) {
-        stageLengths[currentStage] = length;
+    if (stages.SetLength(currentStage, length))
         Step(0);
-    }
     return true;
 }
 
@@ -89,16 +67,15 @@ bool GuiProgressProxy::Step(int32_t amount)
     if (answering && guiThread != nullptr && QThread::currentThread() == guiThread)
         QCoreApplication::processEvents();
     // Nothing to scale by before the stages are known.
-    if (!configured || stages == nullptr || currentStage >= numStages)
+    if (!configured || !stages.HasWeights() || currentStage >= stages.Count())
         return !cancelled.load();
     double base = 0.0;
     for (int32_t i = 0; i < currentStage; ++i)
-        base += stages[i];
+        base += stages.Weight(i);
     stepsDone += amount;
     // A stage whose length was never given counts as one without steps.
-    const int32_t length =
-        stageLengths != nullptr && currentStage < numLengths ? stageLengths[currentStage] : 0;
-    const double weight = stages[currentStage];
+    const int32_t length = currentStage < stages.LengthCount() ? stages.Length(currentStage) : 0;
+    const double weight = stages.Weight(currentStage);
     const double target = length != 0 ? base + static_cast<double>(stepsDone) / length * weight : base + weight;
     AnimateTo(ToNearestInt(target));
     return !cancelled.load();
@@ -107,7 +84,7 @@ bool GuiProgressProxy::Step(int32_t amount)
 bool GuiProgressProxy::NextStage()
 {
     stepsDone = 0;
-    if (currentStage < numStages - 1) {
+    if (currentStage < stages.Count() - 1) {
         ++currentStage;
         Step(0);
     } else {
@@ -121,7 +98,7 @@ bool GuiProgressProxy::Reset()
     configured = false;
     flag = 0;
     cancelled.store(false);
-    FreeArrays();
+    stages.Clear();
     currentStage = 0;
     stepsDone = 0;
     percentShown = 0;
@@ -146,28 +123,6 @@ void GuiProgressProxy::AnimateTo(int32_t target)
         ShowValue(percentShown);
         percentShown += 2;
     }
-}
-
-void GuiProgressProxy::Fit(int32_t*& array, int32_t& size, int32_t count)
-{
-    if (array != nullptr && size != count) {
-        delete[] array;
-        array = nullptr;
-    }
-    if (array == nullptr) {
-        size = count;
-        array = new int32_t[count];
-    }
-}
-
-void GuiProgressProxy::FreeArrays()
-{
-    delete[] stages;
-    stages = nullptr;
-    numStages = -1;
-    delete[] stageLengths;
-    stageLengths = nullptr;
-    numLengths = -1;
 }
 
 void GuiProgressProxy::ShowValue(int32_t value, bool resetFirst)

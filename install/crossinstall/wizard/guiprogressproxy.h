@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "ccprogress.h"
+#include "ccprogressstages.h"
 
 class QCoreApplication;
 class QThread;
@@ -57,11 +58,7 @@ public:
 
 private:
     static int32_t ToNearestInt(double x) { return CcToNearestInt(x); }
-    static void Normalize(int32_t* values, int32_t count, int32_t total);
     void AnimateTo(int32_t target);
-    // Makes array hold count entries; one of another size is replaced.
-    static void Fit(int32_t*& array, int32_t& size, int32_t count);
-    void FreeArrays();
     // The bar's value, or its reset (no indicator) before the value.
     void ShowValue(int32_t value, bool resetFirst = false);
 
@@ -73,10 +70,7 @@ private:
     bool answering = false;
     uint8_t flag = 0;
     std::atomic<bool> cancelled{false};
-    int32_t* stages = nullptr;
-    int32_t numStages = -1;
-    int32_t* stageLengths = nullptr;
-    int32_t numLengths = -1;
+    CcProgressStages stages;
     int32_t currentStage = 0;
     int32_t stepsDone = 0;
     int32_t percentShown = 0;
