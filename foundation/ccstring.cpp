@@ -15,16 +15,6 @@
 
 namespace {
 
-const char kEmptyText[1] = "";
-
-// The length of a text as a string length, or -1 when it does not fit the
-// 32-bit length field together with its terminator.
-int64_t TextLength(const char* text)
-{
-    size_t len = strlen(text);
-    return len >= UINT32_MAX - 1 ? -1 : static_cast<int64_t>(len);
-}
-
 int ToByte(char c)
 {
     return static_cast<unsigned char>(c);
@@ -122,79 +112,14 @@ char CcString::GetAt(uint32_t position) const
     return position < m_capacity ? m_buffer[position] : '\0';
 }
 
-void CcString::Init()
-{
-    m_capacity = 0;
-    m_length = 0;
-    m_buffer = const_cast<char*>(kEmptyText);
-}
-
-void CcString::Free()
-{
-    if (m_capacity != 0)
-        delete[] m_buffer;
-    Init();
-}
-
-int32_t CcString::Reserve(uint32_t n)
-{
-    if (n == UINT32_MAX)
-        return -1;
-    if (m_capacity >= static_cast<uint64_t>(n) + 1)
-        return 0;
-    uint32_t capacity = CcStringCapacityFor(n);
-    if (capacity == 0)
-        return -1;
-    // Zero-filled, so that bytes past the text that GetAt may read are defined.
-    char* buffer = new (std::nothrow) char[capacity]();
-    if (buffer == nullptr)
-        return -1;
-    memcpy(buffer, m_buffer, m_length + 1);
-    if (m_capacity != 0)
-        delete[] m_buffer;
-    m_buffer = buffer;
-    m_capacity = capacity;
-    return 0;
-}
-
 void CcString::Swap(CcString& other)
 {
-    std::swap(m_capacity, other.m_capacity);
-    std::swap(m_length, other.m_length);
-    std::swap(m_buffer, other.m_buffer);
-}
-
-int64_t CcString::OwnOffset(const char* text) const
-{
-    if (m_capacity == 0)
-        return -1;
-    uintptr_t p = reinterpret_cast<uintptr_t>(text);
-    uintptr_t start = reinterpret_cast<uintptr_t>(m_buffer);
-    if (p < start || p >= start + m_capacity)
-        return -1;
-    return static_cast<int64_t>(p - start);
+    SwapBuffers(other);
 }
 
 int32_t CcString::Assign(const char* text)
 {
-    if (text == nullptr) {
-        Free();
-        return 0;
-    }
-    if (m_capacity != 0 && text == m_buffer)
-        return 0;
-    int64_t len = TextLength(text);
-    if (len < 0)
-        return -1;
-    // A source inside the own buffer survives the Reserve: the buffer already
-    // holds it with its terminator, so no reallocation takes place.
-    int64_t offset = OwnOffset(text);
-    if (Reserve(static_cast<uint32_t>(len)) != 0)
-        return -1;
-    const char* source = offset >= 0 ? m_buffer + offset : text;
-    memmove(m_buffer, source, static_cast<size_t>(len) + 1);
-    m_length = static_cast<uint32_t>(len);
-    return 0;
+    return AssignText(text);
 }
 
 int32_t CcString::AssignN(const char* text, uint32_t n)
@@ -324,22 +249,6 @@ int32_t CcString::AppendBytes(const char* text, size_t len, uint64_t reserve)
     memmove(m_buffer + m_length, source, len);
     m_length += static_cast<uint32_t>(len);
     m_buffer[m_length] = '\0';
-    return 0;
-}
-
-int32_t CcString::SetAt(char c, uint32_t position)
-{
-    if (position == UINT32_MAX)
-        return -1;
-    if (Reserve(position + 1) != 0)
-        return -1;
-    m_buffer[position] = c;
-    if (c != '\0' && position == m_length) {
-        ++m_length;
-        m_buffer[m_length] = '\0';
-    } else if (c == '\0' && position < m_length) {
-        m_length = position;
-    }
     return 0;
 }
 
@@ -513,14 +422,6 @@ int32_t CcString::GetHex(void* bytes, uint32_t n) const
     if (digits > UINT32_MAX)
         return -1;
     return CcHexDecode(bytes, m_buffer, static_cast<uint32_t>(digits)) != nullptr ? 0 : -1;
-}
-
-int32_t CcString::CopyTo(char* buffer, uint32_t size) const
-{
-    if (buffer == nullptr || m_length >= size)
-        return -1;
-    memcpy(buffer, m_buffer, m_length + 1);
-    return 0;
 }
 
 CcString CcString::Left(uint32_t n) const

@@ -6,19 +6,16 @@
 #include <cstdint>
 
 #include "ccobject.h"
+#include "cctextbuffer.h"
 
 class CcArchive;
 class CcWString;
-
-// Capacity that Reserve(n) allocates when it must grow: the smallest power of
-// two strictly above n + 1, at least 16; 0 when that overflows 32 bits.
-uint32_t CcStringCapacityFor(uint32_t n);
 
 // While nothing is owned the buffer points at one shared, read-only empty
 // text: GetBuffer() then gives "" and GetPointer() gives null. An owned
 // buffer's capacity is a power of two of at least 16 and exceeds the length.
 // Changing operations return 0 or -1; searches return an index or -1.
-class CcString : public CcObject {
+class CcString : public CcObject, public CcTextBuffer<char> {
 public:
     CcString();
     CcString(std::nullptr_t) : CcString() {}
@@ -38,12 +35,7 @@ public:
     const char* GetBuffer() const { return m_buffer; }
     char* GetPointer() { return m_capacity != 0 ? m_buffer : nullptr; }
     const char* GetPointer() const { return m_capacity != 0 ? m_buffer : nullptr; }
-    uint32_t Length() const { return m_length; }
-    uint32_t Capacity() const { return m_capacity; }
     char GetAt(uint32_t position) const;
-    void Init();
-    void Free();
-    int32_t Reserve(uint32_t n);
     // Exchanges the contents of two strings (no copy, no allocation).
     void Swap(CcString& other);
 
@@ -60,7 +52,6 @@ public:
     // Adding and editing.
     int32_t Append(const char* text);
     int32_t AppendN(const char* text, uint32_t n);
-    int32_t SetAt(char c, uint32_t position);
     int32_t DeleteFirst();
     int32_t Reverse();
     int32_t TrimRight();
@@ -88,7 +79,6 @@ public:
     unsigned long ToULong(int base = 10) const;
     double ToDouble() const;
     int32_t GetHex(void* bytes, uint32_t n) const;
-    int32_t CopyTo(char* buffer, uint32_t size) const;
 
     // Substrings; each result owns a buffer.
     CcString Left(uint32_t n) const;
@@ -105,13 +95,7 @@ public:
     int Serialize(CcArchive& archive);
 
 private:
-    // Offset of a pointer into the owned buffer, or -1 when it points elsewhere.
-    int64_t OwnOffset(const char* text) const;
     int32_t AppendBytes(const char* text, size_t len, uint64_t reserve);
-
-    uint32_t m_capacity;
-    uint32_t m_length;
-    char* m_buffer;
 };
 
 // Adds nothing to CcString.

@@ -10,8 +10,6 @@
 
 namespace {
 
-const char16_t kEmptyWideText[1] = {0};
-
 uint64_t UnitLength(const char16_t* text)
 {
     uint64_t len = 0;
@@ -85,60 +83,9 @@ CcWString& CcWString::operator=(const CcString& other)
     return *this;
 }
 
-void CcWString::Init()
-{
-    m_capacity = 0;
-    m_length = 0;
-    m_buffer = const_cast<char16_t*>(kEmptyWideText);
-}
-
-void CcWString::Free()
-{
-    if (m_capacity != 0)
-        delete[] m_buffer;
-    Init();
-}
-
-int32_t CcWString::Reserve(uint32_t n)
-{
-    if (n == UINT32_MAX)
-        return -1;
-    if (m_capacity >= static_cast<uint64_t>(n) + 1)
-        return 0;
-    uint32_t capacity = CcStringCapacityFor(n);
-    if (capacity == 0)
-        return -1;
-    char16_t* buffer = new (std::nothrow) char16_t[capacity]();
-    if (buffer == nullptr)
-        return -1;
-    memcpy(buffer, m_buffer, (m_length + 1) * sizeof(char16_t));
-    if (m_capacity != 0)
-        delete[] m_buffer;
-    m_buffer = buffer;
-    m_capacity = capacity;
-    return 0;
-}
-
 int32_t CcWString::Assign(const char16_t* text)
 {
-    if (text == nullptr) {
-        Free();
-        return 0;
-    }
-    if (m_capacity != 0 && text == m_buffer)
-        return 0;
-    uint64_t len = UnitLength(text);
-    if (len >= UINT32_MAX - 1)
-        return -1;
-    // A source inside the own buffer already fits it: Reserve keeps the buffer.
-    uintptr_t p = reinterpret_cast<uintptr_t>(text);
-    uintptr_t start = reinterpret_cast<uintptr_t>(m_buffer);
-    bool own = m_capacity != 0 && p >= start && p < start + m_capacity * sizeof(char16_t);
-    if (!own && Reserve(static_cast<uint32_t>(len)) != 0)
-        return -1;
-    memmove(m_buffer, text, (len + 1) * sizeof(char16_t));
-    m_length = static_cast<uint32_t>(len);
-    return 0;
+    return AssignText(text);
 }
 
 int32_t CcWString::AssignUtf8(const char* text)
@@ -185,7 +132,7 @@ int32_t CcWString::FindOneOf(const char16_t* set) const
 int CcWString::Compare(const char16_t* text) const
 {
     const char16_t* a = m_buffer;
-    const char16_t* b = text != nullptr ? text : kEmptyWideText;
+    const char16_t* b = text != nullptr ? text : kEmpty;
     while (*a != 0 && *a == *b) {
         ++a;
         ++b;
@@ -209,22 +156,6 @@ double CcWString::ToDouble() const
     return CcString(*this).ToDouble();
 }
 
-int32_t CcWString::SetAt(char16_t c, uint32_t position)
-{
-    if (position == UINT32_MAX)
-        return -1;
-    if (Reserve(position + 1) != 0)
-        return -1;
-    m_buffer[position] = c;
-    if (c != 0 && position == m_length) {
-        ++m_length;
-        m_buffer[m_length] = 0;
-    } else if (c == 0 && position < m_length) {
-        m_length = position;
-    }
-    return 0;
-}
-
 int32_t CcWString::TrimRight()
 {
     if (m_capacity == 0)
@@ -243,14 +174,6 @@ int32_t CcWString::TrimLeft()
     while (skip < m_length && IsSpace(m_buffer[skip]))
         ++skip;
     return Assign(m_buffer + skip);
-}
-
-int32_t CcWString::CopyTo(char16_t* buffer, uint32_t size) const
-{
-    if (buffer == nullptr || m_length >= size)
-        return -1;
-    memcpy(buffer, m_buffer, (m_length + 1) * sizeof(char16_t));
-    return 0;
 }
 
 CcPlainWString::~CcPlainWString() = default;

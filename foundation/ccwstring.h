@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ccobject.h"
+#include "cctextbuffer.h"
 
 class CcArchive;
 class CcString;
@@ -12,7 +13,7 @@ class CcString;
 // Same capacity rule and empty state as CcString, in units, with its own
 // shared empty text. Nothing in the system creates one; CcString accepts one
 // as a source.
-class CcWString : public CcObject {
+class CcWString : public CcObject, public CcTextBuffer<char16_t> {
 public:
     CcWString();
     CcWString(std::nullptr_t) : CcWString() {}
@@ -30,11 +31,6 @@ public:
 
     char16_t* GetPointer() { return m_capacity != 0 ? m_buffer : nullptr; }
     const char16_t* GetPointer() const { return m_capacity != 0 ? m_buffer : nullptr; }
-    uint32_t Length() const { return m_length; }
-    uint32_t Capacity() const { return m_capacity; }
-    void Init();
-    void Free();
-    int32_t Reserve(uint32_t n);
 
     int32_t Assign(const char16_t* text);
     int32_t AssignUtf8(const char* text);
@@ -48,19 +44,12 @@ public:
     unsigned long ToULong(int base = 10) const;
     double ToDouble() const;
 
-    int32_t SetAt(char16_t c, uint32_t position);
     int32_t TrimRight();
     int32_t TrimLeft();
-    int32_t CopyTo(char16_t* buffer, uint32_t size) const;
 
     // As CcString::Serialize with a byte count of 2 * length + 2, then the
     // units and the terminator.
     int Serialize(CcArchive& archive);
-
-private:
-    uint32_t m_capacity;
-    uint32_t m_length;
-    char16_t* m_buffer;
 };
 
 // Adds nothing to CcWString.
