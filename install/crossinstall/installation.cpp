@@ -24,11 +24,7 @@ const char* const kPreFPMVersions = "2.0;3.0;4.0;4.1;5.0;5.1;5.4;5.5;5.6";
 
 Installation::Installation(CmdLine* cmdLine)
     : m_logFile(nullptr),
-      m_previousMajor(-1),
-      m_previousMinor(-1),
-      m_previousBuild(-1),
       m_port(8000),
-      m_previousPort(-1),
       m_silent(0),
       m_upgrade(0),
       m_keepSettings(1),
@@ -39,7 +35,6 @@ Installation::Installation(CmdLine* cmdLine)
       m_portMoved(0),
       m_wellKnownPort(0),
       m_targetDirFlagged(0),
-      m_previous20(0),
       m_uninstallRun(0),
       m_progress(nullptr),
       m_removedPackages(0),

@@ -386,7 +386,7 @@ public:
 
     // Accessors; paths as their full path text.
     int GetPort() const { return m_port; }
-    int GetPreviousPort() const { return m_previousPort; }
+    int GetPreviousPort() const { return m_previous.port; }
     const char* GetLocFilePath() const { return m_locFilePath.FullPath(); }
     const char* GetLicensePath() const { return m_licensePath.FullPath(); }
     const char* GetReadmePath() const { return m_readmePath.FullPath(); }
@@ -397,22 +397,22 @@ public:
     const char* GetInstallIniPath() const { return m_installIniPath.FullPath(); }
     const char* GetMachineName() const { return m_machineName.GetBuffer(); }
     const char* GetTargetDirectory() const { return m_targetDirectory.FullPath(); }
-    const char* GetPreviousTargetDirectory() const { return m_previousTargetDirectory.FullPath(); }
+    const char* GetPreviousTargetDirectory() const { return m_previous.targetDirectory.FullPath(); }
     const char* GetSourceDirectory() const { return m_sourceDirectory.FullPath(); }
     const char* GetProgramGroupName() const { return m_programGroupName.GetBuffer(); }
-    const char* GetPreviousVersion() const { return m_previousVersion.GetBuffer(); }
+    const char* GetPreviousVersion() const { return m_previous.version.GetBuffer(); }
     const char* GetVersion() const { return m_version.GetBuffer(); }
     const char* GetOsName() const { return m_osName.GetBuffer(); }
     // Built from the machine name and the port on the first call, then kept.
     const char* GetUrl();
-    int GetPreviousMajor() const { return m_previousMajor; }
-    int GetPreviousMinor() const { return m_previousMinor; }
-    int GetPreviousBuild() const { return m_previousBuild; }
+    int GetPreviousMajor() const { return m_previous.major; }
+    int GetPreviousMinor() const { return m_previous.minor; }
+    int GetPreviousBuild() const { return m_previous.build; }
     CcDynStringList* GetPreFPMVersions() { return &m_preFPMVersions; }
     int PortChanged() const { return m_portMoved; }
     int IsWellKnownPort() const { return m_wellKnownPort; }
     int IsTargetDirFlagged() const { return m_targetDirFlagged; }
-    int IsUpgradeImpossible() const { return m_previous20; }
+    int IsUpgradeImpossible() const { return m_previous.is20; }
     int MustUseFPMRoot() const { return m_mustUseFPMRoot; }
     int KeepSettings() const { return m_keepSettings; }
     int IsStandardUninstall() const { return m_standardUninstall; }
@@ -442,11 +442,7 @@ public:
 protected:
     FILE* m_logFile;
     int m_logError = 0;
-    int m_previousMajor;
-    int m_previousMinor;
-    int m_previousBuild;
     int m_port;
-    int m_previousPort;
     int m_silent;
     int m_upgrade;
     int m_keepSettings;
@@ -463,11 +459,9 @@ protected:
     int m_portMoved;
     int m_wellKnownPort;
     int m_targetDirFlagged;
-    int m_previous20;
     int m_uninstallRun;
 
     CcPath m_targetDirectory;
-    CcPath m_previousTargetDirectory;
     CcPath m_sourceDirectory;  // with its trailing separator
     CcPath m_logPath;
     CcPath m_locFilePath;
@@ -480,7 +474,6 @@ protected:
 
     CcString m_osName;
     CcString m_version;
-    CcString m_previousVersion;
     CcString m_programGroupName;
     CcString m_language;
     CcString m_readmeFileName;
@@ -531,7 +524,24 @@ protected:
     bool m_valueFileBefore = true;
     bool m_commonFilesMade = false;
 
+    // For the tests' machines: the previous version as detection would set
+    // it.
+    void SetPreviousVersion(const char* version, int major, int minor, int build);
+
 private:
+    // The installation found before this run: its version, as text and in
+    // numbers (-1 while unknown), its directory and port, and whether it is
+    // the 2.0 that no upgrade can take.
+    struct PreviousInstall {
+        CcString version;
+        int major = -1;
+        int minor = -1;
+        int build = -1;
+        CcPath targetDirectory;
+        int port = -1;
+        int is20 = 0;
+    };
+    PreviousInstall m_previous;
     // The package lists of install.ini, which ReadPackageLists fills; all
     // four share the order of the keys of [packages].
     struct PackageLists {

@@ -73,7 +73,7 @@ int Installation::SetPortFromCmdLine(CmdLine* cmdLine)
     if (FindInCmdLine(cmdLine, "p") < 0) {
         if ((m_upgrade && m_keepSettings) || m_mustUseFPMRoot) {
             ReadPreviousPort();
-            m_port = m_previousPort;
+            m_port = m_previous.port;
         } else {
             m_port = m_installedPort > 0 ? m_installedPort : kDefaultPort;
         }
@@ -119,9 +119,9 @@ int Installation::SetTargetDirectory(CmdLine* cmdLine)
     const char* given = OptionValue(cmdLine, "d");
     if (given == nullptr) {
         if (m_upgrade) {
-            if (!TargetIsUsable(m_previousTargetDirectory.FullPath()))
+            if (!TargetIsUsable(m_previous.targetDirectory.FullPath()))
                 return kInstallFailTargetdir;
-            m_targetDirectory = m_previousTargetDirectory;
+            m_targetDirectory = m_previous.targetDirectory;
             return kInstallSuccess;
         }
         char programFiles[2048];

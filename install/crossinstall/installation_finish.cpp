@@ -159,14 +159,14 @@ int Installation::FinishInstall()
     RemoveProgramGroup(oldGroup, wholeGroup);
     CreateShortcuts();
 
-    if (m_upgrade && m_previousTargetDirectory.Length() > 0
-        && !SameDirectory(m_previousTargetDirectory.FullPath(), m_targetDirectory.FullPath())) {
-        CcPath oldVersion = JoinEntry(m_previousTargetDirectory.FullPath(), kVersionFile);
+    if (m_upgrade && m_previous.targetDirectory.Length() > 0
+        && !SameDirectory(m_previous.targetDirectory.FullPath(), m_targetDirectory.FullPath())) {
+        CcPath oldVersion = JoinEntry(m_previous.targetDirectory.FullPath(), kVersionFile);
         plat::FileInfo info;
         if (files.Kind(oldVersion.FullPath(), info) == 0 && !info.isDir)
             files.Remove(oldVersion.FullPath());
-        if (IsDirectoryEmpty(&m_previousTargetDirectory))
-            files.RemoveDir(m_previousTargetDirectory.FullPath());
+        if (IsDirectoryEmpty(&m_previous.targetDirectory))
+            files.RemoveDir(m_previous.targetDirectory.FullPath());
     }
 
     MoveLogInto(m_targetDirectory);
@@ -223,7 +223,7 @@ void Installation::RollBack(int code)
     if (!m_changed)
         return;
     const bool hasTarget = m_targetDirectory.Length() > 0;
-    const bool preFPM = m_upgrade && m_preFPMVersions.FindNoCase(m_previousVersion.GetBuffer()) >= 0;
+    const bool preFPM = m_upgrade && m_preFPMVersions.FindNoCase(m_previous.version.GetBuffer()) >= 0;
     // Without packages of its own before the run, the product goes back to
     // having none: what this run installed is removed before any file of
     // the previous installation comes back.
@@ -245,8 +245,8 @@ void Installation::RollBack(int code)
     } else {
         if (m_progress != nullptr)
             m_progress->Reset();
-        const CcPath safety = InDirectory(m_previousTargetDirectory, kSafetyDir);
-        if (CopyTree(safety.FullPath(), m_previousTargetDirectory.FullPath(), m_progress) == kInstallSuccess) {
+        const CcPath safety = InDirectory(m_previous.targetDirectory, kSafetyDir);
+        if (CopyTree(safety.FullPath(), m_previous.targetDirectory.FullPath(), m_progress) == kInstallSuccess) {
             if (hasTarget)
                 EmptyUpgradeDirectory();
             if (safety.Exists())
@@ -280,7 +280,7 @@ void Installation::EmptyUpgradeDirectory()
     // exist nowhere else.
     const CcPath ini = InDirectory(upgrade, kUpgradeFile);
     CcDynStringList keys;
-    if (ini.IsFile() && m_previousTargetDirectory.Length() > 0)
+    if (ini.IsFile() && m_previous.targetDirectory.Length() > 0)
         CcIniReadList(kMovedFiles, nullptr, "", keys, ini.FullPath());
     CcString prefix(upgrade.FullPath());
     prefix.Append("\\");
@@ -290,7 +290,7 @@ void Installation::EmptyUpgradeDirectory()
         if (moved.Length() <= prefix.Length() || qstrnicmp(moved.GetBuffer(), prefix.GetBuffer(), prefix.Length()) != 0)
             continue;
         const char* entry = moved.GetBuffer() + prefix.Length();
-        CcPath back = JoinEntry(m_previousTargetDirectory.FullPath(), entry);
+        CcPath back = JoinEntry(m_previous.targetDirectory.FullPath(), entry);
         // What the backup restored stays; the moved copy is the same file.
         if (files.Rename(moved.GetBuffer(), back.FullPath(), false))
             Log("The file %s was moved back to %s.\n", moved.GetBuffer(), back.FullPath());

@@ -46,18 +46,18 @@ int Installation::RunInstall(CmdLine* cmdLine)
         if (previous < 0) {
             result = RefuseBusyPackageManager(kInstallErrFpm);
         } else if (m_settingsRefused
-                   || (previous && !SettingsFilesReachable(m_previousTargetDirectory))) {
+                   || (previous && !SettingsFilesReachable(m_previous.targetDirectory))) {
             // A settings file that is a link is neither read nor written:
             // the run stops before it changes anything.
             result = kInstallMakeDir;
         } else if (previous) {
-            if (m_previous20) {
+            if (m_previous.is20) {
                 result = kUpgradeInstallNotPossible;
             } else {
-                INSTALL_ASSERT(m_previousVersion.Length() > 0 && m_previousTargetDirectory.Length() > 0,
+                INSTALL_ASSERT(m_previous.version.Length() > 0 && m_previous.targetDirectory.Length() > 0,
                                "ccsPreviousVersion.Length() > 0 AND ccpOldTargetDir.Length() > 0");
-                StopService(&m_previousTargetDirectory);
-                ServiceCommand("-remove", &m_previousTargetDirectory);
+                StopService(&m_previous.targetDirectory);
+                ServiceCommand("-remove", &m_previous.targetDirectory);
                 m_keepSettings = QueryUpgrade(cmdLine);
                 result = Upgrade(&m_packageLists.required, cmdLine);
             }
@@ -130,17 +130,17 @@ int Installation::DeterminePreviousInstall(CmdLine* /*cmdLine*/)
     for (int32_t i = 0; i < list.Count(); ++i)
         versions.Add(list.GetAt(i));
     int found = FindPreviousVersionInRegistry(&versions);
-    if (found && m_previousVersion.Length() > 0)
-        m_previous20 = m_previousMajor == 2 && m_previousMinor == 0 ? 1 : 0;
+    if (found && m_previous.version.Length() > 0)
+        m_previous.is20 = m_previous.major == 2 && m_previous.minor == 0 ? 1 : 0;
     int present = 0;
     if (found)
-        present = m_previous20 || (m_previousTargetDirectory.IsDirectory()
-                                   && ServiceExecutableExists(m_previousTargetDirectory.FullPath()));
+        present = m_previous.is20 || (m_previous.targetDirectory.IsDirectory()
+                                   && ServiceExecutableExists(m_previous.targetDirectory.FullPath()));
     if (m_bFPMUpgrade && !found)
         found = ReadPreviousVersionFile();
     if (found && (present || m_bFPMUpgrade)) {
         m_upgrade = 1;
-        Log("Previous installation found;%s;Upgrade install\n", m_previousVersion.GetBuffer());
+        Log("Previous installation found;%s;Upgrade install\n", m_previous.version.GetBuffer());
     } else if (!found) {
         Log("No previous installation found;New install.\n");
     } else {
@@ -159,16 +159,16 @@ int Installation::CheckFPMInstall()
         return -1;
     if (value != FPM_ERR_OK)
         return 0;
-    m_previousTargetDirectory = root;
+    m_previous.targetDirectory = root;
     FPMResultList rows;
     const int query = FPM::Query(kProductPackage, &rows, nullptr);
     if (query == FPM_ERR_BUSY)
         return -1;
     if (query == FPM_ERR_OK && rows.Count() > 0)
         return 1;
-    if (ServiceExecutableExists(root.GetBuffer()) && SettingsFilesReachable(m_previousTargetDirectory)) {
+    if (ServiceExecutableExists(root.GetBuffer()) && SettingsFilesReachable(m_previous.targetDirectory)) {
         m_mustUseFPMRoot = 1;
-        StopService(&m_previousTargetDirectory);
+        StopService(&m_previous.targetDirectory);
         // The product there keeps running on its own port; the links follow it.
         const int port = InstalledPort();
         if (port > 0)
@@ -179,7 +179,7 @@ int Installation::CheckFPMInstall()
 
 int Installation::InstalledPort()
 {
-    CcPath httpd(m_previousTargetDirectory);
+    CcPath httpd(m_previous.targetDirectory);
     httpd.Append(kHttpdFile);
     const int port = httpd.IsFile() ? CcIniReadInt(kHttpdSection, kPortNumber, -1, httpd.FullPath()) : -1;
     return port >= 1 && port <= 65535 ? port : -1;
@@ -228,11 +228,11 @@ bool Installation::WithinSettingsLimit(const char* path, const char* shown)
 
 int Installation::ReadPreviousVersionFile()
 {
-    if (m_previousTargetDirectory.Length() == 0)
+    if (m_previous.targetDirectory.Length() == 0)
         return 0;
-    CcPath file(m_previousTargetDirectory);
+    CcPath file(m_previous.targetDirectory);
     file.Append(kVersionFile);
-    if (!SettingsFilesReachable(m_previousTargetDirectory))
+    if (!SettingsFilesReachable(m_previous.targetDirectory))
         return 0;
     CcString current;
     const char* unused = nullptr;
@@ -250,19 +250,19 @@ int Installation::ReadPreviousVersionFile()
         m_installedPort = InstalledPort();
         return 0;
     }
-    m_previousVersion = current;
+    m_previous.version = current;
     ParsePreviousVersion();
     return 1;
 }
 
 void Installation::ParsePreviousVersion()
 {
-    m_previousMajor = m_previousMinor = m_previousBuild = -1;
-    if (m_previousVersion.Length() == 0)
+    m_previous.major = m_previous.minor = m_previous.build = -1;
+    if (m_previous.version.Length() == 0)
         return;
     CcDynStringList parts;
-    parts.Split(m_previousVersion.GetBuffer(), ".");
-    int* const fields[] = {&m_previousMajor, &m_previousMinor, &m_previousBuild};
+    parts.Split(m_previous.version.GetBuffer(), ".");
+    int* const fields[] = {&m_previous.major, &m_previous.minor, &m_previous.build};
     for (int32_t i = 0; i < parts.Count() && i < 3; ++i)
         *fields[i] = LeadingNumber(parts.GetAt(i));
 }

@@ -67,14 +67,14 @@ CcPath Installation::OldProgramGroup(bool* whole)
     CcPath group;
     plat::FileInfo info;
     *whole = false;
-    if (m_upgrade && HasFixedGroupName(m_previousMajor, m_previousMinor)) {
+    if (m_upgrade && HasFixedGroupName(m_previous.major, m_previous.minor)) {
         char programs[kPathBufferSize];
         if (!ReadFolderSetting(*this, kShellFoldersKey, kCommonPrograms, programs, "the old program group"))
             return CcPath();
         CcString names[3];
         names[0] = kProductName;
-        names[1].Format("Quorvane%d.%d", m_previousMajor, m_previousMinor);
-        names[2].Format("KV Quorvane %d.%d", m_previousMajor, m_previousMinor);
+        names[1].Format("Quorvane%d.%d", m_previous.major, m_previous.minor);
+        names[2].Format("KV Quorvane %d.%d", m_previous.major, m_previous.minor);
         for (const CcString& name : names) {
             group = JoinEntry(programs, name.GetBuffer());
             if (LStatEntry(group, info) == 0 && info.isDir) {
@@ -120,7 +120,7 @@ int Installation::RemoveProgramGroup(const CcPath& group, bool whole)
             if (!entry.isRegular || !EndsWithLnk(entry.name) || plat::ReadShellLink(link.FullPath(), data) != 0)
                 continue;
             const char* target = data.target.c_str();
-            if (LiesIn(target, m_targetDirectory.FullPath()) || LiesIn(target, m_previousTargetDirectory.FullPath())
+            if (LiesIn(target, m_targetDirectory.FullPath()) || LiesIn(target, m_previous.targetDirectory.FullPath())
                 || qstricmp(target, urlFile.c_str()) == 0)
                 RemoveFile(files, link);
         }

@@ -69,7 +69,7 @@ int Installation::FindPreviousVersionInRegistry(CcStringCollection* versions)
             return 0;
         if (status != plat::RegStatus::Ok || versions->Find(name) < 0)
             continue;
-        m_previousVersion = name;
+        m_previous.version = name;
         ReadPreviousTargetDirFromRegistry();
         ParsePreviousVersion();
         return 1;
@@ -83,7 +83,7 @@ void Installation::ReadPreviousTargetDirFromRegistry()
     if (ReadRegistryString(plat::RegRoot::LocalMachine, kProductKey, "ProgramFiles", dir, sizeof dir)
         && dir[0] != '\0') {
         Log("%s;Success\n", dir);
-        m_previousTargetDirectory = dir;
+        m_previous.targetDirectory = dir;
     }
 }
 

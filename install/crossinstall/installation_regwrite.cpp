@@ -83,13 +83,13 @@ bool Installation::DeleteRegistryKeys(CcString* installShield)
 {
     // A key that still has subkeys is not deleted: the version subkeys go
     // before the product key. Failed deletions are ignored.
-    const bool upgrade = m_upgrade && m_previousVersion.Length() > 0;
+    const bool upgrade = m_upgrade && m_previous.version.Length() > 0;
     plat::RegKey company;
     if (Machine().Open(kCompanyKey, company) == plat::RegStatus::Ok) {
         if (upgrade) {
             CcString version(kProductName);
             version.Append("\\");
-            version.Append(m_previousVersion.GetBuffer());
+            version.Append(m_previous.version.GetBuffer());
             company.DeleteKey(version.GetBuffer());
             company.DeleteKey("KV Quorvane\\Transport");
         }
@@ -107,7 +107,7 @@ bool Installation::DeleteRegistryKeys(CcString* installShield)
         if (upgrade) {
             CcString older(kProductName);
             older.Append(" ");
-            older.Append(m_previousVersion.GetBuffer());
+            older.Append(m_previous.version.GetBuffer());
             uninstall.DeleteKey(older.GetBuffer());
         }
     }

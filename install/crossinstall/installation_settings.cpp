@@ -69,6 +69,14 @@ void Installation::RemoveWorkingCopy()
         files.Remove(m_workingIniPath.FullPath());
 }
 
+void Installation::SetPreviousVersion(const char* version, int major, int minor, int build)
+{
+    m_previous.version = version;
+    m_previous.major = major;
+    m_previous.minor = minor;
+    m_previous.build = build;
+}
+
 void Installation::SetInstallIniPath(const char* path)
 {
     m_installIniPath = path;
@@ -102,7 +110,7 @@ Installation& Installation::SetTargetDirFlag(int flag)
 
 void Installation::SetPreviousTargetDirectory(const char* path)
 {
-    m_previousTargetDirectory = path;
+    m_previous.targetDirectory = path;
 }
 
 Installation& Installation::SetStandardUninstall(int flag)

@@ -49,10 +49,10 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
         if (result != kInstallSuccess)
             return result;
         SetMachineName("");
-        CheckTargetDrive(m_previousTargetDirectory.FullPath());
+        CheckTargetDrive(m_previous.targetDirectory.FullPath());
         SetProgramGroupName("KV Quorvane");
         ReadPreviousPort();
-        m_port = m_previousPort;
+        m_port = m_previous.port;
         if (!m_bFPMUpgrade)
             result = EnterSettings(cmdLine);
         if (result == kInstallSuccess)
@@ -86,9 +86,9 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
             RemovePackages(ListedUninstallPackages().GetBuffer(), cmdLine);
         }
         ReadPreviousPort();
-        m_port = m_previousPort;
-        ApplySettingsRules(&m_previousTargetDirectory);
-        ApplyRemoveRules(&m_previousTargetDirectory);
+        m_port = m_previous.port;
+        ApplySettingsRules(&m_previous.targetDirectory);
+        ApplyRemoveRules(&m_previous.targetDirectory);
         result = EnterSettings(cmdLine);
         // A declined summary leaves the previous root and port alone.
         if (result == kInstallSuccess)
@@ -135,7 +135,7 @@ int Installation::BackUpPreviousInstall()
 {
     if (!QueryBackup())
         return kInstallSuccess;
-    CcPath dest(m_previousTargetDirectory);
+    CcPath dest(m_previous.targetDirectory);
     dest.Append(kSafetyDir);
     dest.Append("");
     if (!RemoveBackup(dest)) {
@@ -146,7 +146,7 @@ int Installation::BackUpPreviousInstall()
     if (m_progress != nullptr)
         m_progress->Reset();
     m_changed = 1;
-    const int result = CopyTree(m_previousTargetDirectory.FullPath(), dest.FullPath(), m_progress);
+    const int result = CopyTree(m_previous.targetDirectory.FullPath(), dest.FullPath(), m_progress);
     if (result != kInstallSuccess) {
         PrintCheckResult(false, 8);
     }
@@ -156,15 +156,15 @@ int Installation::BackUpPreviousInstall()
 int Installation::ReadPreviousPort()
 {
     Log("Retrieving previous port number;");
-    const char* version = m_previousVersion.GetBuffer();
+    const char* version = m_previous.version.GetBuffer();
     const char* file = nullptr;
     if (InList(kHttpdVersions, version))
         file = kHttpdFile;
     else if (InList(kServiceIniVersions, version))
         file = kServiceIni;
     int port = -1;
-    if (file != nullptr && m_previousTargetDirectory.Length() > 0) {
-        CcPath path(m_previousTargetDirectory);
+    if (file != nullptr && m_previous.targetDirectory.Length() > 0) {
+        CcPath path(m_previous.targetDirectory);
         path.Append(file);
         port = CcIniReadInt(kHttpdSection, kPortNumber, kDefaultPort, path.FullPath());
     }
@@ -172,6 +172,6 @@ int Installation::ReadPreviousPort()
         Log("Could not get port defaulting to: %d;Success\n", kDefaultPort);
         port = kDefaultPort;
     }
-    m_previousPort = port;
+    m_previous.port = port;
     return kInstallSuccess;
 }

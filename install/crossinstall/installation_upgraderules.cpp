@@ -85,19 +85,19 @@ int Installation::WriteUpgradeIni()
         return kInstallSuccess;
 
     const char* ini = m_upgradeIniPath.FullPath();
-    files.WriteIni(kUpgradeSection, kUpgradeVersion, m_previousVersion.GetBuffer(), ini);
-    if (m_previousMajor != -1)
-        files.WriteIni(kUpgradeSection, kUpgradeMajor, m_previousMajor, ini);
-    if (m_previousMinor != -1)
-        files.WriteIni(kUpgradeSection, kUpgradeMinor, m_previousMinor, ini);
-    if (m_previousBuild != -1)
-        files.WriteIni(kUpgradeSection, kUpgradeBuild, m_previousBuild, ini);
+    files.WriteIni(kUpgradeSection, kUpgradeVersion, m_previous.version.GetBuffer(), ini);
+    if (m_previous.major != -1)
+        files.WriteIni(kUpgradeSection, kUpgradeMajor, m_previous.major, ini);
+    if (m_previous.minor != -1)
+        files.WriteIni(kUpgradeSection, kUpgradeMinor, m_previous.minor, ini);
+    if (m_previous.build != -1)
+        files.WriteIni(kUpgradeSection, kUpgradeBuild, m_previous.build, ini);
     return kInstallSuccess;
 }
 
 bool Installation::KeepsOlderFilesAside() const
 {
-    return m_preFPMVersions.FindNoCase(m_previousVersion.GetBuffer()) >= 0 && !m_mustUseFPMRoot;
+    return m_preFPMVersions.FindNoCase(m_previous.version.GetBuffer()) >= 0 && !m_mustUseFPMRoot;
 }
 
 void Installation::ApplyKeptSettingsRules()
@@ -105,8 +105,8 @@ void Installation::ApplyKeptSettingsRules()
     if (!KeepsOlderFilesAside())
         return;
     WriteUpgradeIni();
-    ApplyMoveRules(&m_previousTargetDirectory);
-    ApplyRemoveRules(&m_previousTargetDirectory);
+    ApplyMoveRules(&m_previous.targetDirectory);
+    ApplyRemoveRules(&m_previous.targetDirectory);
 }
 
 void Installation::ApplyMoveRules(CcPath* previousDir)
@@ -114,7 +114,7 @@ void Installation::ApplyMoveRules(CcPath* previousDir)
     ProductFiles files(*this);
     CcDynStringList list;
     if (previousDir != nullptr)
-        ReadRuleList(m_installIniPath.FullPath(), m_previousVersion.GetBuffer(), kMoveRule, list);
+        ReadRuleList(m_installIniPath.FullPath(), m_previous.version.GetBuffer(), kMoveRule, list);
     // The list grows while it is walked: a directory adds its entries.
     for (int32_t i = 0; i < list.Count(); ++i) {
         CcString entry(list.GetAt(i));
@@ -145,7 +145,7 @@ void Installation::ApplyMoveRules(CcPath* previousDir)
 
 void Installation::ApplyRemoveRules(CcPath* previousDir)
 {
-    ForEachExistingEntry(*this, previousDir, m_installIniPath.FullPath(), m_previousVersion.GetBuffer(),
+    ForEachExistingEntry(*this, previousDir, m_installIniPath.FullPath(), m_previous.version.GetBuffer(),
                          kRemoveRule, [this](CcPath& path, const plat::FileInfo& info) {
                              ProductFiles files(*this);
                              if (info.isDir) {
@@ -159,7 +159,7 @@ void Installation::ApplyRemoveRules(CcPath* previousDir)
 
 void Installation::ApplySettingsRules(CcPath* previousDir)
 {
-    ForEachExistingEntry(*this, previousDir, m_installIniPath.FullPath(), m_previousVersion.GetBuffer(),
+    ForEachExistingEntry(*this, previousDir, m_installIniPath.FullPath(), m_previous.version.GetBuffer(),
                          kSettingsRule, [this](CcPath& path, const plat::FileInfo& info) {
                              ProductFiles files(*this);
                              if (!info.isDir)

@@ -29,10 +29,7 @@ public:
 
     void SetPrevious(const char* version, int major, int minor, int build)
     {
-        m_previousVersion = version;
-        m_previousMajor = major;
-        m_previousMinor = minor;
-        m_previousBuild = build;
+        SetPreviousVersion(version, major, minor, build);
     }
     void SetSilent(int silent) { m_silent = silent; }
     void SetUpgrade(int upgrade) { m_upgrade = upgrade; }
