@@ -8,6 +8,7 @@
 #include "ccbounded.h"
 #include "ccwildcard.h"
 #include "platdir.h"
+#include "platpath.h"
 
 struct CcFindState {
     std::vector<plat::DirEntry> entries;
@@ -19,7 +20,7 @@ namespace {
 bool IsDriveRoot(const std::string& dir)
 {
     return dir.size() <= 3 && dir.size() >= 2 && dir[1] == ':' &&
-           (dir.size() == 2 || dir[2] == '\\' || dir[2] == '/');
+           (dir.size() == 2 || plat::IsSeparator(dir[2]));
 }
 
 bool Matches(const std::string& pattern, const std::string& name)

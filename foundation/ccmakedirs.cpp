@@ -6,6 +6,7 @@
 #include "ccpath.h"
 #include "ccsharedopen.h"
 #include "platfile.h"
+#include "platpath.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int CcMakeParentDirs(const char* path)
         return CC_ERR_BAD_ARGUMENT;
     std::string text(path);
     for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\\' || text[i] == '/')
+        if (plat::IsSeparator(text[i]))
             plat::MakeDir(text.substr(0, i).c_str());
     return CC_OK;
 }

@@ -5,6 +5,7 @@
 
 #include "ccpath.h"
 #include "ccstring.h"
+#include "platpath.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ char* Slashes(char* path, char to)
     if (path == nullptr)
         return nullptr;
     for (char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/')
+        if (plat::IsSeparator(*p))
             *p = to;
     return path;
 }

@@ -11,6 +11,7 @@
 #include "platbelow.h"
 #include "platdir.h"
 #include "platfile.h"
+#include "platpath.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr int32_t kFailed = CC_ERR_ARGUMENT;
 
 bool IsAbsolute(const char* path)
 {
-    return path[0] == '\\' || path[0] == '/' || (path[0] != '\0' && path[1] == ':');
+    return plat::IsSeparator(path[0]) || (path[0] != '\0' && path[1] == ':');
 }
 
 // A name beside the target that nobody is likely to use.

@@ -18,6 +18,7 @@
 #include "cctracesettings.h"
 #include "platconsole.h"
 #include "platfile.h"
+#include "platpath.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ CcString SourceName(const char* file)
 {
     const char* name = file != nullptr ? file : "";
     for (const char* p = name; *p != '\0'; ++p)
-        if (*p == '\\' || *p == '/')
+        if (plat::IsSeparator(*p))
             name = p + 1;
     return CcString(name);
 }

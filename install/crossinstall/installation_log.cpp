@@ -10,6 +10,7 @@
 #include "installassert.h"
 #include "installlogstamp.h"
 #include "platfile.h"
+#include "platpath.h"
 #include "productfiles.h"
 
 void FormatLogStamp(const struct tm& local, CcString& out)
@@ -34,7 +35,7 @@ int Installation::OpenLog(const char* name)
     // directory.
     CcString logPath(tempName.Drive());
     const char* dir = tempName.Directory();
-    if (logPath.Length() > 0 && (*dir == '\\' || *dir == '/'))
+    if (logPath.Length() > 0 && plat::IsSeparator(*dir))
         ++dir;
     logPath.Append(dir);
     logPath.Append(name);

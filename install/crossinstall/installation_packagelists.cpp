@@ -5,6 +5,7 @@
 
 #include "ccprofile.h"
 #include "installini.h"
+#include "platpath.h"
 
 using namespace installini;
 
@@ -19,7 +20,7 @@ bool IsNoFiles(const char* entry)
 
 bool IsAbsolute(const char* piece)
 {
-    return piece[0] == '\\' || piece[0] == '/' || (piece[0] != '\0' && piece[1] == ':');
+    return plat::IsSeparator(piece[0]) || (piece[0] != '\0' && piece[1] == ':');
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "cccodepage.h"
 #include "platdir.h"
+#include "platpath.h"
 #include "platshelllink.h"
 #include "platsysdirs.h"
 #include "productfiles.h"
@@ -33,8 +34,7 @@ bool HasFixedGroupName(int major, int minor)
 bool IsFullPath(const char* path)
 {
     const size_t length = std::strlen(path);
-    return (length >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/'))
-        || (length >= 1 && (path[0] == '\\' || path[0] == '/'));
+    return (length >= 3 && path[1] == ':' && plat::IsSeparator(path[2])) || (length >= 1 && plat::IsSeparator(path[0]));
 }
 
 // True when path is dir or lies below it (without regard to case).

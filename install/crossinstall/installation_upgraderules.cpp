@@ -6,6 +6,7 @@
 
 #include "ccprofile.h"
 #include "installini.h"
+#include "platpath.h"
 #include "productfiles.h"
 #include "ruleentry.h"
 #include "treepath.h"
@@ -42,7 +43,7 @@ bool IsUsableEntry(Installation& installation, const char* entry)
 bool EndsWithSeparator(const CcString& text)
 {
     char last = text.Length() > 0 ? text.GetBuffer()[text.Length() - 1] : '\0';
-    return last == '/' || last == '\\';
+    return plat::IsSeparator(last);
 }
 
 // Each usable entry of the rule list that exists in the previous directory,
