@@ -174,10 +174,10 @@ public:
     int CheckInstallStart(StartScope scope = StartScope::Product);
     // An uninstall: the run lock, the registry, the package manager's root
     // (QVXROOT), the state before changes, the product there, the target's
-    // use, its install.ini (no link, a regular file), then the leftovers of
-    // killed runs go and the target directory, install.ini and its flag are
-    // set. The wizard's Part wants the service executable present (else
-    // notDetected) and the rights.
+    // use, its install.ini (no link, a regular file, its uninstall lists
+    // within the limit); then the leftovers of killed runs go and the target
+    // directory, install.ini and its flag are set. The uninstall wizard also
+    // wants the service executable present (else notDetected) and the rights.
     struct UninstallStartRules {
         int notDetected = kUninstallFailure;
         bool serviceExecutableRequired = false;
