@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "consolefixture.h"
+#include "heldport.h"
 #include "platregistry.h"
 #include "texthas.h"
 
@@ -25,28 +26,6 @@ std::string Summary(const std::string& host, int port, const std::string& dir)
         + ("\n\tSID_PORT_NUMBER" + std::to_string(port) + "\n") + ("\n\tSID_INSTALL_DIR" + dir + "\n")
         + "\n\nSID_CONTINUE_OR_CANCEL_INSTALL SID_OPARENSID_YESSID_DIVIDERSID_NOSID_CPAREN ";
 }
-
-// A TCP port of this host held open while the object lives.
-class HeldPort {
-public:
-    HeldPort()
-    {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        socklen_t size = sizeof address;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 && listen(fd_, 1) == 0
-            && getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~HeldPort() { close(fd_); }
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // The highest port up to 1024 that this host lets us bind now: a
 // well-known one that is free.

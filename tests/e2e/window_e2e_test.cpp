@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "heldport.h"
 #include "sampleinstall.h"
 #include "samplestrings.h"
 #include "xsession.h"
@@ -194,6 +195,32 @@ protected:
         }
     }
 
+    // From Welcome, the licence accepted, to the settings page and from its
+    // directory field on to Browse...: the chooser, once it shows, and its
+    // caption (the field's name without its colon and the no-break space).
+    void OpenChooser(std::string& caption, unsigned long& chooser)
+    {
+        Press({"Return", "Tab", "space", "Return"});
+        ASSERT_TRUE(x_.WaitPainted(window_));
+        Press({"Tab", "Tab", "space"});
+        caption = Text("SID_INSTALL_DIR");
+        caption = caption.substr(0, caption.find(':'));
+        chooser = x_.WaitWindow(caption);
+        ASSERT_NE(chooser, 0u) << caption;
+        ASSERT_TRUE(x_.WaitPainted(chooser));
+    }
+
+    // The machine as it was, but for the common-files directory that every
+    // run's start makes, empty.
+    void ExpectSameButCommonFiles(const std::map<std::string, std::string>& before,
+                                  std::map<std::string, std::string> after)
+    {
+        const char* made = "drive_c/Program Files/KV Common Files";
+        if (before.count(made) == 0 && after.count(made) != 0 && after[made] == "<dir>")
+            after.erase(made);
+        ExpectSame(before, after);
+    }
+
     XSession x_;
     unsigned long window_ = 0;
     std::vector<sample::Entry> strings_;
@@ -281,14 +308,8 @@ TEST_P(SetupWindowCancel, LeavesTheMachineAsItWas)
     Answer("SID_GUI_WARNING_TITLE", {"alt+y"});
     ASSERT_TRUE(LogEndsWith(Text(c.result))) << RunLog();
     Finish();
-    auto after = Snapshot();
-    // Made, empty, before any package call: the common-files directory by
-    // the engine's start, the target once the settings were accepted.
-    for (const char* made : {"drive_c/Program Files/KV Common Files", "drive_c/Program Files/KV Quorvane"}) {
-        if (before.count(made) == 0 && after.count(made) != 0 && after[made] == "<dir>")
-            after.erase(made);
-    }
-    ExpectSame(before, after);
+    // The target the settings page made goes with the cancel.
+    ExpectSameButCommonFiles(before, Snapshot());
 }
 
 // The pages before the install, the keys that reach each from Welcome, and
@@ -304,6 +325,51 @@ std::vector<CancelCase> PagesBeforeTheInstall()
 
 INSTANTIATE_TEST_SUITE_P(Pages, SetupWindowCancel, ::testing::ValuesIn(PagesBeforeTheInstall()),
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+// The settings page asks one question per Next and keeps a drive the
+// machine lacks from ending the run: the chooser and the page refuse it
+// and stay. A busy port is named alone (its next free one in the field),
+// the new directory at the next Next; the directory made at that Yes goes
+// with a cancel on the summary.
+TEST_F(SetupWindow, SettingsAskOneQuestionPerNext)
+{
+    const HeldPort held;
+    const auto before = Snapshot();
+    Launch();
+    std::string caption;
+    unsigned long chooser = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenChooser(caption, chooser));
+    x_.Type(chooser, "Q:\\x");
+    x_.Keys(chooser, {"Return"});
+    Answer("SID_INVALID_TARGET_DRIVE_TITLE", {"Return"});
+    EXPECT_NE(x_.WaitWindow(caption, 1), 0u) << "the chooser did not stay";
+    x_.Keys(chooser, {"Escape"});
+    ASSERT_TRUE(x_.WaitGone(caption));
+    // Back from Browse... to the directory field.
+    Press({"shift+Tab", "shift+Tab", "ctrl+a"});
+    x_.Type(window_, "Q:\\x");
+    Press({"Return"});
+    Answer("SID_INVALID_TARGET_DRIVE_TITLE", {"Return"});
+    EXPECT_TRUE(x_.Running());
+    Press({"ctrl+a"});
+    x_.Type(window_, kTarget);
+    // On to the port field: the held port.
+    Press({"Tab", "Tab", "Tab", "ctrl+a"});
+    x_.Type(window_, std::to_string(held.Port()));
+    Press({"Return"});
+    Answer("SID_PORT_IN_USE_TITLE", {"Return"});
+    EXPECT_EQ(x_.WaitWindow(Text("SID_DIR_NOT_EXIST_TITLE"), 2), 0u) << "a second question at the same Next";
+    EXPECT_FALSE(Exists(kTarget));
+    Press({"Return"});
+    Answer("SID_DIR_NOT_EXIST_TITLE", {"Return"});
+    ASSERT_TRUE(XSession::WaitFor([&] { return Exists(kTarget); }));
+    ClickCancel();
+    Answer("SID_GUI_WARNING_TITLE", {"alt+y"});
+    ASSERT_TRUE(LogEndsWith(Text("SID_INSTALL_USER_CANCEL"))) << RunLog();
+    Finish();
+    // The target the settings page made goes with the cancel.
+    ExpectSameButCommonFiles(before, Snapshot());
+}
 
 // Browse... on the settings page: the chooser, in the run's language, shows
 // the machine's drives only; a host path typed into it names a directory of
@@ -327,18 +393,9 @@ TEST_P(SetupWindowChooser, InstallsUnderTheMachine)
     for (char& ch : target)
         ch = ch == '/' ? '\\' : ch;
     Launch({"-l", c.language});
-    // Licence accepted; once the settings page shows, from the directory
-    // field on to Browse...
-    Press({"Return", "Tab", "space", "Return"});
-    ASSERT_TRUE(x_.WaitPainted(window_));
-    Press({"Tab", "Tab", "space"});
-    // The caption: the field's name without its colon and the (no-break)
-    // space after it.
-    std::string caption = Text("SID_INSTALL_DIR");
-    caption = caption.substr(0, caption.find(':'));
-    const unsigned long chooser = x_.WaitWindow(caption);
-    ASSERT_NE(chooser, 0u) << caption;
-    ASSERT_TRUE(x_.WaitPainted(chooser));
+    std::string caption;
+    unsigned long chooser = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenChooser(caption, chooser));
     if (const char* dir = std::getenv("KVQ_SHOTS_DIR"); dir != nullptr && *dir != '\0') {
         EXPECT_TRUE(x_.Grab(chooser, std::string(dir) + "/chooser-" + c.language + ".png"));
     }

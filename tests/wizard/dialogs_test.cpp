@@ -227,7 +227,12 @@ TEST_F(Chooser, OpenTakesTheNameTypedOnTheMachine)
         {"C:\\keep", "d:/a/../b/", "D:\\b"},
         {"C:\\keep", "\\\\server\\share", nullptr},
         {"", "inner", nullptr},
+        // A drive the machine lacks is refused with the controller's word.
+        {"C:\\keep", "Q:\\x", nullptr},
+        {"D:\\", "q:", nullptr},
     };
+    int notices = 0;
+    dialog->SetMissingDriveNotice([&] { ++notices; });
     auto* open = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     for (const auto& c : cases) {
@@ -243,6 +248,7 @@ TEST_F(Chooser, OpenTakesTheNameTypedOnTheMachine)
         EXPECT_EQ(dialog->SelectedDirectory(), QString::fromLatin1(c.accepted != nullptr ? c.accepted : ""))
             << c.shown << " + " << c.typed;
     }
+    EXPECT_EQ(notices, 2);
 }
 
 // New folder makes the directory the name field names, on the machine.

@@ -15,38 +15,10 @@
 #include <QTimer>
 
 #include "ccpath.h"
+#include "heldport.h"
 #include "setupmachine.h"
 
 namespace {
-
-// A TCP port held for the test's lifetime, so that the free-port search
-// counts it as in use.
-class HeldPort {
-public:
-    explicit HeldPort(uint16_t port = 0)
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        address.sin_port = htons(port);
-        // A port someone else holds is just as much in use.
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            ::listen(fd_, 1);
-            socklen_t length = sizeof address;
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        }
-        port_ = port != 0 ? port : ntohs(address.sin_port);
-    }
-    ~HeldPort() { ::close(fd_); }
-    HeldPort(const HeldPort&) = delete;
-    HeldPort& operator=(const HeldPort&) = delete;
-    uint16_t Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    uint16_t port_ = 0;
-};
 
 std::string CommonPrograms()
 {
@@ -241,10 +213,16 @@ const SettingsCase kSettingsCases[] = {
      {"SID_PORT_WELL_KNOWN_TITLE"}, kSettings, 100},
     {"WellKnownPortEscapeDeclines", Prepare::Nothing, "QUORVHOST", "1024", "C:\\Target", "KV Quorvane",
      {"<Escape>"}, {"SID_PORT_WELL_KNOWN_TITLE"}, kSettings, 100},
-    {"MissingDriveEndsTheRun", Prepare::Nothing, "QUORVHOST", "8000", "Q:\\KVQ", "KV Quorvane", {"SID_GUI_OK"},
-     {"SID_INVALID_TARGET_DRIVE_TITLE"}, kComplete, 125},
-    {"MissingDriveEndsTheRunWithAPortInUse", Prepare::BusyPort, "QUORVHOST", "<held>", "Q:\\KVQ", "KV Quorvane",
-     {"SID_GUI_OK", "SID_GUI_OK"}, {"SID_PORT_IN_USE_TITLE", "SID_INVALID_TARGET_DRIVE_TITLE"}, kComplete, 125},
+    // A drive the machine lacks: refused, the page stays for another.
+    {"MissingDriveStays", Prepare::Nothing, "QUORVHOST", "8000", "Q:\\KVQ", "KV Quorvane", {"SID_GUI_OK"},
+     {"SID_INVALID_TARGET_DRIVE_TITLE"}, kSettings, 100},
+    // One question per Next: the first check that keeps the page ends it.
+    {"PortInUseAsksAloneBeforeTheDrive", Prepare::BusyPort, "QUORVHOST", "<held>", "Q:\\KVQ", "KV Quorvane",
+     {"SID_GUI_OK"}, {"SID_PORT_IN_USE_TITLE"}, kSettings, 100},
+    {"PortInUseAsksAloneBeforeTheNewDirectory", Prepare::BusyPort, "QUORVHOST", "<held>", "C:\\New\\Deep",
+     "KV Quorvane", {"SID_GUI_OK"}, {"SID_PORT_IN_USE_TITLE"}, kSettings, 100},
+    {"RefusedMachineNameAsksAlone", Prepare::Nothing, "elsewhere", "abc", "C:\\New\\Deep", "KV Quorvane",
+     {"SID_GUI_OK"}, {"SID_INVALID_COMP_NAME"}, kSettings, 100},
     {"EmptyTargetIsRefilled", Prepare::Nothing, "QUORVHOST", "8000", "", "KV Quorvane", {}, {}, kSettings, 100},
     {"NonEmptyTargetTaken", Prepare::NonEmptyTarget, "QUORVHOST", "8000", "C:\\Target", "KV Quorvane",
      {"SID_GUI_YES"}, {"SID_DIR_NOT_EMPTY_TITLE"}, kSummary, 100},
@@ -355,7 +333,7 @@ TEST_P(SettingsPage, NextChecksEveryField)
     if (std::string(c.name) == "MissingTargetMade") {
         EXPECT_TRUE(CcPath("C:\\New\\Deep").IsDirectory());
     }
-    if (std::string(c.name) == "MissingTargetDeclined") {
+    if (std::string(c.name) == "MissingTargetDeclined" || std::string(c.name).find("AsksAlone") != std::string::npos) {
         EXPECT_FALSE(CcPath("C:\\New").Exists());
     }
     if (std::string(c.name).find("PathStays") != std::string::npos) {

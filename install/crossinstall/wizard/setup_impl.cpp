@@ -436,15 +436,20 @@ void Setup_Impl::NextOnInstallSettings()
     // Each Next judges the port by its own search.
     m_portMoved = 0;
     m_wellKnownPort = 0;
-    bMachineNameValid = ValidateMachineName();
-    bPortValid = ValidatePortNumber();
-    bTargetDirValid = ValidateTargetDirectory();
-    bProgramGroupValid = ValidateProgramGroup();
-    if (status != kInstallSuccess) {
-        ShowEarlyResult();
-        return;
-    }
-    if (!bMachineNameValid || !bPortValid || !bTargetDirValid || !bProgramGroupValid)
+    // One question at a time: the first check that keeps the page (or ends
+    // the run) ends this Next; the next Next starts again from the first.
+    bMachineNameValid = bPortValid = bTargetDirValid = bProgramGroupValid = 0;
+    const auto passes = [this](int& valid, int result) {
+        valid = result;
+        if (status != kInstallSuccess) {
+            ShowEarlyResult();
+            return false;
+        }
+        return valid != 0;
+    };
+    if (!passes(bMachineNameValid, ValidateMachineName()) || !passes(bPortValid, ValidatePortNumber())
+        || !passes(bTargetDirValid, ValidateTargetDirectory())
+        || !passes(bProgramGroupValid, ValidateProgramGroup()))
         return;
     FillInstallSummary();
     advance();
@@ -600,6 +605,10 @@ void Setup_Impl::slotUserCancel()
 
 void Setup_Impl::ShowResultPage()
 {
+    // A run that ends before it changed anything leaves no directory it
+    // made for the settings page behind.
+    if (!m_changed)
+        RemoveMadeDirectories();
     ShowResults();
     pbReadMe->hide();
     cancelButton()->hide();

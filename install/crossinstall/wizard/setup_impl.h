@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -184,6 +185,9 @@ private:
     // The question boxes up now, each with the page it was asked on.
     QList<OpenBox> m_boxes;
     bool m_closing = false;
+    // The directories the settings page made, each missing level of them.
+    QStringList m_madeDirs;
+    void RemoveMadeDirectories();
     bool m_waitCursor = false;
 
     // The long work (setup_impl_workers.cpp).

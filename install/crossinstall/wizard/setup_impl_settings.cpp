@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QToolButton>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 
 #include "ccpath.h"
 #include "ccstring.h"
+#include "ccstringcollection.h"
 #include "driveroot.h"
 #include "multipurposedisplay_impl.h"
 #include "platfile.h"
@@ -162,11 +164,9 @@ int Setup_Impl::ValidateTargetDirectory()
         return 0;
     }
     const QByteArray path = ToLocal(text);
-    // A run-ending code of an earlier check stays.
-    const int drive = CheckTargetDrive(path.constData());
-    if (drive != kInstallSuccess) {
-        if (status == kInstallSuccess)
-            status = drive;
+    // A drive the machine does not have is a typing slip like any other:
+    // the page stays for another directory.
+    if (CheckTargetDrive(path.constData()) != kInstallSuccess) {
         ShowBox(QMessageBox::Warning, "SID_INVALID_TARGET_DRIVE_TITLE", Text("SID_INVALID_TARGET_DRIVE"),
                 "SID_GUI_OK");
         return 0;
@@ -182,8 +182,17 @@ int Setup_Impl::ValidateTargetDirectory()
     // A directory that cannot be made keeps the page, rather than failing
     // later in the install.
     const auto made = [&] {
-        if (dir.MakeDirs())
+        // The levels missing now are the wizard's own, to remove again if
+        // the run ends before it changed anything.
+        CcStringCollection levels;
+        dir.GetAncestors(levels);
+        QStringList missing;
+        for (int32_t i = 0; i < levels.Count() && !CcPath(levels.GetAt(i)).Exists(); ++i)
+            missing << FromLocal(levels.GetAt(i));
+        if (dir.MakeDirs()) {
+            m_madeDirs << missing;
             return true;
+        }
         ShowBox(QMessageBox::Warning, "SID_GUI_WARNING_TITLE", Text("SID_INSTALL_MAKE_DIR"), "SID_GUI_OK");
         return false;
     };
@@ -206,6 +215,17 @@ int Setup_Impl::ValidateTargetDirectory()
         || status != kInstallSuccess)
         return 0;
     return made() ? 1 : 0;
+}
+
+void Setup_Impl::RemoveMadeDirectories()
+{
+    // Deepest first, and only while empty: whatever came into one since
+    // keeps it.
+    std::sort(m_madeDirs.begin(), m_madeDirs.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& dir : m_madeDirs)
+        plat::RemoveDir(ToLocal(dir).constData());
+    m_madeDirs.clear();
 }
 
 int Setup_Impl::ValidateProgramGroup()
@@ -347,6 +367,10 @@ void Setup_Impl::LocalizeDirectoryChooser(TargetDirectoryDialog* chooser)
             connect(ok, &QPushButton::clicked, this, &Setup_Impl::slotMakeDirNameChanges);
     }
     chooser->fileListBox = chooser->findChild<QWidget*>(QStringLiteral("listView"));
+    chooser->SetMissingDriveNotice([this] {
+        ShowBox(QMessageBox::Warning, "SID_INVALID_TARGET_DRIVE_TITLE", Text("SID_INVALID_TARGET_DRIVE"),
+                "SID_GUI_OK");
+    });
 }
 
 void Setup_Impl::slotGetTargetDirectory()

@@ -275,6 +275,15 @@ void TargetDirectoryDialog::TakeField()
         QApplication::beep();
         return;
     }
+    if (!machinetree::Drives().contains(dir.left(3), Qt::CaseInsensitive)) {
+        if (m_missingDrive)
+            m_missingDrive();
+        else
+            QApplication::beep();
+        m_name->setFocus();
+        m_name->selectAll();
+        return;
+    }
     m_selected = dir;
     accept();
 }

@@ -7,11 +7,13 @@
 // the parent and on the list are swallowed, and the Delete key while an
 // entry is selected in the active dialog. Open accepts the directory named
 // in the name field (resolved beside the one shown) or else the one shown;
-// Enter or a double click on an entry opens it.
+// Enter or a double click on an entry opens it. A directory on a drive the
+// machine does not have is refused and the chooser stays.
 #pragma once
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 class QDialogButtonBox;
@@ -44,6 +46,10 @@ public:
     // What Open accepted last, in full Windows form.
     QString SelectedDirectory() const { return m_selected; }
 
+    // Says why Open refused a directory whose drive the machine lacks (a
+    // box in the run's language); without it the refusal is a beep.
+    void SetMissingDriveNotice(std::function<void()> notice) { m_missingDrive = std::move(notice); }
+
     // The list of entries; set by the controller that localises the dialog.
     QWidget* fileListBox = nullptr;
 
@@ -71,4 +77,5 @@ private:
     QString m_shown;
     QString m_selected;
     QStringList m_history;
+    std::function<void()> m_missingDrive;
 };
