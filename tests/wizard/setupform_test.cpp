@@ -222,23 +222,23 @@ TEST_F(SetupForm, FocusChainFollowsTheTabOrder)
     }
 }
 
-TEST_F(SetupForm, RemovalPageKeepsItsFixedGeometry)
+// The removal page's one child holds its column and follows the page's
+// size as every page does (at a fixed 502 px it was cut off at the right).
+TEST_F(SetupForm, RemovalPageFollowsTheWizardsSize)
 {
-    QWidget* fixed = form.RemoveSettings->findChild<QWidget*>(QStringLiteral("Layout34_2"));
-    ASSERT_NE(fixed, nullptr);
-    EXPECT_EQ(fixed->parentWidget(), form.RemoveSettings);
-    EXPECT_EQ(form.RemoveSettings->layout(), nullptr);
-    EXPECT_EQ(form.frameRemoveSettings->parentWidget(), fixed);
-    EXPECT_EQ(form.pbarRemove->parentWidget(), fixed);
+    QWidget* column = form.RemoveSettings->findChild<QWidget*>(QStringLiteral("Layout34_2"));
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->parentWidget(), form.RemoveSettings);
+    EXPECT_EQ(form.frameRemoveSettings->parentWidget(), column);
+    EXPECT_EQ(form.pbarRemove->parentWidget(), column);
     form.show();
-    form.resize(800, 600);
-    form.showPage(form.RemoveSettings);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(fixed->geometry(), QRect(0, 0, 502, 297));
-    // Every other page follows the wizard's size.
-    form.showPage(form.InstallComplete);
-    QCoreApplication::processEvents();
-    EXPECT_GT(form.InstallComplete->width(), 600);
+    for (const QSize size : {QSize(800, 600), QSize(497, 373)}) {
+        form.resize(size);
+        form.showPage(form.RemoveSettings);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(column->geometry(), form.RemoveSettings->rect());
+        EXPECT_LE(form.frameRemoveSettings->geometry().right(), column->width() - 1);
+    }
 }
 
 } // namespace

@@ -170,6 +170,7 @@ struct SettingsCase {
     std::vector<const char*> boxes;  // the captions, in order
     const char* page;                // where Next leaves the wizard
     int status;
+    const char* firstText = nullptr;  // the first box's text, where it matters
 };
 
 void PrintTo(const SettingsCase& c, std::ostream* os)
@@ -185,22 +186,27 @@ const SettingsCase kSettingsCases[] = {
     {"AllGood", Prepare::Nothing, "QUORVHOST", "8000", "C:\\Target", "KV Quorvane", {}, {}, kSummary, 100},
     {"EmptyMachineNameIsRefilled", Prepare::Nothing, "", "8000", "C:\\Target", "KV Quorvane", {}, {}, kSettings,
      100},
+    // The reason in the box's body, its caption the field's name.
     {"UnknownMachineNameIsReplaced", Prepare::Nothing, "elsewhere", "8000", "C:\\Target", "KV Quorvane",
-     {"SID_GUI_OK"}, {"SID_INVALID_COMP_NAME"}, kSettings, 100},
+     {"SID_GUI_OK"}, {"SID_COMPUTER_NAME"}, kSettings, 100, "SID_INVALID_COMP_NAME\nSID_USING_DEFAULT_COMP_NAME"},
     {"ResolvingMachineNameIsTaken", Prepare::Nothing, "server.example.org", "8000", "C:\\Target", "KV Quorvane",
      {}, {}, kSummary, 100},
     {"EmptyPortBecomes8000", Prepare::Nothing, "QUORVHOST", "", "C:\\Target", "KV Quorvane", {}, {}, kSettings,
      100},
-    {"TextPortIsOutOfRange", Prepare::Nothing, "QUORVHOST", "abc", "C:\\Target", "KV Quorvane", {"SID_GUI_OK"},
-     {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100},
+    // A text that is no number is called not valid, a number outside the
+    // range out of range.
+    {"TextPortIsNotValid", Prepare::Nothing, "QUORVHOST", "abc", "C:\\Target", "KV Quorvane", {"SID_GUI_OK"},
+     {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100, "SID_INSTALL_FAIL_PORT_NUMBER"},
     {"PortZeroIsOutOfRange", Prepare::Nothing, "QUORVHOST", "0", "C:\\Target", "KV Quorvane", {"SID_GUI_OK"},
-     {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100},
+     {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100, "SID_PORT_OUT_OF_RANGE"},
     {"PortAbove65535IsOutOfRange", Prepare::Nothing, "QUORVHOST", "65536", "C:\\Target", "KV Quorvane",
-     {"SID_GUI_OK"}, {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100},
+     {"SID_GUI_OK"}, {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100, "SID_PORT_OUT_OF_RANGE"},
     {"HugePortIsOutOfRange", Prepare::Nothing, "QUORVHOST", "99999999999999999999", "C:\\Target", "KV Quorvane",
-     {"SID_GUI_OK"}, {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100},
-    {"DigitsFollowedByTextAreRefused", Prepare::Nothing, "QUORVHOST", "8081abc", "C:\\Target", "KV Quorvane",
-     {"SID_GUI_OK"}, {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100},
+     {"SID_GUI_OK"}, {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100, "SID_PORT_OUT_OF_RANGE"},
+    {"DigitsFollowedByTextAreNotValid", Prepare::Nothing, "QUORVHOST", "8081abc", "C:\\Target", "KV Quorvane",
+     {"SID_GUI_OK"}, {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100, "SID_INSTALL_FAIL_PORT_NUMBER"},
+    {"SpaceBeforeDigitsIsNotValid", Prepare::Nothing, "QUORVHOST", " 8081", "C:\\Target", "KV Quorvane",
+     {"SID_GUI_OK"}, {"SID_GUI_INSTALL_BAD_PORT_NUM"}, kSettings, 100, "SID_INSTALL_FAIL_PORT_NUMBER"},
     // A port in use: the next free one goes into the field and the page
     // stays, as with the other checks.
     {"PortInUseOffersTheNextFreeOne", Prepare::BusyPort, "QUORVHOST", "<held>", "C:\\Target", "KV Quorvane",
@@ -222,7 +228,7 @@ const SettingsCase kSettingsCases[] = {
     {"PortInUseAsksAloneBeforeTheNewDirectory", Prepare::BusyPort, "QUORVHOST", "<held>", "C:\\New\\Deep",
      "KV Quorvane", {"SID_GUI_OK"}, {"SID_PORT_IN_USE_TITLE"}, kSettings, 100},
     {"RefusedMachineNameAsksAlone", Prepare::Nothing, "elsewhere", "abc", "C:\\New\\Deep", "KV Quorvane",
-     {"SID_GUI_OK"}, {"SID_INVALID_COMP_NAME"}, kSettings, 100},
+     {"SID_GUI_OK"}, {"SID_COMPUTER_NAME"}, kSettings, 100},
     {"EmptyTargetIsRefilled", Prepare::Nothing, "QUORVHOST", "8000", "", "KV Quorvane", {}, {}, kSettings, 100},
     {"NonEmptyTargetTaken", Prepare::NonEmptyTarget, "QUORVHOST", "8000", "C:\\Target", "KV Quorvane",
      {"SID_GUI_YES"}, {"SID_DIR_NOT_EMPTY_TITLE"}, kSummary, 100},
@@ -308,6 +314,9 @@ TEST_P(SettingsPage, NextChecksEveryField)
     for (const char* box : c.boxes)
         boxes << QString::fromLatin1(box);
     EXPECT_EQ(answers.Titles(), boxes);
+    if (c.firstText != nullptr && !answers.seen.empty()) {
+        EXPECT_EQ(answers.seen[0].text, QString::fromLatin1(c.firstText));
+    }
     EXPECT_EQ(Current(), QString::fromLatin1(c.page));
     EXPECT_EQ(wizard.GetStatus(), c.status);
     if (QString::fromLatin1(c.page) == QString::fromLatin1(kComplete)) {

@@ -2,6 +2,8 @@
 // install and both kinds of upgrade through the summary to the package
 // manager's refusal of the fixture's package, the start-up failures, Back,
 // Cancel and the wait box.
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -235,6 +237,55 @@ TEST_F(SetupWizardFlow, OlderInstallBackupIsTheNextStep)
     plat::FileInfo safety;
     EXPECT_EQ(plat::Stat("C:\\Old\\safety", safety), 0);
 }
+
+// Every text of the page shown whole: a label at least as high as its
+// lines at its width, a choice's text inside its button.
+void ExpectTextsFit(QWidget* page)
+{
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(page) || label->text().isEmpty() || !label->wordWrap())
+            continue;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+            << label->objectName().toStdString() << ": " << label->text().toStdString();
+    }
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(page))
+            continue;
+        EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->objectName().toStdString();
+        EXPECT_GE(button->height(), button->sizeHint().height()) << button->objectName().toStdString();
+    }
+}
+
+// The Backup page's question shown whole in each language, its answers on
+// one line each.
+class SetupWizardFlowLanguage : public SetupWizardFlow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SetupWizardFlowLanguage, BackupQuestionIsShownWhole)
+{
+    const std::string loc = std::string("setup_") + GetParam() + ".loc";
+    Stage(std::string(KVQ_SAMPLE_DIST) + "/" + loc, loc);
+    MakeOlderInstall("5.6");
+    Start({"-l", GetParam()});
+    AcceptLicence();
+    Next();
+    Next();
+    Next();
+    ASSERT_EQ(Current(), QStringLiteral("Backup"));
+    QTest::qWait(20);
+    ExpectTextsFit(wizard_->Backup);
+    for (QAbstractButton* answer : {static_cast<QAbstractButton*>(wizard_->rbBackupYes),
+                                    static_cast<QAbstractButton*>(wizard_->rbBackupNo)}) {
+        EXPECT_FALSE(answer->text().contains(QLatin1Char('\n'))) << answer->text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SetupWizardFlowLanguage,
+                         ::testing::Values("en", "de", "fr", "ru", "pl", "ja", "zh-cn"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 TEST_F(SetupWizardFlow, OlderInstallWithNewSettingsGetsTheSevenStepTitles)
 {

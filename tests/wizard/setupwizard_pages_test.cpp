@@ -1,6 +1,8 @@
 // The pages the install wizard fills from files and dialogs: the licence and
 // README texts (decoded whole), the German run, the directory chooser and
 // the result page's texts.
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include "multipurposedisplay_impl.h"
 #include "setupmachine.h"
 #include "targetdirectorydialog.h"
+#include "textreflow.h"
 
 namespace {
 
@@ -22,7 +25,8 @@ TEST_F(SetupPages, LicenceIsDecodedWholeAcrossItsReads)
     const std::string licence = std::string(2047, 'a') + "\xC3\xA4" + std::string(3000, 'b') + "\nEnde \xE2\x82\xAC\n";
     PutDist("license_en.txt", licence);
     Setup_Impl& wizard = Start();
-    EXPECT_EQ(wizard.mleLicense->toPlainText(), QString::fromUtf8(licence.c_str()));
+    EXPECT_EQ(wizard.mleLicense->toPlainText(), ReflowParagraphs(QString::fromUtf8(licence.c_str())));
+    EXPECT_TRUE(wizard.mleLicense->toPlainText().endsWith(QString::fromUtf8("bbb Ende \xE2\x82\xAC\n")));
     EXPECT_EQ(wizard.mleLicense->textCursor().position(), 0);
 }
 
@@ -39,8 +43,11 @@ TEST_F(SetupPages, GermanRunShowsGermanTitlesAndLicence)
     EXPECT_EQ(wizard.nextButton()->text(), text("SID_GUI_NEXT"));
     Next();
     EXPECT_EQ(wizard.titleLabel()->text(), text("SID_NEW_STEP_1_5"));
-    EXPECT_EQ(wizard.mleLicense->toPlainText(),
-              QString::fromStdString(sample::ReadText(std::string(KVQ_SAMPLE_DIST) + "/license_de.txt")));
+    // Each paragraph one line, for the viewer to wrap once.
+    const std::string licence = sample::ReadText(std::string(KVQ_SAMPLE_DIST) + "/license_de.txt");
+    EXPECT_EQ(wizard.mleLicense->toPlainText(), ReflowParagraphs(QString::fromStdString(licence)));
+    EXPECT_TRUE(wizard.mleLicense->toPlainText().contains(
+        QString::fromUtf8("sorgf\xC3\xA4ltig, bevor Sie die Software installieren. Indem")));
     EXPECT_TRUE(wizard.mleLicense->toPlainText().contains(QStringLiteral("LIZENZVEREINBARUNG")));
     EXPECT_EQ(wizard.title(wizard.InstallSettings), text("SID_NEW_STEP_2_5"));
     EXPECT_EQ(wizard.title(wizard.InstallSummary), text("SID_NEW_STEP_3_5"));
@@ -51,6 +58,32 @@ TEST_F(SetupPages, GermanRunShowsGermanTitlesAndLicence)
     EXPECT_EQ(wizard.titleLabel()->text(), text("SID_NEW_STEP_2_5"));
     EXPECT_EQ(wizard.lblMachineName->text(), text("SID_COMPUTER_NAME"));
 }
+
+// The licence's answers keep their one line, access key included, in the
+// languages whose keys are bracketed after the word.
+class SetupPagesLanguage : public SetupPages, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SetupPagesLanguage, LicenceAnswersKeepTheirLine)
+{
+    const std::string loc = std::string("setup_") + GetParam() + ".loc";
+    Stage(std::string(KVQ_SAMPLE_DIST) + "/" + loc, loc);
+    Setup_Impl& wizard = Start({"-l", GetParam()});
+    ASSERT_EQ(wizard.GetStatus(), 100);
+    Next();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    QTest::qWait(20);
+    for (QAbstractButton* answer : {static_cast<QAbstractButton*>(wizard.rbLicenseYes),
+                                    static_cast<QAbstractButton*>(wizard.rbLicenseNo)}) {
+        EXPECT_FALSE(answer->text().contains(QLatin1Char('\n'))) << answer->text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SetupPagesLanguage, ::testing::Values("ja", "zh-cn", "zh-tw", "de", "ru"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 TEST_F(SetupPages, ReadmeViewerShowsTheFile)
 {
@@ -63,14 +96,14 @@ TEST_F(SetupPages, ReadmeViewerShowsTheFile)
     EXPECT_EQ(viewer->pbOk->text(), QStringLiteral("SID_GUI_OK"));
     EXPECT_EQ(viewer->mleMultiPurpose->toPlainText(), QStringLiteral("The README.\n"));
     EXPECT_TRUE(viewer->isModal());
-    // Its lines, laid out to 78 columns, are never wrapped again.
-    EXPECT_EQ(viewer->mleMultiPurpose->lineWrapMode(), QPlainTextEdit::NoWrap);
+    // Its paragraphs wrap at the viewer's width (they were wrapped twice,
+    // or the viewer was wider than the wizard, before).
+    EXPECT_EQ(viewer->mleMultiPurpose->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     // The button on the result page opens it; OK closes it.
     wizard.showPage(wizard.InstallComplete);
-    QTimer::singleShot(0, viewer, [viewer] {
+    QTimer::singleShot(0, viewer, [viewer, &wizard] {
         EXPECT_TRUE(viewer->isVisible());
-        EXPECT_GE(viewer->mleMultiPurpose->viewport()->width(),
-                  viewer->mleMultiPurpose->fontMetrics().horizontalAdvance(QString(78, QLatin1Char('x'))));
+        EXPECT_LE(viewer->frameGeometry().width(), wizard.frameGeometry().width());
         EXPECT_FALSE(viewer->pbCancel->isVisible());
         EXPECT_FALSE(viewer->lblPreBox->isVisible());
         EXPECT_FALSE(viewer->lblPostBox->isVisible());

@@ -128,17 +128,17 @@ public:
     }
 
     // A page that the workers would reach, shown as they show it: its bar
-    // part-way, Back and Next off, and Cancel only where the work can stop.
-    void Show(WizardBase* wizard, QWidget* page, QProgressBar* bar, int value, bool cancel,
+    // part-way, Back and Next off, Cancel there (where the work cannot stop,
+    // it says so).
+    void Show(WizardBase* wizard, QWidget* page, QProgressBar* bar, int value,
               const std::vector<const char*>& pages = kSetupPages)
     {
         wizard->setBackEnabled(page, false);
         wizard->setNextEnabled(page, false);
         wizard->showPage(page);
-        wizard->cancelButton()->setVisible(cancel);
+        wizard->cancelButton()->show();
         bar->setValue(value);
         Take(wizard, pages);
-        wizard->cancelButton()->show();
     }
 
     bool RemovesProduct() const
@@ -193,7 +193,7 @@ void NewInstall(Shots& shots)
     shots.Take(wizard);
     if (!shots.All())
         return;
-    shots.Show(wizard, wizard->InstallProgress, wizard->pbarInstall, 42, true);
+    shots.Show(wizard, wizard->InstallProgress, wizard->pbarInstall, 42);
     // The result of a run that went through.
     wizard->ShowResults();
     wizard->backButton()->hide();
@@ -237,12 +237,12 @@ void Upgrade(Shots& shots)
     wizard->next();
     wizard->next();
     shots.Take(wizard);
-    shots.Show(wizard, wizard->BackupProgress, wizard->pbarBackup, 36, true);
-    shots.Show(wizard, wizard->RemoveSettings, wizard->pbarRemove, 64, false);
+    shots.Show(wizard, wizard->BackupProgress, wizard->pbarBackup, 36);
+    shots.Show(wizard, wizard->RemoveSettings, wizard->pbarRemove, 64);
 }
 
 // The uninstall wizard of the installed product: Welcome, the removal with
-// its bar part-way (no Cancel: it cannot be stopped), and a success.
+// its bar part-way, and a success.
 void Uninstall(Shots& shots)
 {
     Uninstaller_Impl* wizard = shots.Uninstaller();
@@ -252,7 +252,7 @@ void Uninstall(Shots& shots)
         return;
     }
     shots.Take(wizard, kUninstallPages);
-    shots.Show(wizard, wizard->UninstallProgress, wizard->pbarUninstall, 58, false, kUninstallPages);
+    shots.Show(wizard, wizard->UninstallProgress, wizard->pbarUninstall, 58, kUninstallPages);
     wizard->ShowResults();
     wizard->backButton()->hide();
     wizard->cancelButton()->hide();

@@ -4,7 +4,25 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QStringList>
+#include <QRegularExpression>
 #include <QTextLayout>
+
+namespace {
+
+const QChar kWordJoiner(0x2060);
+
+// A bracketed access key ("(&Y)") stays on the line of the word it belongs
+// to: the space before it made a no-break one, or a word joiner put there.
+QString KeyJoined(const QString& text)
+{
+    QString joined = text;
+    joined.replace(QRegularExpression(QStringLiteral("\\s+\\((?=&[^&]\\))")), QStringLiteral("\u00A0("));
+    joined.replace(QRegularExpression(QStringLiteral("(?<=\\S)\\((?=&[^&]\\))")),
+                   QString(kWordJoiner) + QLatin1Char('('));
+    return joined;
+}
+
+}  // namespace
 
 void ButtonTextWrap::Attach(QAbstractButton* button)
 {
@@ -41,11 +59,12 @@ QString ButtonTextWrap::Wrapped(const QAbstractButton* button, const QString& te
             lines.append(QString());
             continue;
         }
-        QTextLayout layout(paragraph, button->font());
+        const QString joined = KeyJoined(paragraph);
+        QTextLayout layout(joined, button->font());
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+            lines.append(joined.mid(line.textStart(), line.textLength()).remove(kWordJoiner).trimmed());
         }
         layout.endLayout();
     }
@@ -66,6 +85,16 @@ bool ButtonTextWrap::Fits() const
 
 void ButtonTextWrap::Rewrap()
 {
+    // The text's first word (with its access key) is never broken: a short
+    // choice ("はい(&Y)", "Yes") keeps its one line.
+    const QFontMetrics metrics(m_button->font());
+    const QString first = KeyJoined(m_source).section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    // Measured with its '&', as the wrap's layout measures it, and a pixel
+    // more for the layout's fractions.
+    const int least = metrics.horizontalAdvance(first) + 1 + m_button->sizeHint().width()
+                      - metrics.size(Qt::TextShowMnemonic, m_button->text()).width();
+    if (least > m_button->minimumWidth())
+        m_button->setMinimumWidth(least);
     m_wrapWidth = m_button->width();
     m_shown = Wrapped(m_button, m_source, Room());
     if (m_button->text() != m_shown)

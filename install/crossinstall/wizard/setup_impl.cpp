@@ -66,7 +66,13 @@ void Setup_Impl::LogLine(const char* line)
 int Setup_Impl::ShowBox(QMessageBox::Icon icon, const char* captionSid, const QString& text, const char* button0Sid,
                         const char* button1Sid, int escape, int defaultButton)
 {
-    QMessageBox box(icon, Text(captionSid), text, QMessageBox::NoButton, this, kDialogFlags);
+    return ShowTitledBox(icon, Text(captionSid), text, button0Sid, button1Sid, escape, defaultButton);
+}
+
+int Setup_Impl::ShowTitledBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                              const char* button0Sid, const char* button1Sid, int escape, int defaultButton)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, this, kDialogFlags);
     // A button of the reject role would become the Escape answer by itself:
     // only the named one gets it.
     QPushButton* buttons[2] = {nullptr, nullptr};

@@ -113,6 +113,12 @@ protected:
     // page unanswered.
     int ShowBox(QMessageBox::Icon icon, const char* captionSid, const QString& text, const char* button0Sid,
                 const char* button1Sid = nullptr, int escape = 0, int defaultButton = 0);
+    // The same with the caption's text itself.
+    int ShowTitledBox(QMessageBox::Icon icon, const QString& caption, const QString& text, const char* button0Sid,
+                      const char* button1Sid = nullptr, int escape = 0, int defaultButton = 0);
+    // A settings field's name as a caption: its label's text without the
+    // colon and the space after it.
+    QString FieldCaption(const char* labelSid);
     // The one question before a cancel, on every page and whichever way it
     // is asked for (Cancel, Escape, the close box): No is the default and
     // Escape's answer. leadSid, when given, says what is not finished. True

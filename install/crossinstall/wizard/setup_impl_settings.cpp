@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStringDecoder>
 #include <QToolButton>
 #include <algorithm>
@@ -24,10 +23,12 @@
 #include "ccstringcollection.h"
 #include "driveroot.h"
 #include "multipurposedisplay_impl.h"
+#include "pathfieldstart.h"
 #include "platfile.h"
 #include "qvxmbox.h"
 #include "samedirectory.h"
 #include "targetdirectorydialog.h"
+#include "textreflow.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ int Setup_Impl::InitSettingsPage(CmdLine* cmd)
     SetTargetDirectory(cmd);
     leMachineName->setText(FromLocal(GetMachineName()));
     lePortNumber->setText(QString::number(GetPort()));
+    // The drive and the start of the path stay in view.
+    PathFieldStart::Attach(leTargetDir);
     leTargetDir->setText(FromLocal(GetTargetDirectory()));
     FillProgramGroups();
     bMachineNameValid = bPortValid = bTargetDirValid = bProgramGroupValid = 1;
@@ -87,8 +90,10 @@ int Setup_Impl::ValidateMachineName()
     }
     const QByteArray name = ToLocal(text);
     if (!SetMachineName(name.constData())) {
-        ShowBox(QMessageBox::Information, "SID_INVALID_COMP_NAME", Text("SID_USING_DEFAULT_COMP_NAME"),
-                "SID_GUI_OK");
+        // The reason in the box's body: a caption that long would be cut.
+        ShowTitledBox(QMessageBox::Information, FieldCaption("SID_COMPUTER_NAME"),
+                      QStringLiteral("%1\n%2").arg(Text("SID_INVALID_COMP_NAME"), Text("SID_USING_DEFAULT_COMP_NAME")),
+                      "SID_GUI_OK");
         leMachineName->setText(FromLocal(GetMachineName()));
         return 0;
     }
@@ -111,7 +116,12 @@ int Setup_Impl::ValidatePortNumber()
     // A number too long for the type counts as out of range, like 0.
     const long port = ParsePort(ToLocal(text));
     if (port <= 0 || port > 65535) {
-        ShowBox(QMessageBox::Warning, "SID_GUI_INSTALL_BAD_PORT_NUM", Text("SID_PORT_OUT_OF_RANGE"), "SID_GUI_OK");
+        // What is wrong: a text that is no number, or a number outside the range.
+        const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        ShowBox(QMessageBox::Warning, "SID_GUI_INSTALL_BAD_PORT_NUM",
+                Text(digits ? "SID_PORT_OUT_OF_RANGE" : "SID_INSTALL_FAIL_PORT_NUMBER"), "SID_GUI_OK");
         status = kPortOutOfRange;
     } else {
         const int wanted = static_cast<int>(port);
@@ -281,8 +291,10 @@ bool Setup_Impl::ReadTextInto(const char* path, QPlainTextEdit* box)
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         bytes.append(buffer, n);
     std::fclose(file);
-    // Decoded whole: a character split between two reads stays whole.
-    box->insertPlainText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // Decoded whole: a character split between two reads stays whole. The
+    // file's short lines are joined into paragraphs, which the viewer wraps
+    // once at its own width.
+    box->insertPlainText(ReflowParagraphs(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))));
     return true;
 }
 
@@ -319,13 +331,10 @@ void Setup_Impl::LoadReadMe()
         Log("Unable to open README file: %s\n", path != nullptr ? path : "");
         readmeDialog->mleMultiPurpose->appendPlainText(Text("SID_GUI_INSTALL_ERROR_OPEN_README"));
     }
-    // The README is laid out in lines of up to 78 columns: shown as it is,
-    // never wrapped a second time, in a viewer wide enough for them.
-    QPlainTextEdit* box = readmeDialog->mleMultiPurpose;
-    box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString(78, QLatin1Char('x')))
-                         + 2 * box->frameWidth() + box->verticalScrollBar()->sizeHint().width()
-                         + static_cast<int>(2 * box->document()->documentMargin()));
+    // Its paragraphs wrap at the viewer's width, which is no wider than
+    // the wizard it belongs to.
+    readmeDialog->mleMultiPurpose->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    readmeDialog->setMaximumWidth(width());
     readmeDialog->mleMultiPurpose->moveCursor(QTextCursor::Start);
     connect(readmeDialog->pbOk, &QPushButton::clicked, readmeDialog, &QDialog::accept, Qt::UniqueConnection);
 }
@@ -335,14 +344,19 @@ void Setup_Impl::slotShowReadMe()
     readmeDialog->exec();
 }
 
+QString Setup_Impl::FieldCaption(const char* labelSid)
+{
+    QString caption = Text(labelSid).trimmed();
+    while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
 void Setup_Impl::LocalizeDirectoryChooser(TargetDirectoryDialog* chooser)
 {
     // Every text is the run's own: the caption is the settings page's name
-    // of the field it fills, without its colon.
-    QString caption = Text("SID_INSTALL_DIR").trimmed();
-    while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
-        caption.chop(1);
-    chooser->setWindowTitle(caption.trimmed());
+    // of the field it fills.
+    chooser->setWindowTitle(FieldCaption("SID_INSTALL_DIR"));
     chooser->SetLabelText(TargetDirectoryDialog::LookIn, Text("SID_LOOK_IN"));
     chooser->SetLabelText(TargetDirectoryDialog::DirectoryName, Text("SID_DIRECTORY_NAME"));
     chooser->SetLabelText(TargetDirectoryDialog::FileType, Text("SID_FILE_TYPE"));
