@@ -20,6 +20,9 @@ using V = std::vector<std::string>;
 using namespace machineregistry;
 
 const char* const kWizardSuccess = "SID_UNINSTALL_SUCCESS\n\nSID_GUI_UNINSTALL_MARK_FINAL_UNINSTALL_VERBOSE";
+// The standard uninstall's result says what it kept.
+const char* const kWizardStandardSuccess =
+    "SID_UNINSTALL_SUCCESS\n\nSID_GUI_UNINSTALL_STANDARD: SID_STANDARD_UNINSTALL_DESC";
 
 class SampleUninstallWizard : public UninstallWizardOn<SampleInstall> {
 protected:
@@ -51,7 +54,7 @@ TEST_F(SampleUninstallWizard, StandardTakesTheEntriesAwayAndLeavesTheSetupFilesF
     Uninstaller_Impl& wizard = Make();
     RunToResult(wizard);
     EXPECT_EQ(wizard.GetStatus(), 117);
-    EXPECT_EQ(ResultText(wizard), kWizardSuccess);
+    EXPECT_EQ(ResultText(wizard), kWizardStandardSuccess);
     // Each listed package is looked for and smartly removed: the product
     // takes its system files with it; the plug-in and the shared libraries
     // that the plug-in needs stay.

@@ -18,6 +18,8 @@ namespace {
 using V = std::vector<std::string>;
 
 const char* const kSuccess = "SID_UNINSTALL_SUCCESS\n\nSID_GUI_UNINSTALL_MARK_FINAL_UNINSTALL_VERBOSE";
+// A standard uninstall's result says what it kept.
+const char* const kStandardSuccess = "SID_UNINSTALL_SUCCESS\n\nSID_GUI_UNINSTALL_STANDARD: SID_STANDARD_UNINSTALL_DESC";
 // What an uninstall of the product leaves: the files no package owns and
 // the setup files that go at the next start.
 const char* const kDistUninstallFiles = "qvx/httpd.ini;qvx/upgrade/;qvx/install.ini;qvx/VERSION;"
@@ -149,7 +151,7 @@ TEST_F(UninstallWizard, StandardRemovesTheListedPackagesBySmartRemoval)
     Uninstaller_Impl& wizard = Make();
     RunToResult(wizard);
     EXPECT_EQ(wizard.GetStatus(), 117);
-    EXPECT_EQ(ResultText(wizard), kSuccess);
+    EXPECT_EQ(ResultText(wizard), kStandardSuccess);
     EXPECT_FALSE(WaitBoxShown(wizard));
     EXPECT_EQ(wizard.pbarUninstall->value(), 100);
     // The listed package with its slave and what it needs that nothing else
@@ -228,7 +230,7 @@ TEST_F(UninstallWizard, ACancelledWarningKeepsWelcomeAndTheService)
     Click(wizard.rbStandard);
     DialogAnswers dependency({"SID_GUI_CONTINUE"});
     RunToResult(wizard);
-    EXPECT_EQ(ResultText(wizard), kSuccess);
+    EXPECT_EQ(ResultText(wizard), kStandardSuccess);
     EXPECT_EQ(InstalledPackages(), V{});
 }
 
@@ -315,7 +317,7 @@ TEST_F(UninstallWizard, AConflictIsResolvedInTheDialog)
     ASSERT_EQ(answers.Seen().size(), 1u);
     EXPECT_EQ(answers.Seen()[0], "SID_GUI_WARNING_TITLE|SID_UNINSTALL_HANDLING_DEPENDENCY\n"
                                  "SID_COMPLETE_UNINSTALL_WARNING2\n|\nqvxreports desc\n");
-    EXPECT_EQ(ResultText(wizard), kSuccess);
+    EXPECT_EQ(ResultText(wizard), kStandardSuccess);
     EXPECT_EQ(InstalledPackages(), V{});
     EXPECT_NE(FpmLog().find("FPM::Remove(qvxreports) (1)...\n"), std::string::npos);
     EXPECT_NE(LogBody().find("qvxreports must be removed before the install can continue.\n"
@@ -348,7 +350,7 @@ TEST_F(UninstallWizard, WithoutAListTheWorkerStillEndsTheRun)
     Install(kProduct);
     Uninstaller_Impl& wizard = Make();
     RunToResult(wizard);
-    EXPECT_EQ(ResultText(wizard), kSuccess);
+    EXPECT_EQ(ResultText(wizard), kStandardSuccess);
     EXPECT_FALSE(WaitBoxShown(wizard));
     EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxcore", "qvxdocs"}));
     EXPECT_NE(FpmLog().find("FPM::Query(__no_packages__)"), std::string::npos);
@@ -390,7 +392,7 @@ TEST_F(UninstallWizard, CannotBeClosedWhileTheUninstallRuns)
     EXPECT_EQ(notices.Seen(), (V{notice, notice, notice}));
     EXPECT_TRUE(wizard.isVisible());
     ASSERT_TRUE(WaitUntil([&] { return wizard.currentPage() == wizard.UninstallComplete; }));
-    EXPECT_EQ(ResultText(wizard), kSuccess);
+    EXPECT_EQ(ResultText(wizard), kStandardSuccess);
     EXPECT_TRUE(wizard.isVisible());
 }
 

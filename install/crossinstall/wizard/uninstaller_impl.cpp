@@ -288,7 +288,11 @@ void Uninstaller_Impl::ShowResults()
     font.setPointSize(9);
     mleUninstallComplete->setFont(font);
     QString text = QString::fromUtf8(result != nullptr ? result : "") + QStringLiteral("\n\n");
-    if (status == kUninstallSuccess) {
+    if (status == kUninstallSuccess && !rbComplete->isChecked()) {
+        // A standard uninstall keeps the plug-ins and the shared packages:
+        // its result says so rather than that everything went.
+        text += QStringLiteral("%1: %2").arg(Text("SID_GUI_UNINSTALL_STANDARD"), Text("SID_STANDARD_UNINSTALL_DESC"));
+    } else if (status == kUninstallSuccess) {
         text += Text("SID_GUI_UNINSTALL_MARK_FINAL_UNINSTALL_VERBOSE");
     } else {
         if (status == kInstallFailCmdline || status == kInstallFailPermissions
