@@ -371,6 +371,77 @@ TEST_F(SetupWindow, SettingsAskOneQuestionPerNext)
     ExpectSameButCommonFiles(before, Snapshot());
 }
 
+// Every Tab shows where the focus went: on each page a person passes
+// before the install, and on the result page, the window's picture after
+// each Tab differs from the one before, in each language.
+struct FocusCase {
+    const char* language;
+    CancelCase page;  // a cancel on Welcome reaches the result page
+    bool resultPage;
+};
+
+class SetupWindowFocus : public SetupWindow, public ::testing::WithParamInterface<FocusCase> {
+protected:
+    // The window's picture once it has changed from before (empty when it
+    // does not change).
+    std::string ChangedPicture(const std::string& before)
+    {
+        const std::string file = machine_.Root() + "/focus.png";
+        std::string now;
+        XSession::WaitFor(
+            [&] {
+                now = x_.Grab(window_, file) ? GetHostFile(file) : std::string();
+                return !now.empty() && now != before;
+            },
+            5);
+        return now != before ? now : std::string();
+    }
+};
+
+TEST_P(SetupWindowFocus, EveryTabChangesThePicture)
+{
+    const FocusCase& c = GetParam();
+    UseLanguage(c.language);
+    Launch({"-l", c.language});
+    Press(c.page.toPage);
+    if (c.page.newDirectoryBox)
+        Answer("SID_DIR_NOT_EXIST_TITLE", {"Return"});
+    if (c.resultPage) {
+        // Yes in any language: the focus starts on No, the default.
+        ClickCancel();
+        Answer("SID_GUI_WARNING_TITLE", {"shift+Tab", "space"});
+        ASSERT_TRUE(LogEndsWith(Text(c.page.result))) << RunLog();
+    }
+    std::string picture = ChangedPicture(std::string());
+    ASSERT_FALSE(picture.empty());
+    // Round every tab stop of the page and on.
+    for (int tab = 1; tab <= 6; ++tab) {
+        Press({"Tab"});
+        const std::string now = ChangedPicture(picture);
+        EXPECT_FALSE(now.empty()) << "Tab " << tab << " showed no change";
+        if (!now.empty())
+            picture = now;
+    }
+}
+
+std::vector<FocusCase> FocusCases()
+{
+    std::vector<FocusCase> cases;
+    for (const char* language : {"en", "ja", "ru", "de"}) {
+        for (const CancelCase& page : PagesBeforeTheInstall())
+            cases.push_back({language, page, false});
+        cases.push_back({language, PagesBeforeTheInstall()[0], true});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SetupWindowFocus, ::testing::ValuesIn(FocusCases()),
+                         [](const ::testing::TestParamInfo<FocusCase>& info) {
+                             std::string name = std::string(info.param.language) + "_"
+                                                + (info.param.resultPage ? "Result" : info.param.page.name);
+                             return name;
+                         });
+
 // Browse... on the settings page: the chooser, in the run's language, shows
 // the machine's drives only; a host path typed into it names a directory of
 // the machine's current drive, where the product is then installed.

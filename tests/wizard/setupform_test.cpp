@@ -76,7 +76,8 @@ TEST_F(SetupForm, WindowSettings)
     EXPECT_EQ(form.size(), QSize(508, 374));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KV Quorvane Setup"));
     EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(form.focusPolicy(), Qt::StrongFocus);
+    // The window is no tab stop (its form makes it one): a Tab there showed nothing.
+    EXPECT_EQ(form.focusPolicy(), Qt::NoFocus);
     EXPECT_FALSE(form.windowIcon().isNull());
     EXPECT_EQ(form.windowIcon().availableSizes().value(0), QSize(16, 16));
     EXPECT_STREQ(form.metaObject()->className(), "Setup");

@@ -46,7 +46,8 @@ TEST_F(UninstallerForm, WindowAndPages)
     EXPECT_STREQ(form.metaObject()->className(), "Uninstaller");
     EXPECT_EQ(form.size(), QSize(497, 373));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KV Quorvane Uninstall"));
-    EXPECT_EQ(form.focusPolicy(), Qt::StrongFocus);
+    // The window is no tab stop (its form makes it one): a Tab there showed nothing.
+    EXPECT_EQ(form.focusPolicy(), Qt::NoFocus);
     ASSERT_EQ(form.pageCount(), 3);
     EXPECT_EQ(form.page(0), form.UninstallWelcome);
     EXPECT_EQ(form.page(1), form.UninstallProgress);

@@ -134,6 +134,9 @@ void WizardBase::addPage(QWidget* page, const QString& title)
 {
     if (page == nullptr || find(page) != nullptr)
         return;
+    // The window itself is no tab stop (its form may make it one): a Tab
+    // that lands on it shows nothing.
+    setFocusPolicy(Qt::NoFocus);
     // Labels are read, not operated: a Tab stop on one shows nothing. Every
     // text wraps at the width the page has, so that the window keeps the
     // form's width in every language; the header's text is centred in it.
@@ -314,6 +317,9 @@ void WizardBase::placeFocus()
 {
     if (m_current == nullptr)
         return;
+    // The focus is drawn from the first page on, not only once the user
+    // has pressed Tab: a person sees where a key goes before pressing it.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     // The page's first control that Tab reaches, else the button that
     // moves on; never Cancel. A push button of the page is no first
     // control: Enter there would press it rather than move on.
@@ -327,9 +333,10 @@ void WizardBase::placeFocus()
             return;
         }
     }
+    // As a Tab does: any other reason would turn the focus's drawing off.
     for (QPushButton* button : {m_finish, m_next, m_back}) {
         if (button->isEnabled() && !button->isHidden()) {
-            button->setFocus(Qt::OtherFocusReason);
+            button->setFocus(Qt::TabFocusReason);
             return;
         }
     }

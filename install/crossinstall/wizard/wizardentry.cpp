@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "focusstyle.h"
 #include "installassert.h"
 #include "setup_impl.h"
 #include "uninstaller_impl.h"
@@ -33,6 +34,8 @@ void Show(Wizard* wizard, QApplication& app, Start start)
 void QvxRunWizard(int* argc, char** argv, CmdLine* cmdLine, int uninstall)
 {
     QApplication app(*argc, argv);
+    // Every tab stop shows the focus (the application owns the style).
+    QApplication::setStyle(new FocusStyle);
     if (uninstall) {
         // The uninstall wizard does all of its start-up in its constructor.
         Show(new Uninstaller_Impl(cmdLine, nullptr, "uninstall", false, kWizardWindowFlags), app,
