@@ -24,18 +24,6 @@ const char* const kPreFPMVersions = "2.0;3.0;4.0;4.1;5.0;5.1;5.4;5.5;5.6";
 
 Installation::Installation(CmdLine* cmdLine)
     : m_logFile(nullptr),
-      m_port(8000),
-      m_silent(0),
-      m_upgrade(0),
-      m_keepSettings(1),
-      m_standardUninstall(1),
-      m_force(0),
-      m_bFPMUpgrade(0),
-      m_mustUseFPMRoot(0),
-      m_portMoved(0),
-      m_wellKnownPort(0),
-      m_targetDirFlagged(0),
-      m_uninstallRun(0),
       m_progress(nullptr),
       m_removedPackages(0),
       m_runLockHeld(0),
@@ -85,14 +73,14 @@ void Installation::Init(CmdLine* cmdLine)
     }
 
     if (FindInCmdLine(cmdLine, "s") >= 0)
-        m_silent = 1;
+        m_runSettings.silent = 1;
     if (FindInCmdLine(cmdLine, "f") >= 0)
-        m_force = 1;
+        m_runSettings.force = 1;
     if (FindInCmdLine(cmdLine, "n") >= 0)
-        m_keepSettings = 0;
+        m_runSettings.keepSettings = 0;
     // Only the path: the directory comes with the install's first change.
     if (FindInCmdLine(cmdLine, "r") >= 0)
-        m_uninstallRun = 1;
+        m_runSettings.uninstallRun = 1;
     else
         SetCommonFilesDirectory();
 }
@@ -139,7 +127,7 @@ const char* Installation::GetUrl()
 {
     // Built once: a later port or name change does not alter the text.
     if (m_url.Length() == 0)
-        m_url.Format("http://%s:%d/", GetMachineName(), m_port);
+        m_url.Format("http://%s:%d/", GetMachineName(), m_runSettings.port);
     return m_url.GetBuffer();
 }
 

@@ -145,6 +145,8 @@ public:
     void SetProgress(CcProgress* progress);
     int SetMachineName(const char* name);
     void SetPort(int port);
+    // The free-port search's flags cleared: each search judges the port anew.
+    void ForgetPortSearch();
     int CheckPort(int requested);
     int FindFreePort(uint16_t first);
     int RetrievePreviousPort();
@@ -385,7 +387,7 @@ public:
     int Reboot();
 
     // Accessors; paths as their full path text.
-    int GetPort() const { return m_port; }
+    int GetPort() const { return m_runSettings.port; }
     int GetPreviousPort() const { return m_previous.port; }
     const char* GetLocFilePath() const { return m_locFilePath.FullPath(); }
     const char* GetLicensePath() const { return m_licensePath.FullPath(); }
@@ -395,7 +397,7 @@ public:
     const char* GetReadmeFileName() const { return m_readmeFileName.GetBuffer(); }
     const char* GetHttpdIniPath() const { return m_httpdIniPath.FullPath(); }
     const char* GetInstallIniPath() const { return m_installIniPath.FullPath(); }
-    const char* GetMachineName() const { return m_machineName.GetBuffer(); }
+    const char* GetMachineName() const { return m_runSettings.machineName.GetBuffer(); }
     const char* GetTargetDirectory() const { return m_targetDirectory.FullPath(); }
     const char* GetPreviousTargetDirectory() const { return m_previous.targetDirectory.FullPath(); }
     const char* GetSourceDirectory() const { return m_sourceDirectory.FullPath(); }
@@ -409,18 +411,18 @@ public:
     int GetPreviousMinor() const { return m_previous.minor; }
     int GetPreviousBuild() const { return m_previous.build; }
     CcDynStringList* GetPreFPMVersions() { return &m_preFPMVersions; }
-    int PortChanged() const { return m_portMoved; }
-    int IsWellKnownPort() const { return m_wellKnownPort; }
-    int IsTargetDirFlagged() const { return m_targetDirFlagged; }
+    int PortChanged() const { return m_runSettings.portMoved; }
+    int IsWellKnownPort() const { return m_runSettings.wellKnownPort; }
+    int IsTargetDirFlagged() const { return m_runSettings.targetDirFlagged; }
     int IsUpgradeImpossible() const { return m_previous.is20; }
-    int MustUseFPMRoot() const { return m_mustUseFPMRoot; }
-    int KeepSettings() const { return m_keepSettings; }
-    int IsStandardUninstall() const { return m_standardUninstall; }
-    int IsUninstallRun() const { return m_uninstallRun; }
-    int IsSilent() const { return m_silent; }
-    int IsForced() const { return m_force; }
-    int GetFPMUpgrade() const { return m_bFPMUpgrade; }
-    int IsUpgrade() const { return m_upgrade; }
+    int MustUseFPMRoot() const { return m_runSettings.mustUseFPMRoot; }
+    int KeepSettings() const { return m_runSettings.keepSettings; }
+    int IsStandardUninstall() const { return m_runSettings.standardUninstall; }
+    int IsUninstallRun() const { return m_runSettings.uninstallRun; }
+    int IsSilent() const { return m_runSettings.silent; }
+    int IsForced() const { return m_runSettings.force; }
+    int GetFPMUpgrade() const { return m_runSettings.bFPMUpgrade; }
+    int IsUpgrade() const { return m_runSettings.upgrade; }
     CcDynStringList* GetPackages() { return &m_packageLists.keys; }
     CcDynStringList* GetPackageNames() { return &m_packageLists.names; }
     CcDynStringList* GetFilesList() { return &m_packageLists.required; }
@@ -442,24 +444,9 @@ public:
 protected:
     FILE* m_logFile;
     int m_logError = 0;
-    int m_port;
-    int m_silent;
-    int m_upgrade;
-    int m_keepSettings;
-    int m_standardUninstall;
-    int m_force;
-    int m_bFPMUpgrade;
-    int m_mustUseFPMRoot;
     bool m_settingsRefused = false;
-    // The port of an installed product whose VERSION could not be used,
-    // kept by a new install over it without -p; -1 when none.
-    int m_installedPort = -1;
     // A package of this run was found installed: none of its steps ran.
     bool m_packageInPlace = false;
-    int m_portMoved;
-    int m_wellKnownPort;
-    int m_targetDirFlagged;
-    int m_uninstallRun;
 
     CcPath m_targetDirectory;
     CcPath m_sourceDirectory;  // with its trailing separator
@@ -479,7 +466,6 @@ protected:
     CcString m_readmeFileName;
     CcString m_url;
     CcString m_licenseFileName;
-    CcString m_machineName;
 
     CcDynStringList m_preFPMVersions;
     CcDynStringList m_uninstallPackages;
@@ -527,8 +513,36 @@ protected:
     // For the tests' machines: the previous version as detection would set
     // it.
     void SetPreviousVersion(const char* version, int major, int minor, int build);
+    // For the tests' machines: the flags and the machine name as Init and
+    // the steps would set them.
+    void SetSilent(int flag) { m_runSettings.silent = flag; }
+    void SetUpgrade(int flag) { m_runSettings.upgrade = flag; }
+    void SetMachineNameText(const char* name) { m_runSettings.machineName = name; }
 
 private:
+    // The run's settings and flags, set by Init from the command line, by
+    // the detection of a previous installation, by the settings steps and by
+    // the two query hooks.
+    struct RunSettings {
+        int port = 8000;
+        CcString machineName;
+        int silent = 0;
+        int upgrade = 0;
+        int keepSettings = 1;
+        int standardUninstall = 1;
+        int force = 0;
+        int bFPMUpgrade = 0;
+        // A package-manager root without the product's package: the target
+        // must be that root.
+        int mustUseFPMRoot = 0;
+        // Set by the free-port search.
+        int portMoved = 0;
+        int wellKnownPort = 0;
+        // The target held items before the install (install.ini's flag).
+        int targetDirFlagged = 0;
+        int uninstallRun = 0;
+    };
+    RunSettings m_runSettings;
     // The installation found before this run: its version, as text and in
     // numbers (-1 while unknown), its directory and port, and whether it is
     // the 2.0 that no upgrade can take.
@@ -540,6 +554,9 @@ private:
         CcPath targetDirectory;
         int port = -1;
         int is20 = 0;
+        // The port of an installed product whose VERSION could not be used,
+        // kept by a new install over it without -p; -1 when none.
+        int installedPort = -1;
     };
     PreviousInstall m_previous;
     // The package lists of install.ini, which ReadPackageLists fills; all

@@ -71,39 +71,39 @@ void Installation::SetMachineNameFromCmdLine(CmdLine* cmdLine)
 int Installation::SetPortFromCmdLine(CmdLine* cmdLine)
 {
     if (FindInCmdLine(cmdLine, "p") < 0) {
-        if ((m_upgrade && m_keepSettings) || m_mustUseFPMRoot) {
+        if ((m_runSettings.upgrade && m_runSettings.keepSettings) || m_runSettings.mustUseFPMRoot) {
             ReadPreviousPort();
-            m_port = m_previous.port;
+            m_runSettings.port = m_previous.port;
         } else {
-            m_port = m_installedPort > 0 ? m_installedPort : kDefaultPort;
+            m_runSettings.port = m_previous.installedPort > 0 ? m_previous.installedPort : kDefaultPort;
         }
-        Log("Using port number, %d.\n", m_port);
+        Log("Using port number, %d.\n", m_runSettings.port);
         return kInstallSuccess;
     }
     const char* value = OptionValue(cmdLine, "p");
     const long requested = LeadingInteger(value != nullptr ? value : "");
     if (requested <= 0 || requested > 65535) {
-        m_port = kDefaultPort;
-        Log("Invalid port number.  Using port number, %d.\n", m_port);
+        m_runSettings.port = kDefaultPort;
+        Log("Invalid port number.  Using port number, %d.\n", m_runSettings.port);
         return kPortOutOfRange;
     }
     if (!CheckPort(static_cast<int>(requested))) {
         // A free well-known port is refused in a silent run: nobody is
         // there to confirm it.
-        if (m_wellKnownPort && m_port >= 1 && m_port <= 1024) {
-            Log("Port %d is a well-known port.  Installation cannot proceed.\n", m_port);
+        if (m_runSettings.wellKnownPort && m_runSettings.port >= 1 && m_runSettings.port <= 1024) {
+            Log("Port %d is a well-known port.  Installation cannot proceed.\n", m_runSettings.port);
             return kInstallFailPortNumber;
         }
         Log("All ports are in use.  Installation cannot proceed.\n");
         return kInstallFailAllPortsInUseErr;
     }
-    Log("Using port number, %d.\n", m_port);
+    Log("Using port number, %d.\n", m_runSettings.port);
     return kInstallSuccess;
 }
 
 int Installation::SetTargetDirectory(CmdLine* cmdLine)
 {
-    if ((m_upgrade && m_bFPMUpgrade && m_keepSettings) || m_mustUseFPMRoot) {
+    if ((m_runSettings.upgrade && m_runSettings.bFPMUpgrade && m_runSettings.keepSettings) || m_runSettings.mustUseFPMRoot) {
         Log("Must use previous FPM directory as target install directory.\n");
         CcString root;
         const int code = FPM::GetRegistryValue("QVXROOT", &root);
@@ -118,7 +118,7 @@ int Installation::SetTargetDirectory(CmdLine* cmdLine)
     }
     const char* given = OptionValue(cmdLine, "d");
     if (given == nullptr) {
-        if (m_upgrade) {
+        if (m_runSettings.upgrade) {
             if (!TargetIsUsable(m_previous.targetDirectory.FullPath()))
                 return kInstallFailTargetdir;
             m_targetDirectory = m_previous.targetDirectory;

@@ -109,7 +109,7 @@ int Installation::FinishInstall()
         essential = CopyInto(*this, wizard.FullPath(), InDirectory(m_targetDirectory, kWizardLibrary).FullPath());
     if (!essential) {
         Log("The uninstall program could not be copied into %s;Install failed\n", m_targetDirectory.FullPath());
-        if (!m_upgrade)
+        if (!m_runSettings.upgrade)
             RemoveSetupFiles();
         return kInstallMakeDir;
     }
@@ -121,7 +121,7 @@ int Installation::FinishInstall()
     m_version.Format("%d.%d", kProductMajor, kProductMinor);
     if (!files.Writable(version)) {
         Log("The version file could not be written;Install failed\n");
-        if (!m_upgrade)
+        if (!m_runSettings.upgrade)
             RemoveSetupFiles();
         return kInstallMakeDir;
     }
@@ -150,7 +150,7 @@ int Installation::FinishInstall()
     CopyInto(*this, InDirectory(m_sourceDirectory, kIcon).FullPath(), icon.FullPath());
     if (!ReplaceRegistryEntries("KV Quorvane", command.GetBuffer(), icon.FullPath())) {
         Log("The uninstall entry could not be written;Install failed\n");
-        if (!m_upgrade) {
+        if (!m_runSettings.upgrade) {
             RemoveVersionFile();
             RemoveSetupFiles();
         }
@@ -159,7 +159,7 @@ int Installation::FinishInstall()
     RemoveProgramGroup(oldGroup, wholeGroup);
     CreateShortcuts();
 
-    if (m_upgrade && m_previous.targetDirectory.Length() > 0
+    if (m_runSettings.upgrade && m_previous.targetDirectory.Length() > 0
         && !SameDirectory(m_previous.targetDirectory.FullPath(), m_targetDirectory.FullPath())) {
         CcPath oldVersion = JoinEntry(m_previous.targetDirectory.FullPath(), kVersionFile);
         plat::FileInfo info;
@@ -223,11 +223,11 @@ void Installation::RollBack(int code)
     if (!m_changed)
         return;
     const bool hasTarget = m_targetDirectory.Length() > 0;
-    const bool preFPM = m_upgrade && m_preFPMVersions.FindNoCase(m_previous.version.GetBuffer()) >= 0;
+    const bool preFPM = m_runSettings.upgrade && m_preFPMVersions.FindNoCase(m_previous.version.GetBuffer()) >= 0;
     // Without packages of its own before the run, the product goes back to
     // having none: what this run installed is removed before any file of
     // the previous installation comes back.
-    if (!m_upgrade || preFPM) {
+    if (!m_runSettings.upgrade || preFPM) {
         UndoPackagesOfThisRun();
         RestorePackageManagerValues();
         RemoveWhatThisRunMade();
@@ -235,9 +235,9 @@ void Installation::RollBack(int code)
         LogInstalledVersions();
     }
     ProductFiles files(*this);
-    if (!m_upgrade) {
+    if (!m_runSettings.upgrade) {
         RemoveInstalledFiles();
-        if (hasTarget && IsDirectoryEmpty(&m_targetDirectory) && !m_targetDirFlagged && IsNotDriveRoot(&m_targetDirectory))
+        if (hasTarget && IsDirectoryEmpty(&m_targetDirectory) && !m_runSettings.targetDirFlagged && IsNotDriveRoot(&m_targetDirectory))
             files.RemoveDir(m_targetDirectory.FullPath());
     } else if (!preFPM) {
         if (hasTarget)
@@ -264,7 +264,7 @@ void Installation::RollBack(int code)
         early = early || code == earlyCode;
     // Only a service this run stopped is started again.
     if (m_stoppedServiceDirectory.Length() > 0 && !early) {
-        if (m_upgrade)
+        if (m_runSettings.upgrade)
             ServiceCommand("-install", &m_stoppedServiceDirectory);
         ServiceCommand("-start", &m_stoppedServiceDirectory);
     }

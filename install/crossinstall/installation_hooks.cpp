@@ -61,7 +61,7 @@ int Installation::ShowSummary()
 {
     SetReadmePath();
     Log("Installation Summary:\n");
-    Log("Machine name: %s  Port number: %d\nInstall directory: %s\n", GetMachineName(), m_port,
+    Log("Machine name: %s  Port number: %d\nInstall directory: %s\n", GetMachineName(), m_runSettings.port,
         GetTargetDirectory());
     return kInstallSuccess;
 }
@@ -97,5 +97,5 @@ int Installation::CompleteUninstallWarning()
         if (row)
             Log("%s\n", row->description.GetBuffer());
     }
-    return m_force ? kUninstallSuccess : kUninstallUserCancel;
+    return m_runSettings.force ? kUninstallSuccess : kUninstallUserCancel;
 }

@@ -58,11 +58,11 @@ int Installation::RunInstall(CmdLine* cmdLine)
                                "ccsPreviousVersion.Length() > 0 AND ccpOldTargetDir.Length() > 0");
                 StopService(&m_previous.targetDirectory);
                 ServiceCommand("-remove", &m_previous.targetDirectory);
-                m_keepSettings = QueryUpgrade(cmdLine);
+                m_runSettings.keepSettings = QueryUpgrade(cmdLine);
                 result = Upgrade(&m_packageLists.required, cmdLine);
             }
         } else {
-            if (m_mustUseFPMRoot) {
+            if (m_runSettings.mustUseFPMRoot) {
                 // The product's web address names this machine, as after
                 // any other install.
                 SetMachineName("");
@@ -117,16 +117,16 @@ int Installation::CheckPermissions()
 
 int Installation::DeterminePreviousInstall(CmdLine* /*cmdLine*/)
 {
-    m_bFPMUpgrade = CheckFPMInstall();
+    m_runSettings.bFPMUpgrade = CheckFPMInstall();
     // A package manager that cannot answer says nothing about the product.
-    if (m_bFPMUpgrade < 0) {
-        m_bFPMUpgrade = 0;
+    if (m_runSettings.bFPMUpgrade < 0) {
+        m_runSettings.bFPMUpgrade = 0;
         return -1;
     }
-    Log("DeterminePreviousInstall: bFPMUpgrade = %d\n", m_bFPMUpgrade);
+    Log("DeterminePreviousInstall: bFPMUpgrade = %d\n", m_runSettings.bFPMUpgrade);
     CcStringCollection versions;
     CcDynStringList list;
-    list.Split(m_bFPMUpgrade ? kFPMVersions : kOlderVersions, ";");
+    list.Split(m_runSettings.bFPMUpgrade ? kFPMVersions : kOlderVersions, ";");
     for (int32_t i = 0; i < list.Count(); ++i)
         versions.Add(list.GetAt(i));
     int found = FindPreviousVersionInRegistry(&versions);
@@ -136,10 +136,10 @@ int Installation::DeterminePreviousInstall(CmdLine* /*cmdLine*/)
     if (found)
         present = m_previous.is20 || (m_previous.targetDirectory.IsDirectory()
                                    && ServiceExecutableExists(m_previous.targetDirectory.FullPath()));
-    if (m_bFPMUpgrade && !found)
+    if (m_runSettings.bFPMUpgrade && !found)
         found = ReadPreviousVersionFile();
-    if (found && (present || m_bFPMUpgrade)) {
-        m_upgrade = 1;
+    if (found && (present || m_runSettings.bFPMUpgrade)) {
+        m_runSettings.upgrade = 1;
         Log("Previous installation found;%s;Upgrade install\n", m_previous.version.GetBuffer());
     } else if (!found) {
         Log("No previous installation found;New install.\n");
@@ -167,12 +167,12 @@ int Installation::CheckFPMInstall()
     if (query == FPM_ERR_OK && rows.Count() > 0)
         return 1;
     if (ServiceExecutableExists(root.GetBuffer()) && SettingsFilesReachable(m_previous.targetDirectory)) {
-        m_mustUseFPMRoot = 1;
+        m_runSettings.mustUseFPMRoot = 1;
         StopService(&m_previous.targetDirectory);
         // The product there keeps running on its own port; the links follow it.
         const int port = InstalledPort();
         if (port > 0)
-            m_port = port;
+            m_runSettings.port = port;
     }
     return 0;
 }
@@ -247,7 +247,7 @@ int Installation::ReadPreviousVersionFile()
         // The package manager has the product installed there: the run
         // installs over it as a new install, on the port it answers on.
         Log("%s was not used: %s.\n", file.FullPath(), unused);
-        m_installedPort = InstalledPort();
+        m_previous.installedPort = InstalledPort();
         return 0;
     }
     m_previous.version = current;

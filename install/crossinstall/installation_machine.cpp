@@ -14,7 +14,7 @@ int Installation::SetMachineName(const char* name)
     if (*name != '\0') {
         NetHostEnt host;
         if (NetResolveName(name, &host, nullptr) != nullptr) {
-            m_machineName = name;
+            m_runSettings.machineName = name;
             return 1;
         }
     }
@@ -26,15 +26,15 @@ int Installation::SetMachineName(const char* name)
         address[0] = '\0';
 
     if (*name == '\0') {
-        m_machineName = hostName;
+        m_runSettings.machineName = hostName;
         return 1;
     }
     // A name that does not resolve is still this machine's when it is its
     // own host name or address.
     if (qstricmp(name, hostName) == 0 || qstricmp(name, address) == 0) {
-        m_machineName = name;
+        m_runSettings.machineName = name;
         return 1;
     }
-    m_machineName = hostName;
+    m_runSettings.machineName = hostName;
     return 0;
 }

@@ -63,7 +63,7 @@ int Installation::NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine)
 {
     m_changed = 1;
     WritePortNumber();
-    if (!m_mustUseFPMRoot) {
+    if (!m_runSettings.mustUseFPMRoot) {
         CcString target(GetTargetDirectory());
         const int code = FPM::SetRegistryValue("QVXROOT", &target);
         if (code != FPM_ERR_OK) {

@@ -21,7 +21,13 @@ constexpr int kLastWellKnownPort = 1024;
 
 void Installation::SetPort(int port)
 {
-    m_port = port;
+    m_runSettings.port = port;
+}
+
+void Installation::ForgetPortSearch()
+{
+    m_runSettings.portMoved = 0;
+    m_runSettings.wellKnownPort = 0;
 }
 
 int Installation::FindFreePort(uint16_t first)
@@ -67,15 +73,15 @@ int Installation::CheckPort(int requested)
 {
     int found = requested >= 1 && requested <= 65535 ? FindFreePort(static_cast<uint16_t>(requested)) : -1;
     if (found < 0) {
-        m_port = kDefaultPort;
+        m_runSettings.port = kDefaultPort;
         return 0;
     }
     if (found != requested)
-        m_portMoved = 1;
-    m_port = found;
+        m_runSettings.portMoved = 1;
+    m_runSettings.port = found;
     if (found >= 1 && found <= kLastWellKnownPort) {
-        m_wellKnownPort = 1;
-        return m_silent ? 0 : 1;
+        m_runSettings.wellKnownPort = 1;
+        return m_runSettings.silent ? 0 : 1;
     }
     return 1;
 }
@@ -90,5 +96,5 @@ void Installation::WritePortNumber()
     RemoveKilledRunsLeftovers(m_targetDirectory);
     m_httpdIniPath = m_targetDirectory;
     m_httpdIniPath.Append(installini::kHttpdFile);
-    ProductFiles(*this).WriteIni(installini::kHttpdSection, installini::kPortNumber, m_port, m_httpdIniPath.FullPath());
+    ProductFiles(*this).WriteIni(installini::kHttpdSection, installini::kPortNumber, m_runSettings.port, m_httpdIniPath.FullPath());
 }

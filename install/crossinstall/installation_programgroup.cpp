@@ -67,7 +67,7 @@ CcPath Installation::OldProgramGroup(bool* whole)
     CcPath group;
     plat::FileInfo info;
     *whole = false;
-    if (m_upgrade && HasFixedGroupName(m_previous.major, m_previous.minor)) {
+    if (m_runSettings.upgrade && HasFixedGroupName(m_previous.major, m_previous.minor)) {
         char programs[kPathBufferSize];
         if (!ReadFolderSetting(*this, kShellFoldersKey, kCommonPrograms, programs, "the old program group"))
             return CcPath();

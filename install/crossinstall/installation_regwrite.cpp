@@ -83,7 +83,7 @@ bool Installation::DeleteRegistryKeys(CcString* installShield)
 {
     // A key that still has subkeys is not deleted: the version subkeys go
     // before the product key. Failed deletions are ignored.
-    const bool upgrade = m_upgrade && m_previous.version.Length() > 0;
+    const bool upgrade = m_runSettings.upgrade && m_previous.version.Length() > 0;
     plat::RegKey company;
     if (Machine().Open(kCompanyKey, company) == plat::RegStatus::Ok) {
         if (upgrade) {

@@ -98,13 +98,13 @@ void Installation::ReadTargetDirFlag()
 {
     CcString flag;
     ReadString(kProduct, kTargetDir, "", flag, m_installIniPath.FullPath());
-    m_targetDirFlagged = flag.Length() > 0 ? 1 : 0;
+    m_runSettings.targetDirFlagged = flag.Length() > 0 ? 1 : 0;
 }
 
 Installation& Installation::SetTargetDirFlag(int flag)
 {
     ProductFiles(*this).WriteIni(kProduct, kTargetDir, flag ? kTargetDirFlagged : nullptr, m_installIniPath.FullPath());
-    m_targetDirFlagged = flag ? 1 : 0;
+    m_runSettings.targetDirFlagged = flag ? 1 : 0;
     return *this;
 }
 
@@ -115,7 +115,7 @@ void Installation::SetPreviousTargetDirectory(const char* path)
 
 Installation& Installation::SetStandardUninstall(int flag)
 {
-    m_standardUninstall = flag;
+    m_runSettings.standardUninstall = flag;
     return *this;
 }
 

@@ -66,7 +66,7 @@ void Installation::CreateShortcuts()
                       text.GetBuffer(), nullptr);
     }
 
-    m_url.Format("http://%s:%d/", GetMachineName(), m_port);
+    m_url.Format("http://%s:%d/", GetMachineName(), m_runSettings.port);
     const CcPath urlFile = InDirectory(plat::SystemDir().c_str(), kInternetShortcutName);
     Log("Creating internet shortcut file.\n");
     CreateInternetShortcut(m_url.GetBuffer(), urlFile.FullPath());

@@ -27,9 +27,9 @@ int Installation::RunUninstall(CmdLine* cmdLine)
     const bool serviceStopped = result == kUninstallSuccess;
 
     if (result == kUninstallSuccess) {
-        m_standardUninstall = QueryUninstallType(cmdLine);
+        m_runSettings.standardUninstall = QueryUninstallType(cmdLine);
         const CcString packages = ListedUninstallPackages();
-        if (m_standardUninstall)
+        if (m_runSettings.standardUninstall)
             result = RemovePackages(packages.GetBuffer(), cmdLine);
         else
             result = CompleteUninstall(root.GetBuffer(), packages.GetBuffer(), cmdLine);
@@ -78,7 +78,7 @@ void Installation::FinalUninstallSteps()
     RemoveRegistryEntries();
     // The values go last: they are how a later run finds the product, so
     // one killed before this finishes what this one began.
-    if (!m_standardUninstall)
+    if (!m_runSettings.standardUninstall)
         RemoveProductValues();
 }
 
@@ -107,10 +107,10 @@ int Installation::RemovePackages(const char* packages, CmdLine* cmdLine)
         const int32_t firstRow = results.Count();
         if (found == FPM_ERR_OK) {
             const char* description = query.GetAt(0)->description.GetBuffer();
-            if (!m_standardUninstall)
+            if (!m_runSettings.standardUninstall)
                 code = ForcedSmartRemove(name, &results, m_progress, description);
             else
-                code = SmartRemove(name, &results, m_progress, m_uninstallRun ? description : kNoName);
+                code = SmartRemove(name, &results, m_progress, m_runSettings.uninstallRun ? description : kNoName);
         }
         if (code == FPM_ERR_OK) {
             ++m_removedPackages;
@@ -157,7 +157,7 @@ int Installation::CompleteUninstall(const char* targetDir, const char* packages,
         return kCompleteUninstallFailed;
 
     result = RemoveInstalledFiles();
-    if (m_targetDirFlagged) {
+    if (m_runSettings.targetDirFlagged) {
         Log("The installation directory contained items before\n");
         Log("KV Quorvane was installed.  Removing the directory\n");
         Log("will result in the removal of everything within it.\n");

@@ -87,7 +87,7 @@ int Installation::RemoveInstalledFiles()
 {
     // An uninstall learns the directory from the package manager; without
     // the value the step is skipped: its default marker is no directory.
-    if (m_uninstallRun) {
+    if (m_runSettings.uninstallRun) {
         CcString value;
         if (FPM::GetRegistryValue("MSVCRTROOT", &value) == FPM_ERR_OK)
             m_commonFilesDirectory = value;
@@ -95,7 +95,7 @@ int Installation::RemoveInstalledFiles()
             m_commonFilesDirectory = "";
     }
     // A rollback leaves what was there before its packages came.
-    CcDynStringList* before = m_uninstallRun ? nullptr : &m_filesBeforePackages;
+    CcDynStringList* before = m_runSettings.uninstallRun ? nullptr : &m_filesBeforePackages;
     ForEachInstalledFile(*this, m_commonFilesDirectory.FullPath(),
                          [this, before](CcPath& path, const plat::FileInfo& info, bool onlyWhenEmpty, bool) {
                              if (before != nullptr && (before->Find(path.FullPath()) >= 0 || OwnedByPackage(path)))

@@ -42,9 +42,9 @@ bool InList(const char* list, const char* version)
 int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
 {
     int result = kInstallSuccess;
-    if (m_keepSettings) {
+    if (m_runSettings.keepSettings) {
         // Nothing is moved or removed without a copy to go back to.
-        if (!m_bFPMUpgrade)
+        if (!m_runSettings.bFPMUpgrade)
             result = BackUpPreviousInstall();
         if (result != kInstallSuccess)
             return result;
@@ -52,8 +52,8 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
         CheckTargetDrive(m_previous.targetDirectory.FullPath());
         SetProgramGroupName("KV Quorvane");
         ReadPreviousPort();
-        m_port = m_previous.port;
-        if (!m_bFPMUpgrade)
+        m_runSettings.port = m_previous.port;
+        if (!m_runSettings.bFPMUpgrade)
             result = EnterSettings(cmdLine);
         if (result == kInstallSuccess)
             result = ShowSummary();
@@ -81,12 +81,12 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
         // The run stopped and unregistered the service before it asked.
         Print("SID_REMOVING_PREVIOUS_INSTALL", 5);
         m_changed = 1;
-        if (m_bFPMUpgrade) {
-            m_standardUninstall = 1;
+        if (m_runSettings.bFPMUpgrade) {
+            m_runSettings.standardUninstall = 1;
             RemovePackages(ListedUninstallPackages().GetBuffer(), cmdLine);
         }
         ReadPreviousPort();
-        m_port = m_previous.port;
+        m_runSettings.port = m_previous.port;
         ApplySettingsRules(&m_previous.targetDirectory);
         ApplyRemoveRules(&m_previous.targetDirectory);
         result = EnterSettings(cmdLine);

@@ -98,7 +98,7 @@ int Installation::WriteUpgradeIni()
 
 bool Installation::KeepsOlderFilesAside() const
 {
-    return m_preFPMVersions.FindNoCase(m_previous.version.GetBuffer()) >= 0 && !m_mustUseFPMRoot;
+    return m_preFPMVersions.FindNoCase(m_previous.version.GetBuffer()) >= 0 && !m_runSettings.mustUseFPMRoot;
 }
 
 void Installation::ApplyKeptSettingsRules()

@@ -174,8 +174,8 @@ struct SettingsProbe : Installation {
     using Installation::Installation;
     void Set(const char* machine, int port)
     {
-        m_machineName = machine;
-        m_port = port;
+        SetMachineNameText(machine);
+        SetPort(port);
     }
 };
 

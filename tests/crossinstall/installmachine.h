@@ -31,8 +31,8 @@ public:
     {
         SetPreviousVersion(version, major, minor, build);
     }
-    void SetSilent(int silent) { m_silent = silent; }
-    void SetUpgrade(int upgrade) { m_upgrade = upgrade; }
+    using Installation::SetSilent;
+    using Installation::SetUpgrade;
     void SetVersionText(const char* version) { m_version = version; }
     void SetTarget(const char* path) { m_targetDirectory = path; }
     const char* GetUpgradeIniPath() const { return m_upgradeIniPath.FullPath(); }

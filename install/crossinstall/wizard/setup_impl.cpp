@@ -440,8 +440,7 @@ void Setup_Impl::NextOnPrevious()
 void Setup_Impl::NextOnInstallSettings()
 {
     // Each Next judges the port by its own search.
-    m_portMoved = 0;
-    m_wellKnownPort = 0;
+    ForgetPortSearch();
     // One question at a time: the first check that keeps the page (or ends
     // the run) ends this Next; the next Next starts again from the first.
     bMachineNameValid = bPortValid = bTargetDirValid = bProgramGroupValid = 0;
