@@ -54,9 +54,9 @@ void Installation::Init(CmdLine* cmdLine)
         CopyInstallIniToTemp();
     } else {
         OpenLog(kBusyLogName);
-        CcPath source(m_sourceDirectory);
+        CcPath source(m_paths.sourceDirectory);
         source.Append("install.ini");
-        m_installIniPath = source;
+        m_paths.installIniPath = source;
     }
     ReadVersion();
     SelectLanguage(cmdLine);
@@ -87,7 +87,7 @@ void Installation::Init(CmdLine* cmdLine)
 
 void Installation::SetSourceDirectory()
 {
-    m_sourceDirectory.SetToModuleDir(nullptr);
+    m_paths.sourceDirectory.SetToModuleDir(nullptr);
 }
 
 void Installation::SelectLanguage(CmdLine* cmdLine)

@@ -105,7 +105,7 @@ public:
     // For a run whose log could not be written: why, and the result's texts
     // (unless the run showed them itself), on standard error.
     void ReportWithoutLog(bool withResult);
-    const char* GetLogPath() const { return m_logPath.FullPath(); }
+    const char* GetLogPath() const { return m_paths.logPath.FullPath(); }
 
     // install.ini: package lists, rules and the files written beside the product.
     int ReadPackageLists();
@@ -389,18 +389,19 @@ public:
     // Accessors; paths as their full path text.
     int GetPort() const { return m_runSettings.port; }
     int GetPreviousPort() const { return m_previous.port; }
-    const char* GetLocFilePath() const { return m_locFilePath.FullPath(); }
-    const char* GetLicensePath() const { return m_licensePath.FullPath(); }
-    const char* GetReadmePath() const { return m_readmePath.FullPath(); }
+    const char* GetLocFilePath() const { return m_paths.locFilePath.FullPath(); }
+    const char* GetLicensePath() const { return m_paths.licensePath.FullPath(); }
+    const char* GetReadmePath() const { return m_paths.readmePath.FullPath(); }
     const char* GetLanguage() const { return m_language.GetBuffer(); }
     const char* GetLicenseFileName() const { return m_licenseFileName.GetBuffer(); }
     const char* GetReadmeFileName() const { return m_readmeFileName.GetBuffer(); }
-    const char* GetHttpdIniPath() const { return m_httpdIniPath.FullPath(); }
-    const char* GetInstallIniPath() const { return m_installIniPath.FullPath(); }
+    const char* GetHttpdIniPath() const { return m_paths.httpdIniPath.FullPath(); }
+    const char* GetInstallIniPath() const { return m_paths.installIniPath.FullPath(); }
+    const char* GetUpgradeIniPath() const { return m_paths.upgradeIniPath.FullPath(); }
     const char* GetMachineName() const { return m_runSettings.machineName.GetBuffer(); }
-    const char* GetTargetDirectory() const { return m_targetDirectory.FullPath(); }
+    const char* GetTargetDirectory() const { return m_paths.targetDirectory.FullPath(); }
     const char* GetPreviousTargetDirectory() const { return m_previous.targetDirectory.FullPath(); }
-    const char* GetSourceDirectory() const { return m_sourceDirectory.FullPath(); }
+    const char* GetSourceDirectory() const { return m_paths.sourceDirectory.FullPath(); }
     const char* GetProgramGroupName() const { return m_programGroupName.GetBuffer(); }
     const char* GetPreviousVersion() const { return m_previous.version.GetBuffer(); }
     const char* GetVersion() const { return m_version.GetBuffer(); }
@@ -435,7 +436,7 @@ public:
     int GetRemovedPackageCount() const { return m_removedPackages; }
     FPMResultList* GetPluginList() { return &m_pluginList; }
     CcProgress* GetProgress() const { return m_progress; }
-    const char* GetCommonFilesDirectory() const { return m_commonFilesDirectory.FullPath(); }
+    const char* GetCommonFilesDirectory() const { return m_paths.commonFilesDirectory.FullPath(); }
 
     // One formatted write to the install log, flushed; nothing while it is
     // closed. Paths and other outside texts go in as "%s" arguments.
@@ -447,17 +448,6 @@ protected:
     bool m_settingsRefused = false;
     // A package of this run was found installed: none of its steps ran.
     bool m_packageInPlace = false;
-
-    CcPath m_targetDirectory;
-    CcPath m_sourceDirectory;  // with its trailing separator
-    CcPath m_logPath;
-    CcPath m_locFilePath;
-    CcPath m_licensePath;
-    CcPath m_readmePath;
-    CcPath m_installIniPath;   // the working copy
-    CcPath m_upgradeDirectory;
-    CcPath m_upgradeIniPath;
-    CcPath m_httpdIniPath;
 
     CcString m_osName;
     CcString m_version;
@@ -474,14 +464,11 @@ protected:
     FPMResultList m_pluginList;
     CcProgress* m_progress;  // not owned
 
-    CcPath m_commonFilesDirectory;
     int m_removedPackages;
 
     int m_runLockHeld;
     int m_runLockError;  // why the lock file could not be made, else 0
     CcString m_runLockPath;
-    // The working copy of install.ini this run made; removed at its end.
-    CcPath m_workingIniPath;
 
     // What this run has changed, so that a rollback undoes only that: the
     // first change (a service stopped, a value or file written, a package
@@ -518,6 +505,7 @@ protected:
     void SetSilent(int flag) { m_runSettings.silent = flag; }
     void SetUpgrade(int flag) { m_runSettings.upgrade = flag; }
     void SetMachineNameText(const char* name) { m_runSettings.machineName = name; }
+    void SetTargetDirectoryPath(const char* path) { m_paths.targetDirectory = path; }
 
 private:
     // The run's settings and flags, set by Init from the command line, by
@@ -543,6 +531,24 @@ private:
         int uninstallRun = 0;
     };
     RunSettings m_runSettings;
+    // The run's paths: where it installs, where it comes from, its log and
+    // string file, the texts it shows, and the settings files it writes.
+    struct Paths {
+        CcPath targetDirectory;
+        CcPath sourceDirectory;  // with its trailing separator
+        CcPath logPath;
+        CcPath locFilePath;
+        CcPath licensePath;
+        CcPath readmePath;
+        CcPath installIniPath;  // the working copy
+        CcPath upgradeDirectory;
+        CcPath upgradeIniPath;
+        CcPath httpdIniPath;
+        CcPath commonFilesDirectory;
+        // The working copy of install.ini this run made; removed at its end.
+        CcPath workingIniPath;
+    };
+    Paths m_paths;
     // The installation found before this run: its version, as text and in
     // numbers (-1 while unknown), its directory and port, and whether it is
     // the 2.0 that no upgrade can take.

@@ -33,15 +33,15 @@ int Installation::SetCommonFilesDirectory()
     CcString programFiles;
     if (!ReadProgramFilesDir(programFiles) || programFiles.Length() == 0)
         return 0;
-    m_commonFilesDirectory = programFiles;
-    m_commonFilesDirectory.Append("KV Common Files");
+    m_paths.commonFilesDirectory = programFiles;
+    m_paths.commonFilesDirectory.Append("KV Common Files");
     return 1;
 }
 
 int Installation::SetCommonFilesValue()
 {
-    if (m_commonFilesDirectory.Length() > 0 && !m_commonFilesDirectory.Exists())
-        m_commonFilesMade = ProductFiles(*this).MakeDirs(m_commonFilesDirectory.FullPath());
-    CcString common(m_commonFilesDirectory.FullPath());
+    if (m_paths.commonFilesDirectory.Length() > 0 && !m_paths.commonFilesDirectory.Exists())
+        m_commonFilesMade = ProductFiles(*this).MakeDirs(m_paths.commonFilesDirectory.FullPath());
+    CcString common(m_paths.commonFilesDirectory.FullPath());
     return FPM::SetRegistryValue("MSVCRTROOT", &common);
 }

@@ -16,6 +16,6 @@ int Installation::CheckTargetDrive(const char* path)
     plat::FileInfo info;
     if (root == nullptr || plat::Stat(root, info) != 0)
         return kInvalidTargetDrive;
-    m_targetDirectory = WithoutTrailingSeparator(path);
+    m_paths.targetDirectory = WithoutTrailingSeparator(path);
     return kInstallSuccess;
 }

@@ -50,9 +50,9 @@ int Installation::EnterSettings(CmdLine* cmdLine)
         Log("The drive of %s does not exist.\n", target.GetBuffer());
         return kInvalidTargetDrive;
     }
-    if (!m_targetDirectory.Exists()) {
+    if (!m_paths.targetDirectory.Exists()) {
         m_changed = 1;
-        m_targetDirectory.MakeDirs();
+        m_paths.targetDirectory.MakeDirs();
     }
     return result;
 }
@@ -113,7 +113,7 @@ int Installation::SetTargetDirectory(CmdLine* cmdLine)
         }
         if (!TargetIsUsable(root.GetBuffer()))
             return kInstallFailTargetdir;
-        m_targetDirectory = WithoutTrailingSeparator(root.GetBuffer());
+        m_paths.targetDirectory = WithoutTrailingSeparator(root.GetBuffer());
         return kInstallSuccess;
     }
     const char* given = OptionValue(cmdLine, "d");
@@ -121,7 +121,7 @@ int Installation::SetTargetDirectory(CmdLine* cmdLine)
         if (m_runSettings.upgrade) {
             if (!TargetIsUsable(m_previous.targetDirectory.FullPath()))
                 return kInstallFailTargetdir;
-            m_targetDirectory = m_previous.targetDirectory;
+            m_paths.targetDirectory = m_previous.targetDirectory;
             return kInstallSuccess;
         }
         char programFiles[2048];
@@ -133,18 +133,18 @@ int Installation::SetTargetDirectory(CmdLine* cmdLine)
             Log("The program files folder is not known: no target directory.\n");
             return kInstallFailTargetdir;
         }
-        m_targetDirectory = programFiles;
-        m_targetDirectory.Append(kProductDirName);
+        m_paths.targetDirectory = programFiles;
+        m_paths.targetDirectory.Append(kProductDirName);
     } else {
         // As typed: a relative path is refused, not made full against the
         // current directory.
         if (!TargetIsUsable(given))
             return kInstallFailTargetdir;
-        m_targetDirectory = WithoutTrailingSeparator(given);
+        m_paths.targetDirectory = WithoutTrailingSeparator(given);
     }
-    if (!TargetIsUsable(m_targetDirectory.FullPath()))
+    if (!TargetIsUsable(m_paths.targetDirectory.FullPath()))
         return kInstallFailTargetdir;
-    Log("Setting the Target Directory to %s.\n", m_targetDirectory.FullPath());
+    Log("Setting the Target Directory to %s.\n", m_paths.targetDirectory.FullPath());
     return kInstallSuccess;
 }
 

@@ -95,27 +95,27 @@ int Installation::FinishInstall()
     // leaves nothing else of the finish to undo: the uninstall program and
     // the string files it reads.
     bool essential = true;
-    if (qstricmp(m_locFilePath.Name(), kEnglishStrings) != 0)
-        essential = CopyInto(*this, InDirectory(m_sourceDirectory, kEnglishStrings).FullPath(),
-                             InDirectory(m_targetDirectory, kEnglishStrings).FullPath());
+    if (qstricmp(m_paths.locFilePath.Name(), kEnglishStrings) != 0)
+        essential = CopyInto(*this, InDirectory(m_paths.sourceDirectory, kEnglishStrings).FullPath(),
+                             InDirectory(m_paths.targetDirectory, kEnglishStrings).FullPath());
     essential = essential
-        && CopyInto(*this, m_locFilePath.FullPath(), InDirectory(m_targetDirectory, m_locFilePath.Name()).FullPath())
-        && CopyInto(*this, InDirectory(m_sourceDirectory, kSetupProgram).FullPath(),
-                    InDirectory(m_targetDirectory, kSetupProgram).FullPath());
+        && CopyInto(*this, m_paths.locFilePath.FullPath(), InDirectory(m_paths.targetDirectory, m_paths.locFilePath.Name()).FullPath())
+        && CopyInto(*this, InDirectory(m_paths.sourceDirectory, kSetupProgram).FullPath(),
+                    InDirectory(m_paths.targetDirectory, kSetupProgram).FullPath());
     // The uninstall entry's wizard needs its library beside that setup.exe.
     // A distribution for the other interfaces alone may come without one.
-    const CcPath wizard = InDirectory(m_sourceDirectory, kWizardLibrary);
+    const CcPath wizard = InDirectory(m_paths.sourceDirectory, kWizardLibrary);
     if (essential && wizard.Exists())
-        essential = CopyInto(*this, wizard.FullPath(), InDirectory(m_targetDirectory, kWizardLibrary).FullPath());
+        essential = CopyInto(*this, wizard.FullPath(), InDirectory(m_paths.targetDirectory, kWizardLibrary).FullPath());
     if (!essential) {
-        Log("The uninstall program could not be copied into %s;Install failed\n", m_targetDirectory.FullPath());
+        Log("The uninstall program could not be copied into %s;Install failed\n", m_paths.targetDirectory.FullPath());
         if (!m_runSettings.upgrade)
             RemoveSetupFiles();
         return kInstallMakeDir;
     }
 
     ProductFiles files(*this);
-    const CcPath versionFile = InDirectory(m_targetDirectory, kVersionFile);
+    const CcPath versionFile = InDirectory(m_paths.targetDirectory, kVersionFile);
     const char* version = versionFile.FullPath();
     // Its values go to the file in one rewrite, when it is unfrozen.
     m_version.Format("%d.%d", kProductMajor, kProductMinor);
@@ -144,10 +144,10 @@ int Installation::FinishInstall()
     // installed product together.
     bool wholeGroup = false;
     const CcPath oldGroup = OldProgramGroup(&wholeGroup);
-    CcString command(m_targetDirectory.FullPath());
+    CcString command(m_paths.targetDirectory.FullPath());
     command.Append("\\setup.exe -r");
-    const CcPath icon = InDirectory(m_targetDirectory, kIcon);
-    CopyInto(*this, InDirectory(m_sourceDirectory, kIcon).FullPath(), icon.FullPath());
+    const CcPath icon = InDirectory(m_paths.targetDirectory, kIcon);
+    CopyInto(*this, InDirectory(m_paths.sourceDirectory, kIcon).FullPath(), icon.FullPath());
     if (!ReplaceRegistryEntries("KV Quorvane", command.GetBuffer(), icon.FullPath())) {
         Log("The uninstall entry could not be written;Install failed\n");
         if (!m_runSettings.upgrade) {
@@ -160,7 +160,7 @@ int Installation::FinishInstall()
     CreateShortcuts();
 
     if (m_runSettings.upgrade && m_previous.targetDirectory.Length() > 0
-        && !SameDirectory(m_previous.targetDirectory.FullPath(), m_targetDirectory.FullPath())) {
+        && !SameDirectory(m_previous.targetDirectory.FullPath(), m_paths.targetDirectory.FullPath())) {
         CcPath oldVersion = JoinEntry(m_previous.targetDirectory.FullPath(), kVersionFile);
         plat::FileInfo info;
         if (files.Kind(oldVersion.FullPath(), info) == 0 && !info.isDir)
@@ -169,25 +169,25 @@ int Installation::FinishInstall()
             files.RemoveDir(m_previous.targetDirectory.FullPath());
     }
 
-    MoveLogInto(m_targetDirectory);
-    const CcPath installIni = InDirectory(m_targetDirectory, kFileName);
+    MoveLogInto(m_paths.targetDirectory);
+    const CcPath installIni = InDirectory(m_paths.targetDirectory, kFileName);
     // Without its copy in the target the working copy is the only one left.
-    if (CopyInto(*this, m_installIniPath.FullPath(), installIni.FullPath())
-        && !SameFile(m_installIniPath.FullPath(), installIni.FullPath()))
-        files.Remove(m_installIniPath.FullPath());
-    RestoreService(&m_targetDirectory);
+    if (CopyInto(*this, m_paths.installIniPath.FullPath(), installIni.FullPath())
+        && !SameFile(m_paths.installIniPath.FullPath(), installIni.FullPath()))
+        files.Remove(m_paths.installIniPath.FullPath());
+    RestoreService(&m_paths.targetDirectory);
     return kInstallSuccess;
 }
 
 void Installation::RemoveSetupFiles()
 {
     ProductFiles files(*this);
-    for (const char* name : {kEnglishStrings, m_locFilePath.Name(), kSetupProgram, kWizardLibrary}) {
+    for (const char* name : {kEnglishStrings, m_paths.locFilePath.Name(), kSetupProgram, kWizardLibrary}) {
         CcPath path;
         plat::FileInfo info;
-        if (m_targetDirectory.Length() > 0 && name != nullptr && *name != '\0'
-            && LStatInside(m_targetDirectory.FullPath(), name, path, info) == 0 && !info.isDir
-            && !SameFile(path.FullPath(), InDirectory(m_sourceDirectory, name).FullPath()))
+        if (m_paths.targetDirectory.Length() > 0 && name != nullptr && *name != '\0'
+            && LStatInside(m_paths.targetDirectory.FullPath(), name, path, info) == 0 && !info.isDir
+            && !SameFile(path.FullPath(), InDirectory(m_paths.sourceDirectory, name).FullPath()))
             files.Remove(path.FullPath());
     }
 }
@@ -196,8 +196,8 @@ void Installation::MoveLogInto(const CcPath& dir)
 {
     if (m_logFile == nullptr || dir.Length() == 0)
         return;
-    const CcPath moved = InDirectory(dir, m_logPath.Name());
-    if (SameFile(m_logPath.FullPath(), moved.FullPath()))
+    const CcPath moved = InDirectory(dir, m_paths.logPath.Name());
+    if (SameFile(m_paths.logPath.FullPath(), moved.FullPath()))
         return;
     if (std::fclose(m_logFile) != 0) {
         m_logFile = nullptr;
@@ -207,12 +207,12 @@ void Installation::MoveLogInto(const CcPath& dir)
     }
     m_logFile = nullptr;
     ProductFiles files(*this);
-    ClearDestination(files, m_logPath.FullPath(), moved.FullPath());
+    ClearDestination(files, m_paths.logPath.FullPath(), moved.FullPath());
     // Across file systems the layer copies the log and deletes the old one.
-    const bool movedIn = files.Rename(m_logPath.FullPath(), moved.FullPath(), true);
+    const bool movedIn = files.Rename(m_paths.logPath.FullPath(), moved.FullPath(), true);
     if (movedIn)
-        m_logPath = moved;
-    m_logFile = files.Open(m_logPath.FullPath(), "ab");
+        m_paths.logPath = moved;
+    m_logFile = files.Open(m_paths.logPath.FullPath(), "ab");
     if (m_logFile == nullptr && m_logError == 0)
         m_logError = errno != 0 ? errno : EIO;
 }
@@ -222,7 +222,7 @@ void Installation::RollBack(int code)
     // A run that changed nothing leaves everything as it found it.
     if (!m_changed)
         return;
-    const bool hasTarget = m_targetDirectory.Length() > 0;
+    const bool hasTarget = m_paths.targetDirectory.Length() > 0;
     const bool preFPM = m_runSettings.upgrade && m_preFPMVersions.FindNoCase(m_previous.version.GetBuffer()) >= 0;
     // Without packages of its own before the run, the product goes back to
     // having none: what this run installed is removed before any file of
@@ -237,8 +237,8 @@ void Installation::RollBack(int code)
     ProductFiles files(*this);
     if (!m_runSettings.upgrade) {
         RemoveInstalledFiles();
-        if (hasTarget && IsDirectoryEmpty(&m_targetDirectory) && !m_runSettings.targetDirFlagged && IsNotDriveRoot(&m_targetDirectory))
-            files.RemoveDir(m_targetDirectory.FullPath());
+        if (hasTarget && IsDirectoryEmpty(&m_paths.targetDirectory) && !m_runSettings.targetDirFlagged && IsNotDriveRoot(&m_paths.targetDirectory))
+            files.RemoveDir(m_paths.targetDirectory.FullPath());
     } else if (!preFPM) {
         if (hasTarget)
             EmptyUpgradeDirectory();
@@ -252,7 +252,7 @@ void Installation::RollBack(int code)
             if (safety.Exists())
                 DeleteTree(safety.FullPath(), nullptr);
             if (hasTarget)
-                files.Remove(InDirectory(m_targetDirectory, kHttpdFile).FullPath());
+                files.Remove(InDirectory(m_paths.targetDirectory, kHttpdFile).FullPath());
         }
     }
     static const int kEarlyCodes[] = {kInstallFailCmdline,     kInstallNoFilesErr,
@@ -273,7 +273,7 @@ void Installation::RollBack(int code)
 void Installation::EmptyUpgradeDirectory()
 {
     ProductFiles files(*this);
-    CcPath upgrade = InDirectory(m_targetDirectory, kUpgradeDir);
+    CcPath upgrade = InDirectory(m_paths.targetDirectory, kUpgradeDir);
     if (!upgrade.Exists() || !files.IsDir(upgrade.FullPath()))
         return;
     // The files the rules moved away go back first: without a backup they

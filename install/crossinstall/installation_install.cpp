@@ -40,7 +40,7 @@ int Installation::RunInstall(CmdLine* cmdLine)
 {
     int result = CheckInstallStart();
     if (result == kInstallSuccess) {
-        plat::SetCurrentDir(m_sourceDirectory.FullPath());
+        plat::SetCurrentDir(m_paths.sourceDirectory.FullPath());
         Print("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL", 3);
         const int previous = DeterminePreviousInstall(cmdLine);
         if (previous < 0) {

@@ -108,11 +108,11 @@ void Installation::SelectLanguageFiles()
     m_licenseFileName.Format("license_%s.txt", code);
     CcString locName;
     locName.Format("setup_%s.loc", code);
-    m_locFilePath = InSourceDirectory(m_sourceDirectory, locName.GetBuffer());
-    if (!m_locFilePath.Exists()) {
+    m_paths.locFilePath = InSourceDirectory(m_paths.sourceDirectory, locName.GetBuffer());
+    if (!m_paths.locFilePath.Exists()) {
         Log("The language file: setup_%s.loc was not found by the installer.  Defaulting to setup_en.loc\n",
             code);
-        m_locFilePath = InSourceDirectory(m_sourceDirectory, "setup_en.loc");
+        m_paths.locFilePath = InSourceDirectory(m_paths.sourceDirectory, "setup_en.loc");
     }
 }
 
@@ -120,13 +120,13 @@ void Installation::SetLicensePath()
 {
     CcString name;
     name.Format("license_%s.txt", m_language.GetBuffer());
-    m_licensePath = InSourceDirectory(m_sourceDirectory, name.GetBuffer());
+    m_paths.licensePath = InSourceDirectory(m_paths.sourceDirectory, name.GetBuffer());
 }
 
 void Installation::SetReadmePath()
 {
-    INSTALL_ASSERT(m_targetDirectory.Length() > 0, "ccpTargetDirectory ISNT NULL");
+    INSTALL_ASSERT(m_paths.targetDirectory.Length() > 0, "ccpTargetDirectory ISNT NULL");
     CcString name;
     name.Format("readme_%s.txt", m_language.GetBuffer());
-    m_readmePath = InSourceDirectory(m_sourceDirectory, name.GetBuffer());
+    m_paths.readmePath = InSourceDirectory(m_paths.sourceDirectory, name.GetBuffer());
 }

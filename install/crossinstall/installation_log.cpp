@@ -39,7 +39,7 @@ int Installation::OpenLog(const char* name)
         ++dir;
     logPath.Append(dir);
     logPath.Append(name);
-    m_logPath = logPath;
+    m_paths.logPath = logPath;
 
     // The log name sits in a shared directory: whatever lies under it is
     // removed first, a link or any other non-regular entry as it is.
@@ -47,7 +47,7 @@ int Installation::OpenLog(const char* name)
     plat::FileInfo info;
     if (files.Kind(GetLogPath(), info) == 0)
         files.Remove(GetLogPath());
-    INSTALL_ASSERT(m_logPath.Length() > 0, "ccpLogFile.Length() > 0");
+    INSTALL_ASSERT(m_paths.logPath.Length() > 0, "ccpLogFile.Length() > 0");
 
     // Created anew, never through a link planted after the removal.
     m_logFile = files.Open(GetLogPath(), "wb");

@@ -27,7 +27,7 @@ bool IsAbsolute(const char* piece)
 
 int Installation::ReadPackageLists()
 {
-    const char* ini = m_installIniPath.FullPath();
+    const char* ini = m_paths.installIniPath.FullPath();
     m_packageLists.keys.RemoveAll();
     m_packageLists.names.RemoveAll();
     m_packageLists.required.RemoveAll();
@@ -37,7 +37,7 @@ int Installation::ReadPackageLists()
     // A working copy that could not be written holds no description.
     if (m_installIniCopyFailed)
         return kInstallMakeDir;
-    CcPath source(m_sourceDirectory);
+    CcPath source(m_paths.sourceDirectory);
     source.Append(kFileName);
     if (!WithinSettingsLimit(ini, source.FullPath()))
         return kInstallNoPackagesErr;
@@ -114,7 +114,7 @@ int Installation::VerifyFileLists(CcDynStringList* entries, int optional)
             const char* piece = pieces.GetAt(i);
             CcPath path;
             if (!IsAbsolute(piece))
-                path = m_sourceDirectory;
+                path = m_paths.sourceDirectory;
             path.Append(piece);
             if (*piece != '\0' && path.Exists())
                 continue;

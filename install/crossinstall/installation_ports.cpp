@@ -93,8 +93,8 @@ int Installation::RetrievePreviousPort()
 
 void Installation::WritePortNumber()
 {
-    RemoveKilledRunsLeftovers(m_targetDirectory);
-    m_httpdIniPath = m_targetDirectory;
-    m_httpdIniPath.Append(installini::kHttpdFile);
-    ProductFiles(*this).WriteIni(installini::kHttpdSection, installini::kPortNumber, m_runSettings.port, m_httpdIniPath.FullPath());
+    RemoveKilledRunsLeftovers(m_paths.targetDirectory);
+    m_paths.httpdIniPath = m_paths.targetDirectory;
+    m_paths.httpdIniPath.Append(installini::kHttpdFile);
+    ProductFiles(*this).WriteIni(installini::kHttpdSection, installini::kPortNumber, m_runSettings.port, m_paths.httpdIniPath.FullPath());
 }

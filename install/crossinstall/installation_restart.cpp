@@ -53,7 +53,7 @@ void Installation::ScheduleRemovalAtReboot()
 {
     // Without a target every name would be relative to the current directory.
     // Nor is a drive's root ever given up.
-    if (m_targetDirectory.Length() == 0 || UnusableTargetReason(m_targetDirectory.FullPath()) != nullptr)
+    if (m_paths.targetDirectory.Length() == 0 || UnusableTargetReason(m_paths.targetDirectory.FullPath()) != nullptr)
         return;
     // The setup files are made when missing, so that the list names all of
     // them while they wait (an install is refused until the restart). The
@@ -64,8 +64,8 @@ void Installation::ScheduleRemovalAtReboot()
     const struct {
         const char* name;
         When when;
-    } entries[] = {{m_logPath.Name(), When::Made},        {"setup_en.loc", When::Made},
-                   {m_locFilePath.Name(), When::Made},    {m_installIniPath.Name(), When::Made},
+    } entries[] = {{m_paths.logPath.Name(), When::Made},        {"setup_en.loc", When::Made},
+                   {m_paths.locFilePath.Name(), When::Made},    {m_paths.installIniPath.Name(), When::Made},
                    {"setup.exe", When::Made},             {"VERSION", When::Present},
                    {kWizardLibrary, When::Present},       {"kvtrace.ini", When::Complete},
                    {"kvtrace.log", When::Complete}};
@@ -74,7 +74,7 @@ void Installation::ScheduleRemovalAtReboot()
     for (const auto& entry : entries) {
         if (entry.name == nullptr || entry.name[0] == '\0' || (entry.when == When::Complete && m_runSettings.standardUninstall))
             continue;
-        CcPath file = JoinEntry(m_targetDirectory.FullPath(), entry.name);
+        CcPath file = JoinEntry(m_paths.targetDirectory.FullPath(), entry.name);
         plat::FileInfo info;
         if (product.Kind(file.FullPath(), info) != 0) {
             if (entry.when != When::Made || errno != ENOENT)
@@ -84,7 +84,7 @@ void Installation::ScheduleRemovalAtReboot()
         }
         files.push_back(file);
     }
-    files.push_back(JoinEntry(m_targetDirectory.FullPath(), ""));
+    files.push_back(JoinEntry(m_paths.targetDirectory.FullPath(), ""));
     // Each path once, also over a second uninstall before the restart.
     std::vector<std::string> pending = PendingItems();
     for (const CcPath& file : files) {

@@ -19,18 +19,18 @@ using namespace installini;
 
 void Installation::CopyInstallIniToTemp()
 {
-    INSTALL_ASSERT(m_sourceDirectory.Length() > 0, "FALSE");
+    INSTALL_ASSERT(m_paths.sourceDirectory.Length() > 0, "FALSE");
     // One name, guarded by the run lock: a copy that a killed run left there
     // is this run's to replace.
     char dir[2048];
     if (CcGetTempDir(dir, sizeof dir) == 0 || std::strlen(dir) + std::strlen(kWorkingCopyName) >= sizeof dir) {
-        m_installIniPath = "";
+        m_paths.installIniPath = "";
         return;
     }
     std::strcat(dir, kWorkingCopyName);
     const char* name = dir;
-    m_installIniPath = name;
-    m_workingIniPath = name;
+    m_paths.installIniPath = name;
+    m_paths.workingIniPath = name;
     ProductFiles files(*this);
     plat::FileInfo info;
     if (files.Kind(name, info) == 0 && !info.isDir)
@@ -43,7 +43,7 @@ void Installation::CopyInstallIniToTemp()
         NoteInstallIniCopyFailure(name);
         return;
     }
-    CcPath source(m_sourceDirectory);
+    CcPath source(m_paths.sourceDirectory);
     source.Append(kFileName);
     // Without a description to copy the copy stays empty, and the lists
     // read from it are too.
@@ -61,12 +61,12 @@ void Installation::NoteInstallIniCopyFailure(const char* path)
 
 void Installation::RemoveWorkingCopy()
 {
-    if (m_workingIniPath.Length() == 0)
+    if (m_paths.workingIniPath.Length() == 0)
         return;
     ProductFiles files(*this);
     plat::FileInfo info;
-    if (files.Kind(m_workingIniPath.FullPath(), info) == 0 && !info.isDir)
-        files.Remove(m_workingIniPath.FullPath());
+    if (files.Kind(m_paths.workingIniPath.FullPath(), info) == 0 && !info.isDir)
+        files.Remove(m_paths.workingIniPath.FullPath());
 }
 
 void Installation::SetPreviousVersion(const char* version, int major, int minor, int build)
@@ -79,31 +79,31 @@ void Installation::SetPreviousVersion(const char* version, int major, int minor,
 
 void Installation::SetInstallIniPath(const char* path)
 {
-    m_installIniPath = path;
+    m_paths.installIniPath = path;
 }
 
 void Installation::ReadVersion()
 {
-    ReadString(kProduct, kVersion, kNoValue, m_version, m_installIniPath.FullPath());
+    ReadString(kProduct, kVersion, kNoValue, m_version, m_paths.installIniPath.FullPath());
 }
 
 void Installation::ReadProgramGroupName()
 {
     // The first package in install order names the program group.
     const char* firstPackage = m_packageLists.keys.GetAt(0);
-    ReadString(firstPackage, kName, kNoValue, m_programGroupName, m_installIniPath.FullPath());
+    ReadString(firstPackage, kName, kNoValue, m_programGroupName, m_paths.installIniPath.FullPath());
 }
 
 void Installation::ReadTargetDirFlag()
 {
     CcString flag;
-    ReadString(kProduct, kTargetDir, "", flag, m_installIniPath.FullPath());
+    ReadString(kProduct, kTargetDir, "", flag, m_paths.installIniPath.FullPath());
     m_runSettings.targetDirFlagged = flag.Length() > 0 ? 1 : 0;
 }
 
 Installation& Installation::SetTargetDirFlag(int flag)
 {
-    ProductFiles(*this).WriteIni(kProduct, kTargetDir, flag ? kTargetDirFlagged : nullptr, m_installIniPath.FullPath());
+    ProductFiles(*this).WriteIni(kProduct, kTargetDir, flag ? kTargetDirFlagged : nullptr, m_paths.installIniPath.FullPath());
     m_runSettings.targetDirFlagged = flag ? 1 : 0;
     return *this;
 }

@@ -57,7 +57,7 @@ void Installation::CreateShortcuts()
     if (hasGroup)
         ProductFiles(*this).MakeDirs(group.FullPath());
 
-    const char* target = m_targetDirectory.FullPath();
+    const char* target = m_paths.targetDirectory.FullPath();
     CcString text;
     Log("Creating shortcut to the Readme file.\n");
     if (hasGroup) {
@@ -115,7 +115,7 @@ void Installation::SetupShortcut(const char* folder, const char* target, const c
         link.SetIconLocation(icon, 0);
     link.SetDescription(target);
     link.SetShowCmd(kShowCommand);
-    link.SetWorkingDirectory(m_targetDirectory.FullPath());
+    link.SetWorkingDirectory(m_paths.targetDirectory.FullPath());
     char16_t wide[plat::kShellMaxPath + 1];
     if (local[0] == '\0' || !ProductFiles(*this).Writable(file.FullPath()) || !WideFileName(file.FullPath(), wide)
         || link.Save(wide) != 0)

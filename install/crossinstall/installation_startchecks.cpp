@@ -60,18 +60,18 @@ int Installation::CheckUninstallStart(const UninstallStartRules& rules, CcString
     }
     if (!TargetIsUsable(root.GetBuffer()))
         return kUninstallFailure;
-    m_targetDirectory = root;
+    m_paths.targetDirectory = root;
     Log("%s\n", root.GetBuffer());
     // The installed description names what the uninstall removes: one that
     // is a link or no regular file is not read, and nothing changes.
-    const CcPath installIni = JoinEntry(m_targetDirectory.FullPath(), installini::kFileName);
+    const CcPath installIni = JoinEntry(m_paths.targetDirectory.FullPath(), installini::kFileName);
     if (!SettingsFileUsable(installIni))
         return kInstallMakeDir;
     if (!UninstallListsWithinLimit(installIni.FullPath()))
         return kUninstallFailure;
-    RemoveKilledRunsLeftovers(m_targetDirectory);
-    m_installIniPath = m_targetDirectory;
-    m_installIniPath.Append(installini::kFileName);
+    RemoveKilledRunsLeftovers(m_paths.targetDirectory);
+    m_paths.installIniPath = m_paths.targetDirectory;
+    m_paths.installIniPath.Append(installini::kFileName);
     // The installed product's own description tells whether its directory
     // held items before the install.
     ReadTargetDirFlag();

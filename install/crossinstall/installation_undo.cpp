@@ -127,8 +127,8 @@ void Installation::RemoveWhatThisRunMade()
     if (m_stateNoted && (!m_databaseBefore || !m_valueFileBefore)
         && FPM::RemoveUnusedFiles(!m_databaseBefore, !m_valueFileBefore) != FPM_ERR_OK)
         Log("Undoing the install: the package manager's files made by this run could not be removed\n");
-    if (m_commonFilesMade && IsDirectoryEmpty(&m_commonFilesDirectory)
-        && ProductFiles(*this).RemoveDir(m_commonFilesDirectory.FullPath()))
+    if (m_commonFilesMade && IsDirectoryEmpty(&m_paths.commonFilesDirectory)
+        && ProductFiles(*this).RemoveDir(m_paths.commonFilesDirectory.FullPath()))
         m_commonFilesMade = false;
 }
 

@@ -21,8 +21,8 @@ int Installation::RunUninstall(CmdLine* cmdLine)
     CcString root;
     int result = CheckUninstallStart(UninstallStartRules(), root);
     if (result == kUninstallSuccess) {
-        ServiceCommand("-stop", &m_targetDirectory);
-        ServiceCommand("-remove", &m_targetDirectory);
+        ServiceCommand("-stop", &m_paths.targetDirectory);
+        ServiceCommand("-remove", &m_paths.targetDirectory);
     }
     const bool serviceStopped = result == kUninstallSuccess;
 
@@ -46,7 +46,7 @@ int Installation::RunUninstall(CmdLine* cmdLine)
     }
     // A product that stays keeps its service, whatever else went.
     if (serviceStopped && result != kUninstallSuccess)
-        RestoreService(&m_targetDirectory);
+        RestoreService(&m_paths.targetDirectory);
     SetResultMessage(result);
     return result;
 }
@@ -65,7 +65,7 @@ bool Installation::UninstallListsWithinLimit(const char* installIni)
 CcString Installation::ListedUninstallPackages()
 {
     CcString packages;
-    ReadString(kProduct, kUninstallPackages, kNoPackages, packages, m_installIniPath.FullPath());
+    ReadString(kProduct, kUninstallPackages, kNoPackages, packages, m_paths.installIniPath.FullPath());
     return packages;
 }
 

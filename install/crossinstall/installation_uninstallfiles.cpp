@@ -90,13 +90,13 @@ int Installation::RemoveInstalledFiles()
     if (m_runSettings.uninstallRun) {
         CcString value;
         if (FPM::GetRegistryValue("MSVCRTROOT", &value) == FPM_ERR_OK)
-            m_commonFilesDirectory = value;
+            m_paths.commonFilesDirectory = value;
         else
-            m_commonFilesDirectory = "";
+            m_paths.commonFilesDirectory = "";
     }
     // A rollback leaves what was there before its packages came.
     CcDynStringList* before = m_runSettings.uninstallRun ? nullptr : &m_filesBeforePackages;
-    ForEachInstalledFile(*this, m_commonFilesDirectory.FullPath(),
+    ForEachInstalledFile(*this, m_paths.commonFilesDirectory.FullPath(),
                          [this, before](CcPath& path, const plat::FileInfo& info, bool onlyWhenEmpty, bool) {
                              if (before != nullptr && (before->Find(path.FullPath()) >= 0 || OwnedByPackage(path)))
                                  return;
@@ -116,7 +116,7 @@ int Installation::RemoveInstalledFiles()
 void Installation::NoteFilesBeforePackages()
 {
     m_filesBeforePackages.RemoveAll();
-    ForEachInstalledFile(*this, m_commonFilesDirectory.FullPath(),
+    ForEachInstalledFile(*this, m_paths.commonFilesDirectory.FullPath(),
                          [this](CcPath& path, const plat::FileInfo&, bool, bool shared) {
                              if (shared)
                                  m_filesBeforePackages.Append(path.FullPath());
@@ -127,7 +127,7 @@ void Installation::RemoveVersionFile()
 {
     CcPath path;
     plat::FileInfo info;
-    if (m_targetDirectory.Length() > 0 && LStatInside(m_targetDirectory.FullPath(), kVersionFile, path, info) == 0
+    if (m_paths.targetDirectory.Length() > 0 && LStatInside(m_paths.targetDirectory.FullPath(), kVersionFile, path, info) == 0
         && !info.isDir)
         ProductFiles(*this).Remove(path.FullPath());
 }

@@ -72,20 +72,20 @@ void ForEachExistingEntry(Installation& installation, CcPath* previousDir, const
 
 int Installation::WriteUpgradeIni()
 {
-    m_upgradeDirectory = m_targetDirectory;
-    m_upgradeDirectory.Append(kUpgradeDir);
-    m_upgradeDirectory.Append("");
+    m_paths.upgradeDirectory = m_paths.targetDirectory;
+    m_paths.upgradeDirectory.Append(kUpgradeDir);
+    m_paths.upgradeDirectory.Append("");
     ProductFiles files(*this);
-    const bool existed = m_upgradeDirectory.Exists();
-    const bool made = files.MakeDirs(m_upgradeDirectory.FullPath());
+    const bool existed = m_paths.upgradeDirectory.Exists();
+    const bool made = files.MakeDirs(m_paths.upgradeDirectory.FullPath());
     if (!existed && made)
         m_upgradeDirectoryMade = 1;
-    m_upgradeIniPath = m_upgradeDirectory;
-    m_upgradeIniPath.Append(kUpgradeFile);
+    m_paths.upgradeIniPath = m_paths.upgradeDirectory;
+    m_paths.upgradeIniPath.Append(kUpgradeFile);
     if (!made)
         return kInstallSuccess;
 
-    const char* ini = m_upgradeIniPath.FullPath();
+    const char* ini = m_paths.upgradeIniPath.FullPath();
     files.WriteIni(kUpgradeSection, kUpgradeVersion, m_previous.version.GetBuffer(), ini);
     if (m_previous.major != -1)
         files.WriteIni(kUpgradeSection, kUpgradeMajor, m_previous.major, ini);
@@ -115,14 +115,14 @@ void Installation::ApplyMoveRules(CcPath* previousDir)
     ProductFiles files(*this);
     CcDynStringList list;
     if (previousDir != nullptr)
-        ReadRuleList(m_installIniPath.FullPath(), m_previous.version.GetBuffer(), kMoveRule, list);
+        ReadRuleList(m_paths.installIniPath.FullPath(), m_previous.version.GetBuffer(), kMoveRule, list);
     // The list grows while it is walked: a directory adds its entries.
     for (int32_t i = 0; i < list.Count(); ++i) {
         CcString entry(list.GetAt(i));
         if (!IsUsableEntry(*this, entry.GetBuffer()))
             continue;
         CcPath source = JoinEntry(previousDir->FullPath(), entry.GetBuffer());
-        CcPath destination = JoinEntry(m_upgradeDirectory.FullPath(), entry.GetBuffer());
+        CcPath destination = JoinEntry(m_paths.upgradeDirectory.FullPath(), entry.GetBuffer());
         plat::FileInfo info;
         if (LStatEntry(source, info) == 0 && info.isDir) {
             files.MakeDirs(destination.FullPath());
@@ -139,14 +139,14 @@ void Installation::ApplyMoveRules(CcPath* previousDir)
         }
         CcString key;
         key.Format("file%d", static_cast<int>(i));
-        files.WriteIni(kMovedFiles, key.GetBuffer(), destination.FullPath(), m_upgradeIniPath.FullPath());
+        files.WriteIni(kMovedFiles, key.GetBuffer(), destination.FullPath(), m_paths.upgradeIniPath.FullPath());
         Log("The file move %s to %s succeeded.  Continuing ...\n", source.FullPath(), destination.FullPath());
     }
 }
 
 void Installation::ApplyRemoveRules(CcPath* previousDir)
 {
-    ForEachExistingEntry(*this, previousDir, m_installIniPath.FullPath(), m_previous.version.GetBuffer(),
+    ForEachExistingEntry(*this, previousDir, m_paths.installIniPath.FullPath(), m_previous.version.GetBuffer(),
                          kRemoveRule, [this](CcPath& path, const plat::FileInfo& info) {
                              ProductFiles files(*this);
                              if (info.isDir) {
@@ -160,7 +160,7 @@ void Installation::ApplyRemoveRules(CcPath* previousDir)
 
 void Installation::ApplySettingsRules(CcPath* previousDir)
 {
-    ForEachExistingEntry(*this, previousDir, m_installIniPath.FullPath(), m_previous.version.GetBuffer(),
+    ForEachExistingEntry(*this, previousDir, m_paths.installIniPath.FullPath(), m_previous.version.GetBuffer(),
                          kSettingsRule, [this](CcPath& path, const plat::FileInfo& info) {
                              ProductFiles files(*this);
                              if (!info.isDir)

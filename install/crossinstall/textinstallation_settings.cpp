@@ -159,9 +159,9 @@ int TextInstallation::CheckInstallDirectory()
         const char* dir = GetTargetDirectory();
         if (!TargetIsUsable(dir))
             break;
-        if (m_targetDirectory.Exists()) {
-            if (SameDirectory(GetTargetDirectory(), GetPreviousTargetDirectory())
-                || IsDirectoryEmpty(&m_targetDirectory))
+        CcPath target(dir);
+        if (target.Exists()) {
+            if (SameDirectory(GetTargetDirectory(), GetPreviousTargetDirectory()) || IsDirectoryEmpty(&target))
                 return kInstallSuccess;
             const int answer = ConfirmNonEmptyDirectory();
             if (answer == 1)
@@ -173,7 +173,7 @@ int TextInstallation::CheckInstallDirectory()
         }
         if (ConfirmNewDirectory() == 1) {
             m_changed = 1;
-            if (m_targetDirectory.MakeDirs())
+            if (target.MakeDirs())
                 return kInstallSuccess;
         }
         break;

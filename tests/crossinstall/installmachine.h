@@ -34,8 +34,7 @@ public:
     using Installation::SetSilent;
     using Installation::SetUpgrade;
     void SetVersionText(const char* version) { m_version = version; }
-    void SetTarget(const char* path) { m_targetDirectory = path; }
-    const char* GetUpgradeIniPath() const { return m_upgradeIniPath.FullPath(); }
+    void SetTarget(const char* path) { SetTargetDirectoryPath(path); }
 
     // Each question on a removal is recorded (its names joined with ";") and
     // answered from answers while it lasts, then as the base answers.
