@@ -25,12 +25,7 @@ const char* const kPreFPMVersions = "2.0;3.0;4.0;4.1;5.0;5.1;5.4;5.5;5.6";
 Installation::Installation(CmdLine* cmdLine)
     : m_logFile(nullptr),
       m_progress(nullptr),
-      m_removedPackages(0),
-      m_runLockHeld(0),
-      m_runLockError(0),
-      m_changed(0),
-      m_packagesCalled(0),
-      m_stateNoted(0)
+      m_removedPackages(0)
 {
     m_preFPMVersions.Split(kPreFPMVersions, ";");
     Init(cmdLine);
@@ -63,7 +58,7 @@ void Installation::Init(CmdLine* cmdLine)
     ReadTargetDirFlag();
     SetLicensePath();
 
-    int append = m_runLockHeld ? FindInCmdLine(cmdLine, "a") : -1;
+    int append = m_runLock.held ? FindInCmdLine(cmdLine, "a") : -1;
     if (append >= 0) {
         CcString files;
         CcIniReadString("qvx", "required_install_files", "__no_files__", files, GetInstallIniPath());

@@ -61,7 +61,7 @@ public:
     // 1 when held. A run without it changes nothing.
     int TakeRunLock();
     void ReleaseRunLock();
-    int HoldsRunLock() const { return m_runLockHeld; }
+    int HoldsRunLock() const { return m_runLock.held; }
     // The run lock guards the files setup alone writes in a target (VERSION,
     // httpd.ini): with it held, removes what runs killed while replacing
     // them left in dir.
@@ -331,6 +331,12 @@ public:
     // Records which of the files RemoveInstalledFiles would remove exist now:
     // a rollback leaves those.
     void NoteFilesBeforePackages();
+    // Before the run's first package call: the files that were there then.
+    void NoteFirstPackageCall();
+    // The run's first change is made (a service stopped, a value or file
+    // written, a package call): from now on a failure rolls back.
+    void NoteChange() { m_rollback.changed = 1; }
+    bool HasChanged() const { return m_rollback.changed != 0; }
     void RemoveVersionFile();
     int NoPackagesLeft();
     // The roots the product's packages are installed by (QVXROOT, MSVCRTROOT,
@@ -446,8 +452,6 @@ protected:
     FILE* m_logFile;
     int m_logError = 0;
     bool m_settingsRefused = false;
-    // A package of this run was found installed: none of its steps ran.
-    bool m_packageInPlace = false;
 
     CcString m_osName;
     CcString m_version;
@@ -466,36 +470,12 @@ protected:
 
     int m_removedPackages;
 
-    int m_runLockHeld;
-    int m_runLockError;  // why the lock file could not be made, else 0
-    CcString m_runLockPath;
-
-    // What this run has changed, so that a rollback undoes only that: the
-    // first change (a service stopped, a value or file written, a package
-    // call), the directory whose service this run stopped, and the shared
-    // files that were there before the first package call.
-    int m_changed;
-    CcPath m_stoppedServiceDirectory;
-    // The upgrade directory was made by this run (a rollback removes it).
-    int m_upgradeDirectoryMade = 0;
-    int m_packagesCalled;
-    CcDynStringList m_filesBeforePackages;
     // I/O failures that end the run with kInstallMakeDir rather than the
     // result whose text they would otherwise get: the working copy of
     // install.ini could not be written, the rights probe could not write the
     // registry.
     int m_installIniCopyFailed = 0;
     int m_rightsProbeFailed = 0;
-    int m_stateNoted;
-    CcDynStringList m_packagesBefore;     // names, in database order
-    CcDynStringList m_valueNamesBefore;   // the value registry's names
-    CcDynStringList m_valuesBefore;       // and their values, by index
-    // What the undo takes away again when it holds nothing: the package
-    // manager's files that were not there before the run, and the
-    // common-files directory when this run made it.
-    bool m_databaseBefore = true;
-    bool m_valueFileBefore = true;
-    bool m_commonFilesMade = false;
 
     // For the tests' machines: the previous version as detection would set
     // it.
@@ -549,6 +529,40 @@ private:
         CcPath workingIniPath;
     };
     Paths m_paths;
+    // What this run has changed, so that a rollback undoes only that.
+    struct RollbackRecord {
+        // The first change (a service stopped, a value or file written, a
+        // package call).
+        int changed = 0;
+        // The directory whose service this run stopped.
+        CcPath stoppedServiceDirectory;
+        // The upgrade directory was made by this run (a rollback removes it).
+        int upgradeDirectoryMade = 0;
+        // The shared files that were there before the first package call.
+        int packagesCalled = 0;
+        CcDynStringList filesBeforePackages;
+        // A package of this run was found installed: none of its steps ran.
+        bool packageInPlace = false;
+        // The state before the first change, taken once per run.
+        int stateNoted = 0;
+        CcDynStringList packagesBefore;    // names, in database order
+        CcDynStringList valueNamesBefore;  // the value registry's names
+        CcDynStringList valuesBefore;      // and their values, by index
+        // What the undo takes away again when it holds nothing: the package
+        // manager's files that were not there before the run, and the
+        // common-files directory when this run made it.
+        bool databaseBefore = true;
+        bool valueFileBefore = true;
+        bool commonFilesMade = false;
+    };
+    RollbackRecord m_rollback;
+    // The run lock: held, why its file could not be made (else 0), its path.
+    struct RunLock {
+        int held = 0;
+        int error = 0;
+        CcString path;
+    };
+    RunLock m_runLock;
     // The installation found before this run: its version, as text and in
     // numbers (-1 while unknown), its directory and port, and whether it is
     // the 2.0 that no upgrade can take.

@@ -41,7 +41,7 @@ int Installation::SetCommonFilesDirectory()
 int Installation::SetCommonFilesValue()
 {
     if (m_paths.commonFilesDirectory.Length() > 0 && !m_paths.commonFilesDirectory.Exists())
-        m_commonFilesMade = ProductFiles(*this).MakeDirs(m_paths.commonFilesDirectory.FullPath());
+        m_rollback.commonFilesMade = ProductFiles(*this).MakeDirs(m_paths.commonFilesDirectory.FullPath());
     CcString common(m_paths.commonFilesDirectory.FullPath());
     return FPM::SetRegistryValue("MSVCRTROOT", &common);
 }

@@ -51,7 +51,7 @@ int Installation::EnterSettings(CmdLine* cmdLine)
         return kInvalidTargetDrive;
     }
     if (!m_paths.targetDirectory.Exists()) {
-        m_changed = 1;
+        m_rollback.changed = 1;
         m_paths.targetDirectory.MakeDirs();
     }
     return result;
@@ -103,7 +103,8 @@ int Installation::SetPortFromCmdLine(CmdLine* cmdLine)
 
 int Installation::SetTargetDirectory(CmdLine* cmdLine)
 {
-    if ((m_runSettings.upgrade && m_runSettings.bFPMUpgrade && m_runSettings.keepSettings) || m_runSettings.mustUseFPMRoot) {
+    if ((m_runSettings.upgrade && m_runSettings.bFPMUpgrade && m_runSettings.keepSettings)
+        || m_runSettings.mustUseFPMRoot) {
         Log("Must use previous FPM directory as target install directory.\n");
         CcString root;
         const int code = FPM::GetRegistryValue("QVXROOT", &root);

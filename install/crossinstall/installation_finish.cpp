@@ -99,7 +99,8 @@ int Installation::FinishInstall()
         essential = CopyInto(*this, InDirectory(m_paths.sourceDirectory, kEnglishStrings).FullPath(),
                              InDirectory(m_paths.targetDirectory, kEnglishStrings).FullPath());
     essential = essential
-        && CopyInto(*this, m_paths.locFilePath.FullPath(), InDirectory(m_paths.targetDirectory, m_paths.locFilePath.Name()).FullPath())
+        && CopyInto(*this, m_paths.locFilePath.FullPath(),
+                    InDirectory(m_paths.targetDirectory, m_paths.locFilePath.Name()).FullPath())
         && CopyInto(*this, InDirectory(m_paths.sourceDirectory, kSetupProgram).FullPath(),
                     InDirectory(m_paths.targetDirectory, kSetupProgram).FullPath());
     // The uninstall entry's wizard needs its library beside that setup.exe.
@@ -220,7 +221,7 @@ void Installation::MoveLogInto(const CcPath& dir)
 void Installation::RollBack(int code)
 {
     // A run that changed nothing leaves everything as it found it.
-    if (!m_changed)
+    if (!m_rollback.changed)
         return;
     const bool hasTarget = m_paths.targetDirectory.Length() > 0;
     const bool preFPM = m_runSettings.upgrade && m_preFPMVersions.FindNoCase(m_previous.version.GetBuffer()) >= 0;
@@ -237,7 +238,8 @@ void Installation::RollBack(int code)
     ProductFiles files(*this);
     if (!m_runSettings.upgrade) {
         RemoveInstalledFiles();
-        if (hasTarget && IsDirectoryEmpty(&m_paths.targetDirectory) && !m_runSettings.targetDirFlagged && IsNotDriveRoot(&m_paths.targetDirectory))
+        if (hasTarget && IsDirectoryEmpty(&m_paths.targetDirectory) && !m_runSettings.targetDirFlagged
+            && IsNotDriveRoot(&m_paths.targetDirectory))
             files.RemoveDir(m_paths.targetDirectory.FullPath());
     } else if (!preFPM) {
         if (hasTarget)
@@ -263,10 +265,10 @@ void Installation::RollBack(int code)
     for (int earlyCode : kEarlyCodes)
         early = early || code == earlyCode;
     // Only a service this run stopped is started again.
-    if (m_stoppedServiceDirectory.Length() > 0 && !early) {
+    if (m_rollback.stoppedServiceDirectory.Length() > 0 && !early) {
         if (m_runSettings.upgrade)
-            ServiceCommand("-install", &m_stoppedServiceDirectory);
-        ServiceCommand("-start", &m_stoppedServiceDirectory);
+            ServiceCommand("-install", &m_rollback.stoppedServiceDirectory);
+        ServiceCommand("-start", &m_rollback.stoppedServiceDirectory);
     }
 }
 
@@ -297,6 +299,6 @@ void Installation::EmptyUpgradeDirectory()
     }
     DeleteTree(upgrade.FullPath(), nullptr);
     // One this run made goes as well: the failed run leaves none behind.
-    if (m_upgradeDirectoryMade)
+    if (m_rollback.upgradeDirectoryMade)
         files.RemoveDir(upgrade.FullPath());
 }

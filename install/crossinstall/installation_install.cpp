@@ -272,6 +272,6 @@ void Installation::StopService(CcPath* dir)
     if (dir == nullptr || dir->Length() == 0 || !ServiceExecutableExists(dir->FullPath()))
         return;
     ServiceCommand("-stop", dir);
-    m_stoppedServiceDirectory = *dir;
-    m_changed = 1;
+    m_rollback.stoppedServiceDirectory = *dir;
+    m_rollback.changed = 1;
 }

@@ -61,7 +61,7 @@ int Installation::PackageManagerFailure(int code, const FPMResultList& results, 
 
 int Installation::NewInstall(CcDynStringList* requiredEntries, CmdLine* cmdLine)
 {
-    m_changed = 1;
+    m_rollback.changed = 1;
     WritePortNumber();
     if (!m_runSettings.mustUseFPMRoot) {
         CcString target(GetTargetDirectory());
@@ -103,7 +103,7 @@ void Installation::NotePackagesInPlace(int32_t offered, const FPMResultList& res
             ++installed;
     }
     if (installed < offered)
-        m_packageInPlace = true;
+        m_rollback.packageInPlace = true;
 }
 
 void Installation::NotePackagesInPlace(const CcDynStringList& entries, const FPMResultList& results)
@@ -117,11 +117,8 @@ void Installation::NotePackagesInPlace(const CcDynStringList& entries, const FPM
 int Installation::InstallPass(CmdLine* cmdLine, CcDynStringList* requiredEntries, FPMResultList* results,
                               int perPackage, int& code)
 {
-    if (!m_packagesCalled) {
-        NoteFilesBeforePackages();
-        m_packagesCalled = 1;
-    }
-    m_changed = 1;
+    NoteFirstPackageCall();
+    m_rollback.changed = 1;
     int result = kInstallSuccess;
     CcDynStringList pass;
     for (int32_t i = 0; i < requiredEntries->Count() && result == kInstallSuccess; ++i) {

@@ -96,5 +96,6 @@ void Installation::WritePortNumber()
     RemoveKilledRunsLeftovers(m_paths.targetDirectory);
     m_paths.httpdIniPath = m_paths.targetDirectory;
     m_paths.httpdIniPath.Append(installini::kHttpdFile);
-    ProductFiles(*this).WriteIni(installini::kHttpdSection, installini::kPortNumber, m_runSettings.port, m_paths.httpdIniPath.FullPath());
+    ProductFiles(*this).WriteIni(installini::kHttpdSection, installini::kPortNumber, m_runSettings.port,
+                                 m_paths.httpdIniPath.FullPath());
 }

@@ -120,8 +120,8 @@ int Installation::RemoveProgramGroup(const CcPath& group, bool whole)
             if (!entry.isRegular || !EndsWithLnk(entry.name) || plat::ReadShellLink(link.FullPath(), data) != 0)
                 continue;
             const char* target = data.target.c_str();
-            if (LiesIn(target, m_paths.targetDirectory.FullPath()) || LiesIn(target, m_previous.targetDirectory.FullPath())
-                || qstricmp(target, urlFile.c_str()) == 0)
+            if (LiesIn(target, m_paths.targetDirectory.FullPath())
+                || LiesIn(target, m_previous.targetDirectory.FullPath()) || qstricmp(target, urlFile.c_str()) == 0)
                 RemoveFile(files, link);
         }
     }

@@ -72,7 +72,8 @@ void Installation::ScheduleRemovalAtReboot()
     ProductFiles product(*this);
     std::vector<CcPath> files;
     for (const auto& entry : entries) {
-        if (entry.name == nullptr || entry.name[0] == '\0' || (entry.when == When::Complete && m_runSettings.standardUninstall))
+        if (entry.name == nullptr || entry.name[0] == '\0'
+            || (entry.when == When::Complete && m_runSettings.standardUninstall))
             continue;
         CcPath file = JoinEntry(m_paths.targetDirectory.FullPath(), entry.name);
         plat::FileInfo info;

@@ -29,22 +29,22 @@ int Installation::TakeRunLock()
     if (!path.empty() && path.back() != '\\')
         path += '\\';
     path += kRunLockName;
-    m_runLockPath = path.c_str();
-    m_runLockError = 0;
-    m_runLockHeld = LockFileAcquire(m_runLockPath.GetBuffer(), kRunLockWaitMs, &m_runLockError) == 1 ? 1 : 0;
-    return m_runLockHeld;
+    m_runLock.path = path.c_str();
+    m_runLock.error = 0;
+    m_runLock.held = LockFileAcquire(m_runLock.path.GetBuffer(), kRunLockWaitMs, &m_runLock.error) == 1 ? 1 : 0;
+    return m_runLock.held;
 }
 
 void Installation::ReleaseRunLock()
 {
-    if (m_runLockHeld)
-        LockFileRelease(m_runLockPath.GetBuffer());
-    m_runLockHeld = 0;
+    if (m_runLock.held)
+        LockFileRelease(m_runLock.path.GetBuffer());
+    m_runLock.held = 0;
 }
 
 void Installation::RemoveKilledRunsLeftovers(const CcPath& dir)
 {
-    if (!m_runLockHeld || dir.Length() == 0)
+    if (!m_runLock.held || dir.Length() == 0)
         return;
     for (const char* name : {installini::kVersionFile, installini::kHttpdFile}) {
         CcPath file(dir);
@@ -57,11 +57,11 @@ int Installation::RefuseBusyRun(int code)
 {
     // A lock file that cannot be made at all is no other run's: the run
     // still does not go on unguarded.
-    if (m_runLockError != 0)
-        Log("The run lock %s cannot be created: %s;Not continuing\n", m_runLockPath.GetBuffer(),
-            std::strerror(m_runLockError));
+    if (m_runLock.error != 0)
+        Log("The run lock %s cannot be created: %s;Not continuing\n", m_runLock.path.GetBuffer(),
+            std::strerror(m_runLock.error));
     else
-        Log("Another setup is running (%s held for %u s);Not continuing\n", m_runLockPath.GetBuffer(),
+        Log("Another setup is running (%s held for %u s);Not continuing\n", m_runLock.path.GetBuffer(),
             kRunLockWaitMs / 1000);
     SetFPMErrorMessage(FPM_ERR_BUSY);
     return code;

@@ -77,7 +77,7 @@ void Installation::RestoreService(CcPath* dir)
         Log("Registering and starting the service again.\n");
         ServiceCommand("-install", dir);
         ServiceCommand("-start", dir);
-    } else if (m_packageInPlace) {
+    } else if (m_rollback.packageInPlace) {
         Log("Starting the service again.\n");
         ServiceCommand("-start", dir);
     }

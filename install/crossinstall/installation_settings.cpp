@@ -103,7 +103,8 @@ void Installation::ReadTargetDirFlag()
 
 Installation& Installation::SetTargetDirFlag(int flag)
 {
-    ProductFiles(*this).WriteIni(kProduct, kTargetDir, flag ? kTargetDirFlagged : nullptr, m_paths.installIniPath.FullPath());
+    ProductFiles(*this).WriteIni(kProduct, kTargetDir, flag ? kTargetDirFlagged : nullptr,
+                                 m_paths.installIniPath.FullPath());
     m_runSettings.targetDirFlagged = flag ? 1 : 0;
     return *this;
 }

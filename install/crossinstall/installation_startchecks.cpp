@@ -13,7 +13,7 @@ int Installation::CheckInstallStart(StartScope scope)
     // A bundle run installs packages alone: the installed product, its
     // pending uninstall and its state are none of its business.
     const bool product = scope == StartScope::Product;
-    if (!m_runLockHeld)
+    if (!m_runLock.held)
         return RefuseBusyRun(kInstallErrFpm);
     int result = product ? CheckRegistry() : kInstallSuccess;
     if (result == kInstallSuccess && product && IsUninstallPending())
@@ -34,7 +34,7 @@ int Installation::CheckInstallStart(StartScope scope)
 
 int Installation::CheckUninstallStart(const UninstallStartRules& rules, CcString& root)
 {
-    if (!m_runLockHeld)
+    if (!m_runLock.held)
         return RefuseBusyRun(kUninstallFailure);
     const bool registry = CheckRegistry() == kInstallSuccess;
     Log("Acquiring target directory from fpm registry;");

@@ -46,30 +46,30 @@ std::string Installation::PackageManagerFile(const char* name)
 
 int Installation::NoteStateBeforeChanges()
 {
-    if (m_stateNoted)
+    if (m_rollback.stateNoted)
         return kInstallSuccess;
     FPMResultList rows;
-    int code = InstalledNames(m_packagesBefore, rows);
+    int code = InstalledNames(m_rollback.packagesBefore, rows);
     if (code != FPM_ERR_OK)
         return StopUnread(*this, "package database", "kvqfpm.db", code);
-    code = FPM::GetRegistryNames(&m_valueNamesBefore);
-    m_valuesBefore.RemoveAll();
-    for (int32_t i = 0; code == FPM_ERR_OK && i < m_valueNamesBefore.Count(); ++i) {
+    code = FPM::GetRegistryNames(&m_rollback.valueNamesBefore);
+    m_rollback.valuesBefore.RemoveAll();
+    for (int32_t i = 0; code == FPM_ERR_OK && i < m_rollback.valueNamesBefore.Count(); ++i) {
         CcString value;
-        code = FPM::GetRegistryValue(m_valueNamesBefore.GetAt(i), &value);
-        m_valuesBefore.Append(value.GetBuffer());
+        code = FPM::GetRegistryValue(m_rollback.valueNamesBefore.GetAt(i), &value);
+        m_rollback.valuesBefore.Append(value.GetBuffer());
     }
     if (code != FPM_ERR_OK)
         return StopUnread(*this, "package manager's value file", "kvqfpmreg.ini", code);
-    m_databaseBefore = CcPath(Installation::PackageManagerFile("kvqfpm.db").c_str()).Exists();
-    m_valueFileBefore = CcPath(Installation::PackageManagerFile("kvqfpmreg.ini").c_str()).Exists();
-    m_stateNoted = 1;
+    m_rollback.databaseBefore = CcPath(Installation::PackageManagerFile("kvqfpm.db").c_str()).Exists();
+    m_rollback.valueFileBefore = CcPath(Installation::PackageManagerFile("kvqfpmreg.ini").c_str()).Exists();
+    m_rollback.stateNoted = 1;
     return kInstallSuccess;
 }
 
 void Installation::UndoPackagesOfThisRun()
 {
-    if (!m_stateNoted)
+    if (!m_rollback.stateNoted)
         return;
     CcDynStringList now;
     FPMResultList rows;
@@ -83,7 +83,7 @@ void Installation::UndoPackagesOfThisRun()
     CcDynStringList added;
     for (int32_t i = now.Count() - 1; i >= 0; --i) {
         const char* name = now.GetAt(i);
-        if (name != nullptr && *name != '\0' && m_packagesBefore.Find(name) < 0)
+        if (name != nullptr && *name != '\0' && m_rollback.packagesBefore.Find(name) < 0)
             added.Append(name);
     }
     if (added.Count() == 0)
@@ -100,7 +100,7 @@ void Installation::UndoPackagesOfThisRun()
 
 void Installation::RestorePackageManagerValues()
 {
-    if (!m_stateNoted)
+    if (!m_rollback.stateNoted)
         return;
     CcDynStringList names;
     if (FPM::GetRegistryNames(&names) != FPM_ERR_OK) {
@@ -109,13 +109,13 @@ void Installation::RestorePackageManagerValues()
     }
     for (int32_t i = 0; i < names.Count(); ++i) {
         const char* name = names.GetAt(i);
-        if (m_valueNamesBefore.Find(name) < 0 && FPM::RemoveRegistryValue(name) != FPM_ERR_OK)
+        if (m_rollback.valueNamesBefore.Find(name) < 0 && FPM::RemoveRegistryValue(name) != FPM_ERR_OK)
             Log("Undoing the install: the package manager's value %s could not be removed\n", name);
     }
-    for (int32_t i = 0; i < m_valueNamesBefore.Count(); ++i) {
+    for (int32_t i = 0; i < m_rollback.valueNamesBefore.Count(); ++i) {
         CcString now;
-        const char* name = m_valueNamesBefore.GetAt(i);
-        CcString before(m_valuesBefore.GetAt(i));
+        const char* name = m_rollback.valueNamesBefore.GetAt(i);
+        CcString before(m_rollback.valuesBefore.GetAt(i));
         if ((FPM::GetRegistryValue(name, &now) != FPM_ERR_OK || now.Compare(before.GetBuffer()) != 0)
             && FPM::SetRegistryValue(name, &before) != FPM_ERR_OK)
             Log("Undoing the install: the package manager's value %s could not be put back\n", name);
@@ -124,12 +124,12 @@ void Installation::RestorePackageManagerValues()
 
 void Installation::RemoveWhatThisRunMade()
 {
-    if (m_stateNoted && (!m_databaseBefore || !m_valueFileBefore)
-        && FPM::RemoveUnusedFiles(!m_databaseBefore, !m_valueFileBefore) != FPM_ERR_OK)
+    if (m_rollback.stateNoted && (!m_rollback.databaseBefore || !m_rollback.valueFileBefore)
+        && FPM::RemoveUnusedFiles(!m_rollback.databaseBefore, !m_rollback.valueFileBefore) != FPM_ERR_OK)
         Log("Undoing the install: the package manager's files made by this run could not be removed\n");
-    if (m_commonFilesMade && IsDirectoryEmpty(&m_paths.commonFilesDirectory)
+    if (m_rollback.commonFilesMade && IsDirectoryEmpty(&m_paths.commonFilesDirectory)
         && ProductFiles(*this).RemoveDir(m_paths.commonFilesDirectory.FullPath()))
-        m_commonFilesMade = false;
+        m_rollback.commonFilesMade = false;
 }
 
 void Installation::LogInstalledVersions()

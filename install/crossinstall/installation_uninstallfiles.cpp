@@ -95,7 +95,7 @@ int Installation::RemoveInstalledFiles()
             m_paths.commonFilesDirectory = "";
     }
     // A rollback leaves what was there before its packages came.
-    CcDynStringList* before = m_runSettings.uninstallRun ? nullptr : &m_filesBeforePackages;
+    CcDynStringList* before = m_runSettings.uninstallRun ? nullptr : &m_rollback.filesBeforePackages;
     ForEachInstalledFile(*this, m_paths.commonFilesDirectory.FullPath(),
                          [this, before](CcPath& path, const plat::FileInfo& info, bool onlyWhenEmpty, bool) {
                              if (before != nullptr && (before->Find(path.FullPath()) >= 0 || OwnedByPackage(path)))
@@ -115,19 +115,27 @@ int Installation::RemoveInstalledFiles()
 
 void Installation::NoteFilesBeforePackages()
 {
-    m_filesBeforePackages.RemoveAll();
+    m_rollback.filesBeforePackages.RemoveAll();
     ForEachInstalledFile(*this, m_paths.commonFilesDirectory.FullPath(),
                          [this](CcPath& path, const plat::FileInfo&, bool, bool shared) {
                              if (shared)
-                                 m_filesBeforePackages.Append(path.FullPath());
+                                 m_rollback.filesBeforePackages.Append(path.FullPath());
                          });
+}
+
+void Installation::NoteFirstPackageCall()
+{
+    if (m_rollback.packagesCalled)
+        return;
+    NoteFilesBeforePackages();
+    m_rollback.packagesCalled = 1;
 }
 
 void Installation::RemoveVersionFile()
 {
     CcPath path;
     plat::FileInfo info;
-    if (m_paths.targetDirectory.Length() > 0 && LStatInside(m_paths.targetDirectory.FullPath(), kVersionFile, path, info) == 0
-        && !info.isDir)
+    if (m_paths.targetDirectory.Length() > 0
+        && LStatInside(m_paths.targetDirectory.FullPath(), kVersionFile, path, info) == 0 && !info.isDir)
         ProductFiles(*this).Remove(path.FullPath());
 }

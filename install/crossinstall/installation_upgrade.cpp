@@ -59,7 +59,7 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
             result = ShowSummary();
         if (result == kInstallSuccess) {
             Print("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL", 3);
-            m_changed = 1;
+            m_rollback.changed = 1;
             WritePortNumber();
             if (KeepsOlderFilesAside()) {
                 CcString target(GetTargetDirectory());
@@ -80,7 +80,7 @@ int Installation::Upgrade(CcDynStringList* requiredEntries, CmdLine* cmdLine)
             return result;
         // The run stopped and unregistered the service before it asked.
         Print("SID_REMOVING_PREVIOUS_INSTALL", 5);
-        m_changed = 1;
+        m_rollback.changed = 1;
         if (m_runSettings.bFPMUpgrade) {
             m_runSettings.standardUninstall = 1;
             RemovePackages(ListedUninstallPackages().GetBuffer(), cmdLine);
@@ -145,7 +145,7 @@ int Installation::BackUpPreviousInstall()
     INSTALL_ASSERT(!dest.Exists(), "!ccpDest.Exists()");
     if (m_progress != nullptr)
         m_progress->Reset();
-    m_changed = 1;
+    m_rollback.changed = 1;
     const int result = CopyTree(m_previous.targetDirectory.FullPath(), dest.FullPath(), m_progress);
     if (result != kInstallSuccess) {
         PrintCheckResult(false, 8);

@@ -79,7 +79,7 @@ int Installation::WriteUpgradeIni()
     const bool existed = m_paths.upgradeDirectory.Exists();
     const bool made = files.MakeDirs(m_paths.upgradeDirectory.FullPath());
     if (!existed && made)
-        m_upgradeDirectoryMade = 1;
+        m_rollback.upgradeDirectoryMade = 1;
     m_paths.upgradeIniPath = m_paths.upgradeDirectory;
     m_paths.upgradeIniPath.Append(kUpgradeFile);
     if (!made)

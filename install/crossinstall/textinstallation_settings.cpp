@@ -172,7 +172,7 @@ int TextInstallation::CheckInstallDirectory()
             break;
         }
         if (ConfirmNewDirectory() == 1) {
-            m_changed = 1;
+            NoteChange();
             if (target.MakeDirs())
                 return kInstallSuccess;
         }

@@ -612,7 +612,7 @@ void Setup_Impl::ShowResultPage()
 {
     // A run that ends before it changed anything leaves no directory it
     // made for the settings page behind.
-    if (!m_changed)
+    if (!HasChanged())
         RemoveMadeDirectories();
     ShowResults();
     pbReadMe->hide();

@@ -59,10 +59,7 @@ void Setup_Impl::StartInstall()
     progress = new GuiProgressProxy(pbarInstall, QCoreApplication::instance());
     progress->SetFlag(true);
     // A rollback leaves the files that were there before the first call.
-    if (!m_packagesCalled) {
-        NoteFilesBeforePackages();
-        m_packagesCalled = 1;
-    }
+    NoteFirstPackageCall();
     NoteInstalledOffer();
     status = StartInstallThread();
 }
@@ -72,7 +69,7 @@ int Setup_Impl::PrepareInstall()
     const int noted = NoteStateBeforeChanges();
     if (noted != kInstallSuccess)
         return noted;
-    m_changed = 1;
+    NoteChange();
     WritePortNumber();
     SetWaitCursor();
     if (waitBox != nullptr)
@@ -271,7 +268,7 @@ void Setup_Impl::StopPreviousService()
         StopService(&previous);
         ServiceCommand("-remove", &previous);
     }
-    m_changed = 1;
+    NoteChange();
 }
 
 void Setup_Impl::ApplyPreviousRules()
