@@ -449,6 +449,18 @@ public:
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 protected:
+    // For the tests' machines: the previous version as detection would set
+    // it.
+    void SetPreviousVersion(const char* version, int major, int minor, int build);
+    // For the tests' machines: the flags, the machine name, the target and
+    // the version as Init and the steps would set them.
+    void SetSilent(int flag) { m_runSettings.silent = flag; }
+    void SetUpgrade(int flag) { m_runSettings.upgrade = flag; }
+    void SetMachineNameText(const char* name) { m_runSettings.machineName = name; }
+    void SetTargetDirectoryPath(const char* path) { m_paths.targetDirectory = path; }
+    void SetVersionText(const char* version) { m_version = version; }
+
+private:
     FILE* m_logFile;
     int m_logError = 0;
     bool m_settingsRefused = false;
@@ -477,17 +489,6 @@ protected:
     int m_installIniCopyFailed = 0;
     int m_rightsProbeFailed = 0;
 
-    // For the tests' machines: the previous version as detection would set
-    // it.
-    void SetPreviousVersion(const char* version, int major, int minor, int build);
-    // For the tests' machines: the flags and the machine name as Init and
-    // the steps would set them.
-    void SetSilent(int flag) { m_runSettings.silent = flag; }
-    void SetUpgrade(int flag) { m_runSettings.upgrade = flag; }
-    void SetMachineNameText(const char* name) { m_runSettings.machineName = name; }
-    void SetTargetDirectoryPath(const char* path) { m_paths.targetDirectory = path; }
-
-private:
     // The run's settings and flags, set by Init from the command line, by
     // the detection of a previous installation, by the settings steps and by
     // the two query hooks.

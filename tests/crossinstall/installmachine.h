@@ -33,7 +33,7 @@ public:
     }
     using Installation::SetSilent;
     using Installation::SetUpgrade;
-    void SetVersionText(const char* version) { m_version = version; }
+    using Installation::SetVersionText;
     void SetTarget(const char* path) { SetTargetDirectoryPath(path); }
 
     // Each question on a removal is recorded (its names joined with ";") and
