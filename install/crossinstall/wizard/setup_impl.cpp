@@ -128,8 +128,7 @@ void Setup_Impl::Start(CmdLine* cmd)
     progress = nullptr;
     exitCode = 0;
     status = kInstallSuccess;
-    bBrowsing = bAbort = bPreviousInstall = bFPMUpgrade = bGroupConfirmed = 0;
-    bDependencyContinue = bKeepSettings = bWaitBoxShown = 1;
+    m_flags = Flags();
     logFile = GetLogFile();
     // Package files in install.ini are named relative to the distribution.
     plat::SetCurrentDir(GetSourceDirectory());
@@ -141,27 +140,27 @@ void Setup_Impl::Start(CmdLine* cmd)
     if (status == kInstallSuccess)
         status = LoadLicense();
     if (status != kInstallSuccess) {
-        bAbort = 1;
+        m_flags.bAbort = true;
     } else {
         const int previous = DeterminePreviousInstall(cmd);
-        bPreviousInstall = previous > 0 ? 1 : 0;
-        bFPMUpgrade = GetFPMUpgrade();
+        m_flags.bPreviousInstall = previous > 0;
+        m_flags.bFPMUpgrade = GetFPMUpgrade() != 0;
         if (previous < 0) {
             status = RefuseBusyPackageManager(kInstallErrFpm);
-            bAbort = 1;
+            m_flags.bAbort = true;
         } else if (IsUpgradeImpossible()) {
             status = kUpgradeInstallNotPossible;
-            bAbort = 1;
+            m_flags.bAbort = true;
         } else {
             SetPageTexts();
         }
     }
-    if (bAbort) {
+    if (m_flags.bAbort) {
         ShowRefusalPages();
         return;
     }
 
-    if (!bPreviousInstall) {
+    if (!m_flags.bPreviousInstall) {
         removePage(Previous);
         removePage(Backup);
         removePage(BackupProgress);
@@ -224,12 +223,12 @@ void Setup_Impl::ConnectPages()
     // the work shows progress, not at the next poll.
     for (QProgressBar* bar : {pbarInstall, pbarRemove}) {
         connect(bar, &QProgressBar::valueChanged, this, [this, bar](int value) {
-            if (value < 1 || !bWaitBoxShown || waitBox == nullptr || !waitBox->isVisible())
+            if (value < 1 || !m_flags.bWaitBoxShown || waitBox == nullptr || !waitBox->isVisible())
                 return;
             waitBox->hide();
             if (bar == pbarInstall)
                 cancelButton()->setEnabled(true);
-            bWaitBoxShown = 0;
+            m_flags.bWaitBoxShown = false;
         });
     }
     disconnect(cancelButton(), SIGNAL(clicked()), this, SLOT(reject()));
@@ -238,7 +237,7 @@ void Setup_Impl::ConnectPages()
 
 void Setup_Impl::SetPageTexts()
 {
-    const bool older = bPreviousInstall && !bFPMUpgrade;
+    const bool older = m_flags.bPreviousInstall && !m_flags.bFPMUpgrade;
     const char* const steps[5] = {
         older ? "SID_6XUP_STEP_1_6" : "SID_NEW_STEP_1_5", older ? "SID_6XUP_STEP_2_6" : "SID_NEW_STEP_2_5",
         older ? "SID_6XUP_STEP_3_6" : "SID_NEW_STEP_3_5", older ? "SID_6XUP_STEP_5_6" : "SID_NEW_STEP_4_5",
@@ -284,7 +283,7 @@ void Setup_Impl::SetPageTexts()
     lblBackupProgress->setText(Text("SID_GUI_BACKUP_PROGRESS"));
     lblBackingUp->setText(Text("SID_BACKUP_UP"));
 
-    if (bPreviousInstall) {
+    if (m_flags.bPreviousInstall) {
         setTitle(RemoveSettings, Text("SID_6XUP_STEP_5_6"));
         lblRemoveProgress->setText(Text("SID_GUI_INSTALL_PROGRESS"));
         QString removing = Text("SID_REMOVING_PREVIOUS_INSTALL");
@@ -321,7 +320,7 @@ void Setup_Impl::SetStepTitles(int mode)
         setTitle(RemoveSettings, Text("SID_56UP_STEP_6_7"));
         setTitle(InstallProgress, Text("SID_56UP_STEP_6_7"));
         setTitle(InstallComplete, Text("SID_56UP_STEP_7_7"));
-    } else if (bFPMUpgrade) {
+    } else if (m_flags.bFPMUpgrade) {
         setTitle(License, Text("SID_NEW_STEP_1_5"));
         setTitle(Previous, Text("SID_NEW_STEP_2_5"));
         setTitle(InstallSummary, Text("SID_NEW_STEP_3_5"));
@@ -345,7 +344,7 @@ void Setup_Impl::SetSettingsFieldsEnabled(bool machine, bool port, bool target, 
 void Setup_Impl::next()
 {
     QWidget* page = currentPage();
-    if (page == Welcome && bAbort) {
+    if (page == Welcome && m_flags.bAbort) {
         cancelButton()->hide();
         ShowResults();
         advance();
@@ -367,7 +366,7 @@ void Setup_Impl::next()
     } else if (page == InstallSettings) {
         NextOnInstallSettings();
     } else if (page == InstallSummary) {
-        if (bPreviousInstall && !(bFPMUpgrade && bKeepSettings))
+        if (m_flags.bPreviousInstall && !(m_flags.bFPMUpgrade && m_flags.bKeepSettings))
             advance();
         else
             StartInstall();
@@ -414,16 +413,16 @@ void Setup_Impl::NextOnPrevious()
         SetPort(8000);
         SetSettingsFieldsEnabled(true, true, true, true);
         SetStepTitles(1);
-        if (bFPMUpgrade) {
+        if (m_flags.bFPMUpgrade) {
             setAppropriate(Backup, true);
             setAppropriate(BackupProgress, true);
             setAppropriate(RemoveSettings, true);
         }
-        bKeepSettings = 0;
+        m_flags.bKeepSettings = false;
     } else {
         SetStepTitles(0);
         setAppropriate(RemoveSettings, false);
-        if (bFPMUpgrade) {
+        if (m_flags.bFPMUpgrade) {
             setAppropriate(Backup, false);
             setAppropriate(BackupProgress, false);
             setAppropriate(InstallSettings, false);
@@ -443,18 +442,18 @@ void Setup_Impl::NextOnInstallSettings()
     ForgetPortSearch();
     // One question at a time: the first check that keeps the page (or ends
     // the run) ends this Next; the next Next starts again from the first.
-    bMachineNameValid = bPortValid = bTargetDirValid = bProgramGroupValid = 0;
-    const auto passes = [this](int& valid, int result) {
-        valid = result;
+    m_flags.bMachineNameValid = m_flags.bPortValid = m_flags.bTargetDirValid = m_flags.bProgramGroupValid = false;
+    const auto passes = [this](bool& valid, int result) {
+        valid = result != 0;
         if (status != kInstallSuccess) {
             ShowEarlyResult();
             return false;
         }
-        return valid != 0;
+        return valid;
     };
-    if (!passes(bMachineNameValid, ValidateMachineName()) || !passes(bPortValid, ValidatePortNumber())
-        || !passes(bTargetDirValid, ValidateTargetDirectory())
-        || !passes(bProgramGroupValid, ValidateProgramGroup()))
+    if (!passes(m_flags.bMachineNameValid, ValidateMachineName()) || !passes(m_flags.bPortValid, ValidatePortNumber())
+        || !passes(m_flags.bTargetDirValid, ValidateTargetDirectory())
+        || !passes(m_flags.bProgramGroupValid, ValidateProgramGroup()))
         return;
     FillInstallSummary();
     advance();
@@ -476,9 +475,9 @@ void Setup_Impl::ShowEarlyResult()
 
 void Setup_Impl::AfterBackup()
 {
-    if (bKeepSettings) {
+    if (m_flags.bKeepSettings) {
         StartInstall();
-    } else if (bFPMUpgrade) {
+    } else if (m_flags.bFPMUpgrade) {
         setAppropriate(RemoveSettings, true);
         setNextEnabled(RemoveSettings, false);
         setBackEnabled(RemoveSettings, false);
@@ -533,7 +532,7 @@ bool Setup_Impl::MayClose()
 {
     if (currentPage() == InstallComplete)
         return true;
-    if (bAbort) {
+    if (m_flags.bAbort) {
         // The run has failed already: its result page follows.
         next();
         return false;

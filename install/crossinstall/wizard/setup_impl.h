@@ -44,7 +44,7 @@ public:
 
     int GetStatus() const { return status; }
     int GetExitCode() const { return exitCode; }
-    int IsAborted() const { return bAbort; }
+    int IsAborted() const { return m_flags.bAbort; }
     QVXMBox* GetWaitBox() const { return waitBox; }
     MultiPurposeDisplay_Impl* GetReadmeDialog() const { return readmeDialog; }
     TargetDirectoryDialog* GetDirectoryChooser() const { return directoryChooser; }
@@ -169,21 +169,30 @@ protected:
     int exitCode = 0;
     int status = kInstallSuccess;
     CcThreadHandle workerThread = nullptr;
-    int bBrowsing = 0;
-    int bAbort = 0;
-    int bPreviousInstall = 0;
-    int bFPMUpgrade = 0;
-    int bDependencyContinue = 1;
-    int bKeepSettings = 1;
-    int bMachineNameValid = 0;
-    int bPortValid = 0;
-    int bTargetDirValid = 0;
-    int bProgramGroupValid = 0;
-    int bGroupConfirmed = 0;
-    int bWaitBoxShown = 1;
     std::atomic<int> removeDone{0};
 
 private:
+    // What the start-up checks found and what the pages answered; Start
+    // sets them all anew.
+    struct Flags {
+        bool bBrowsing = false;  // the directory chooser was opened from pbBrowse
+        bool bAbort = false;     // a start-up check failed
+        bool bPreviousInstall = false;
+        bool bFPMUpgrade = false;  // the engine's, as detection left it
+        bool bDependencyContinue = true;  // the dependency dialog's answer
+        bool bKeepSettings = true;  // false once new settings were confirmed
+        // The settings page's four checks, as the last Next left them.
+        bool bMachineNameValid = false;
+        bool bPortValid = false;
+        bool bTargetDirValid = false;
+        bool bProgramGroupValid = false;
+        // An existing program group was accepted once: no second question.
+        bool bGroupConfirmed = false;
+        // The please-wait box is up and the timers still have to take it
+        // down.
+        bool bWaitBoxShown = true;
+    };
+    Flags m_flags;
     struct OpenBox {
         QPointer<QMessageBox> box;
         QWidget* page;

@@ -66,7 +66,7 @@ int Setup_Impl::InitSettingsPage(CmdLine* cmd)
     PathFieldStart::Attach(leTargetDir);
     leTargetDir->setText(FromLocal(GetTargetDirectory()));
     FillProgramGroups();
-    bMachineNameValid = bPortValid = bTargetDirValid = bProgramGroupValid = 1;
+    m_flags.bMachineNameValid = m_flags.bPortValid = m_flags.bTargetDirValid = m_flags.bProgramGroupValid = true;
     return kInstallSuccess;
 }
 
@@ -125,9 +125,9 @@ int Setup_Impl::ValidatePortNumber()
         status = kPortOutOfRange;
     } else {
         const int wanted = static_cast<int>(port);
-        const int known = bPreviousInstall ? GetPreviousPort() : GetPort();
+        const int known = m_flags.bPreviousInstall ? GetPreviousPort() : GetPort();
         if (wanted == known) {
-            if (bPreviousInstall)
+            if (m_flags.bPreviousInstall)
                 SetPort(wanted);
         } else if (!CheckPort(wanted)) {
             status = ReportNoFreePort();
@@ -250,7 +250,7 @@ int Setup_Impl::ValidateProgramGroup()
     ReadRegistryString(plat::RegRoot::LocalMachine, kShellFoldersKey, "Common Programs", programs, sizeof programs);
     CcPath folder(programs);
     folder.Append(group.constData());
-    if (!DirectoryExists(folder.FullPath()) || bGroupConfirmed) {
+    if (!DirectoryExists(folder.FullPath()) || m_flags.bGroupConfirmed) {
         SetProgramGroupName(group.constData());
         return 1;
     }
@@ -259,7 +259,7 @@ int Setup_Impl::ValidateProgramGroup()
         != 0)
         return 0;
     SetProgramGroupName(group.constData());
-    bGroupConfirmed = 1;
+    m_flags.bGroupConfirmed = true;
     return 1;
 }
 
@@ -389,17 +389,17 @@ void Setup_Impl::LocalizeDirectoryChooser(TargetDirectoryDialog* chooser)
 
 void Setup_Impl::slotGetTargetDirectory()
 {
-    bBrowsing = 1;
+    m_flags.bBrowsing = true;
     directoryChooser->SetDirectory(leTargetDir->text());
     if (directoryChooser->exec() == QDialog::Accepted)
         slotMakeDirNameChanges();
-    bBrowsing = 0;
+    m_flags.bBrowsing = false;
 }
 
 void Setup_Impl::slotMakeDirNameChanges()
 {
     // Only a directory the user accepted from the settings page counts.
-    if (!bBrowsing || directoryChooser->result() != QDialog::Accepted)
+    if (!m_flags.bBrowsing || directoryChooser->result() != QDialog::Accepted)
         return;
     const QString chosen = directoryChooser->SelectedDirectory();
     if (!chosen.isEmpty())

@@ -44,7 +44,7 @@ void Setup_Impl::StartInstall()
     status = PrepareInstall();
     if (status != kInstallSuccess) {
         RestoreCursor();
-        bAbort = 1;
+        m_flags.bAbort = true;
         EndBeforeInstall(status);
         return;
     }
@@ -53,7 +53,7 @@ void Setup_Impl::StartInstall()
         StopService(&previous);
         ServiceCommand("-remove", &previous);
     }
-    if (bPreviousInstall && bKeepSettings)
+    if (m_flags.bPreviousInstall && m_flags.bKeepSettings)
         ApplyKeptSettingsRules();
     delete progress;
     progress = new GuiProgressProxy(pbarInstall, QCoreApplication::instance());
@@ -75,8 +75,8 @@ int Setup_Impl::PrepareInstall()
     if (waitBox != nullptr)
         waitBox->show();
     int result = kInstallSuccess;
-    if ((!bPreviousInstall && !MustUseFPMRoot()) || (bPreviousInstall && !bFPMUpgrade)
-        || (bFPMUpgrade && !bKeepSettings)) {
+    if ((!m_flags.bPreviousInstall && !MustUseFPMRoot()) || (m_flags.bPreviousInstall && !m_flags.bFPMUpgrade)
+        || (m_flags.bFPMUpgrade && !m_flags.bKeepSettings)) {
         if (SetCommonFilesValue() != FPM_ERR_OK)
             LogLine("Falied to set MSVCRTROOT in fpm registry.");
         CcString target(GetTargetDirectory());
@@ -119,7 +119,7 @@ void Setup_Impl::EndBeforeInstall(int code)
     RollBack(code);
     if (waitBox != nullptr)
         waitBox->hide();
-    bWaitBoxShown = 0;
+    m_flags.bWaitBoxShown = false;
     RestoreCursor();
     delete progress;
     progress = nullptr;
@@ -132,11 +132,11 @@ void Setup_Impl::slotProgressTimeout()
         return;
     bHandlingEnd = 1;
     const int value = pbarInstall->value();
-    if (value >= 1 && bWaitBoxShown) {
+    if (value >= 1 && m_flags.bWaitBoxShown) {
         waitBox->hide();
         cancelButton()->setEnabled(true);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
-        bWaitBoxShown = 0;
+        m_flags.bWaitBoxShown = false;
     }
     if (value == kInstallSuccess)
         HandleInstallEnd();
@@ -171,7 +171,7 @@ void Setup_Impl::HandleInstallEnd()
             lblInstalling->setText(Text("SID_INSTALLING"));
             delete installArgs;
             installArgs = nullptr;
-            bWaitBoxShown = 1;
+            m_flags.bWaitBoxShown = true;
             waitBox->show();
             status = StartInstallThread();
             return;
@@ -238,19 +238,19 @@ int Setup_Impl::ShowDependencyDialog(CcDynStringList* names)
     connect(dependencyDialog->pbCancel, &QPushButton::clicked, this, &Setup_Impl::slotSetDependencyCancelFalse,
             Qt::UniqueConnection);
     RestoreCursor();
-    bDependencyContinue = ExecListDialog(dependencyDialog) ? 1 : 0;
+    m_flags.bDependencyContinue = ExecListDialog(dependencyDialog);
     SetWaitCursor();
-    return bDependencyContinue;
+    return m_flags.bDependencyContinue;
 }
 
 void Setup_Impl::slotSetDependencyCancelFalse()
 {
-    bDependencyContinue = 0;
+    m_flags.bDependencyContinue = false;
 }
 
 void Setup_Impl::slotSetDependencyCancelTrue()
 {
-    bDependencyContinue = 1;
+    m_flags.bDependencyContinue = true;
 }
 
 void Setup_Impl::RemovePreviousInstall()
@@ -316,10 +316,10 @@ void Setup_Impl::slotRemoveTimeout()
     if (bHandlingEnd || removeArgs == nullptr || workerThread == nullptr)
         return;
     bHandlingEnd = 1;
-    if (pbarRemove->value() >= 1 && bWaitBoxShown) {
+    if (pbarRemove->value() >= 1 && m_flags.bWaitBoxShown) {
         waitBox->hide();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
-        bWaitBoxShown = 0;
+        m_flags.bWaitBoxShown = false;
     }
     if (!removeDone.load()) {
         bHandlingEnd = 0;
@@ -343,7 +343,7 @@ void Setup_Impl::slotRemoveTimeout()
     ApplyPreviousRules();
     delete progress;
     progress = nullptr;
-    bWaitBoxShown = 1;
+    m_flags.bWaitBoxShown = true;
     next();
 }
 

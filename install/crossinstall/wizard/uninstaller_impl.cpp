@@ -37,11 +37,11 @@ Uninstaller_Impl::Uninstaller_Impl(CmdLine* cmdLine, QWidget* parent, const char
     rules.serviceExecutableRequired = true;
     rules.rightsRequired = true;
     status = CheckUninstallStart(rules, targetDir);
-    bError = status != kUninstallSuccess ? 1 : 0;
+    m_flags.bError = status != kUninstallSuccess;
     // The engine's target is the directory without a trailing separator.
-    if (!bError)
+    if (!m_flags.bError)
         CheckTargetDrive(targetDir.GetBuffer());
-    if (bError) {
+    if (m_flags.bError) {
         removePage(UninstallProgress);
         return;
     }
@@ -118,9 +118,9 @@ void Uninstaller_Impl::slotCheckNext()
     if (currentPage() != UninstallWelcome)
         return;
     if (rbComplete->isChecked())
-        bStandard = 0;
+        m_flags.bStandard = false;
     else if (rbStandard->isChecked())
-        bStandard = 1;
+        m_flags.bStandard = true;
 }
 
 void Uninstaller_Impl::back()
@@ -131,7 +131,7 @@ void Uninstaller_Impl::back()
 void Uninstaller_Impl::next()
 {
     QWidget* page = currentPage();
-    if ((page == UninstallWelcome && bError) || page == UninstallProgress)
+    if ((page == UninstallWelcome && m_flags.bError) || page == UninstallProgress)
         ShowResultPage();
     else if (page == UninstallWelcome)
         StartUninstall();
@@ -141,7 +141,7 @@ void Uninstaller_Impl::next()
 
 void Uninstaller_Impl::StartUninstall()
 {
-    bBusy = 1;
+    m_flags.bBusy = true;
     setNextEnabled(UninstallWelcome, false);
     setNextEnabled(UninstallProgress, false);
     setBackEnabled(UninstallProgress, false);
@@ -156,33 +156,33 @@ void Uninstaller_Impl::StartUninstall()
 
     // The warning counts for this press only: no complete uninstall runs
     // unconfirmed, and a Cancel there does not block a later standard run.
-    bWarningCancelled = 0;
+    m_flags.bWarningCancelled = false;
     if (rbComplete->isChecked()) {
         ShowCompleteUninstallWarning();
         RestoreCursor();
         waitBox->hide();
-        bWarningCancelled = ExecCompleteUninstallWarning() ? 0 : 1;
+        m_flags.bWarningCancelled = !ExecCompleteUninstallWarning();
         ShowWaitCursor();
         waitBox->show();
-        bStandard = 0;
+        m_flags.bStandard = false;
     } else {
-        bStandard = 1;
+        m_flags.bStandard = true;
     }
-    if (bWarningCancelled) {
+    if (m_flags.bWarningCancelled) {
         waitBox->hide();
         RestoreCursor();
         show();
         slotSetCompleteCancelTrue();
-        bBusy = 0;
+        m_flags.bBusy = false;
         return;
     }
 
     // Only a confirmed run stops and unregisters the service.
-    SetStandardUninstall(bStandard);
+    SetStandardUninstall(m_flags.bStandard);
     CcPath target(targetDir);
     ServiceCommand("-stop", &target);
     ServiceCommand("-remove", &target);
-    bServiceStopped = 1;
+    m_flags.bServiceStopped = true;
 
     CcPath sourceIni(GetSourceDirectory());
     sourceIni.Append(installini::kFileName);
@@ -192,7 +192,7 @@ void Uninstaller_Impl::StartUninstall()
     if (removeArgs == nullptr) {
         // No worker: nothing was removed.
         waitBox->hide();
-        bWaitBoxShown = 0;
+        m_flags.bWaitBoxShown = false;
         RestoreCursor();
         ShowResultPage();
     }
@@ -200,9 +200,9 @@ void Uninstaller_Impl::StartUninstall()
 
 void Uninstaller_Impl::ShowCompleteUninstallWarning()
 {
-    if (!bBuildWarning)
+    if (!m_flags.bBuildWarning)
         return;
-    bBuildWarning = 0;
+    m_flags.bBuildWarning = false;
     selectables.RemoveAll();
     FPM::QuerySelectables(&selectables);
     QString list;
@@ -210,7 +210,7 @@ void Uninstaller_Impl::ShowCompleteUninstallWarning()
         list += QStringLiteral("\n") + QString::fromUtf8(selectables.GetAt(i)->description.GetBuffer())
             + QStringLiteral("\n");
     if (selectables.Count() == 0)
-        bHasSelectables = 0;
+        m_flags.bHasSelectables = false;
     FillListDialog(warningDialog, Text("SID_GUI_WARNING_TITLE"),
                    Text("SID_COMPLETE_UNINSTALL_WARNING1") + QStringLiteral("  ") + Text("SID_COMPLETE_UNINSTALL_WARNING2")
                        + QStringLiteral("  ") + Text("SID_COMPLETE_UNINSTALL_WARNING3"),
@@ -226,31 +226,31 @@ int Uninstaller_Impl::ExecCompleteUninstallWarning()
 
 void Uninstaller_Impl::slotSetCompleteCancelTrue()
 {
-    bWarningCancelled = 1;
+    m_flags.bWarningCancelled = true;
     setNextEnabled(UninstallWelcome, true);
     cancelButton()->show();
 }
 
 void Uninstaller_Impl::slotSetCompleteCancelFalse()
 {
-    bWarningCancelled = 0;
+    m_flags.bWarningCancelled = false;
 }
 
 void Uninstaller_Impl::slotSetDependencyCancelTrue()
 {
-    bDependencyContinue = 1;
+    m_flags.bDependencyContinue = true;
 }
 
 void Uninstaller_Impl::slotSetDependencyCancelFalse()
 {
-    bDependencyContinue = 0;
+    m_flags.bDependencyContinue = false;
 }
 
 void Uninstaller_Impl::slotUserCancel()
 {
     if (currentPage() == UninstallComplete)
         return;
-    if (bBusy) {
+    if (m_flags.bBusy) {
         ShowNotice(this, QMessageBox::Critical, Text("SID_GUI_WARNING_TITLE"), Text("SID_UNINSTALL_NO_CANCEL"),
                    Text("SID_GUI_OK"));
         return;
@@ -258,7 +258,7 @@ void Uninstaller_Impl::slotUserCancel()
     // The same question as the install wizard's, No the default.
     if (!AskChoice(this, QMessageBox::Question, Text("SID_GUI_WARNING_TITLE"), Text("SID_ARE_YOU_SURE_CANCEL"),
                    Text("SID_GUI_YES"), Text("SID_GUI_NO"), true)
-        || bBusy || currentPage() == UninstallComplete)
+        || m_flags.bBusy || currentPage() == UninstallComplete)
         return;
     status = kUninstallUserCancel;
     backButton()->hide();
@@ -275,7 +275,7 @@ void Uninstaller_Impl::ShowResultPage()
     ShowResults();
     setNextEnabled(UninstallProgress, true);
     showPage(UninstallComplete);
-    bBusy = 0;
+    m_flags.bBusy = false;
 }
 
 void Uninstaller_Impl::ShowResults()
@@ -308,11 +308,11 @@ void Uninstaller_Impl::ShowResults()
 
 void Uninstaller_Impl::slotOfferReboot()
 {
-    if (status != kUninstallSuccess || bRebootOffered)
+    if (status != kUninstallSuccess || m_flags.bRebootOffered)
         return;
-    bRebootOffered = 1;
+    m_flags.bRebootOffered = true;
     const bool now = AskChoice(this, QMessageBox::Information, Text("SID_GUI_UNINSTALL_REBOOT_REQUIRED"),
-                               bStandard ? Text("SID_GUI_UNINSTALL_COMPLETE_HEADER") : Text("SID_REBOOT_NOW1"),
+                               m_flags.bStandard ? Text("SID_GUI_UNINSTALL_COMPLETE_HEADER") : Text("SID_REBOOT_NOW1"),
                                Text("SID_GUI_UNINSTALL_REBOOT_NOW"), Text("SID_GUI_UNINSTALL_REBOOT_LATER"));
     if (now && !Reboot())
         ShowNotice(this, QMessageBox::Information, Text("SID_GUI_UNINSTALL_UNABLE_TO_REBOOT"),
@@ -334,7 +334,7 @@ void Uninstaller_Impl::reject()
         Uninstaller::reject();
         return;
     }
-    if (bError) {
+    if (m_flags.bError) {
         // The run has failed already: its result page follows.
         next();
         return;

@@ -79,15 +79,27 @@ private:
     void RestoreServiceOfProduct();
     int ResolveConflictRound(FPMResultList* results, CcDynStringList* tried);
 
-    int bError = 0;
-    int bWarningCancelled = 0;
-    int bHasSelectables = 1;
-    int bStandard = 1;
+    // What the start-up checks found, what the user answered and how far
+    // the run has come.
+    struct Flags {
+        bool bError = false;             // a start-up check failed
+        bool bWarningCancelled = false;  // the complete-uninstall warning was answered with Cancel
+        bool bHasSelectables = true;     // the complete-uninstall warning has packages to list
+        bool bStandard = true;           // standard, else complete
+        bool bCleanupFailed = false;     // packages were still installed after a complete removal
+        bool bWaitBoxShown = true;       // the please-wait box still has to be taken down
+        bool bBuildWarning = true;       // the complete-uninstall warning still has to be filled
+        bool bDependencyContinue = true; // the dependency dialog's answer
+        // From the start of the uninstall until the result shows.
+        bool bBusy = false;
+        // The worker's end is being handled (its modal boxes run event loops).
+        bool bHandlingEnd = false;
+        // The restart has been offered (Finish, Escape or the close box).
+        bool bRebootOffered = false;
+        bool bServiceStopped = false;
+    };
+    Flags m_flags;
     std::atomic<int> uninstallDone{0};
-    int bCleanupFailed = 0;
-    int bWaitBoxShown = 1;
-    int bBuildWarning = 1;
-    int bDependencyContinue = 1;
     QTimer* uninstallTimer = nullptr;
     QPointer<QVXMBox> waitBox;
     CcThreadHandle workerThread = nullptr;
@@ -102,12 +114,5 @@ private:
     MultiPurposeDisplay_Impl* warningDialog = nullptr;
     MultiPurposeDisplay_Impl* dependencyDialog = nullptr;
 
-    // From the start of the uninstall until the result shows.
-    int bBusy = 0;
-    // The worker's end is being handled (its modal boxes run event loops).
-    int bHandlingEnd = 0;
-    // The restart has been offered (Finish, Escape or the close box).
-    int bRebootOffered = 0;
-    int bServiceStopped = 0;
     int removedCount = 0;
 };

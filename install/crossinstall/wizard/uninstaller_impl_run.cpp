@@ -26,11 +26,11 @@ int Uninstaller_Impl::StartUninstallThread()
     removeArgs->statusLabel = lblUninstalling;
     removeArgs->statusPrefix = lblUninstalling->text();
     removeArgs->progress = progress;
-    removeArgs->bSmart = bStandard;
+    removeArgs->bSmart = m_flags.bStandard;
     // Without the install.ini value its default is looked for and skipped.
     removeArgs->names.Split(uninstallPackages.GetBuffer(), ";");
     // The plug-ins go with a complete uninstall only.
-    if (!bStandard) {
+    if (!m_flags.bStandard) {
         for (int32_t i = 0; i < selectables.Count(); ++i)
             AppendNewNames(removeArgs->names, selectables.GetAt(i)->name.GetBuffer());
     }
@@ -51,16 +51,16 @@ int Uninstaller_Impl::StartUninstallThread()
 void Uninstaller_Impl::slotUninstallThreadComplete()
 {
     // A modal box of the end's handling runs an event loop of its own.
-    if (bHandlingEnd || removeArgs == nullptr)
+    if (m_flags.bHandlingEnd || removeArgs == nullptr)
         return;
-    bHandlingEnd = 1;
+    m_flags.bHandlingEnd = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    if (pbarUninstall->value() >= 2 && bWaitBoxShown) {
+    if (pbarUninstall->value() >= 2 && m_flags.bWaitBoxShown) {
         waitBox->hide();
-        bWaitBoxShown = 0;
+        m_flags.bWaitBoxShown = false;
     }
     if (!uninstallDone.load()) {
-        bHandlingEnd = 0;
+        m_flags.bHandlingEnd = false;
         return;
     }
     uninstallTimer->stop();
@@ -71,9 +71,9 @@ void Uninstaller_Impl::slotUninstallThreadComplete()
     removedCount += removeArgs->removed;
     // Also when nothing was removed and the bar never moved.
     waitBox->hide();
-    bWaitBoxShown = 0;
+    m_flags.bWaitBoxShown = false;
     HandleWorkerEnd();
-    bHandlingEnd = 0;
+    m_flags.bHandlingEnd = false;
     // A worker started again keeps the wait cursor.
     if (workerThread == nullptr)
         RestoreCursor();
@@ -81,12 +81,12 @@ void Uninstaller_Impl::slotUninstallThreadComplete()
 
 void Uninstaller_Impl::HandleWorkerEnd()
 {
-    if (bStandard && exitCode == FPM_ERR_OK) {
+    if (m_flags.bStandard && exitCode == FPM_ERR_OK) {
         FinalUninstallSteps();
         next();
         return;
     }
-    if (bStandard && exitCode == FPM_ERR_DEPENDENCY) {
+    if (m_flags.bStandard && exitCode == FPM_ERR_DEPENDENCY) {
         status = ResolveUninstallConflicts(&removeArgs->results);
         if (status != kInstallErrFpmConflict && status != kInstallErrFpmConflictUserCancel) {
             uninstallDone.store(0);
@@ -94,20 +94,20 @@ void Uninstaller_Impl::HandleWorkerEnd()
             lblUninstalling->setText(Text("SID_UNINSTALLING"));
             delete removeArgs;
             removeArgs = nullptr;
-            bWaitBoxShown = 1;
+            m_flags.bWaitBoxShown = true;
             waitBox->show();
             status = StartUninstallThread();
             if (removeArgs != nullptr)
                 return;
             waitBox->hide();
-            bWaitBoxShown = 0;
+            m_flags.bWaitBoxShown = false;
         } else {
             status = kInstallErrFpm;
         }
         next();
         return;
     }
-    if (!bStandard && exitCode == FPM_ERR_OK) {
+    if (!m_flags.bStandard && exitCode == FPM_ERR_OK) {
         CompleteCleanUp();
         // While a package stays, so do its uninstall entry, group and setup.
         if (status != kCompleteUninstallFailed)
@@ -123,7 +123,7 @@ void Uninstaller_Impl::CompleteCleanUp()
 {
     if (!NoPackagesLeft()) {
         status = kCompleteUninstallFailed;
-        bCleanupFailed = 1;
+        m_flags.bCleanupFailed = true;
         return;
     }
     lblUninstalling->setText(Text("SID_GUI_UNINSTALL_MARK_FINAL_CLEANUP"));
@@ -147,11 +147,11 @@ void Uninstaller_Impl::CompleteCleanUp()
 void Uninstaller_Impl::RestoreServiceOfProduct()
 {
     // A product that stays keeps its service, whatever else went.
-    if (!bServiceStopped || status == kUninstallSuccess)
+    if (!m_flags.bServiceStopped || status == kUninstallSuccess)
         return;
     CcPath target(targetDir);
     RestoreService(&target);
-    bServiceStopped = 0;
+    m_flags.bServiceStopped = false;
 }
 
 int Uninstaller_Impl::ResolveUninstallConflicts(FPMResultList* results)
@@ -215,7 +215,7 @@ int Uninstaller_Impl::ShowDependencyDialog(CcDynStringList* names)
                        + Text("SID_COMPLETE_UNINSTALL_WARNING2") + QStringLiteral("\n"),
                    Text("SID_CONTINUE_OR_CANCEL_UNINSTALL"), Text("SID_GUI_CONTINUE"), Text("SID_GUI_CANCEL"), list);
     RestoreCursor();
-    bDependencyContinue = ExecListDialog(dependencyDialog) ? 1 : 0;
+    m_flags.bDependencyContinue = ExecListDialog(dependencyDialog);
     ShowWaitCursor();
-    return bDependencyContinue;
+    return m_flags.bDependencyContinue;
 }
