@@ -174,6 +174,11 @@ public:
     // the program group's name and the state.
     enum class StartScope { Product, PackagesOnly };
     int CheckInstallStart(StartScope scope = StartScope::Product);
+    // Then, for an install of the product: the installation there before
+    // (found: 1 one to upgrade, 0 none), refused when the package manager
+    // stays busy, when one of its settings files is a link or no regular
+    // file, or when it is the 2.0 that no upgrade can take.
+    int CheckPreviousInstall(CmdLine* cmdLine, int& found);
     // An uninstall: the run lock, the registry, the package manager's root
     // (QVXROOT), the state before changes, the product there, the target's
     // use, its install.ini (no link, a regular file, its uninstall lists

@@ -39,28 +39,20 @@ int LeadingNumber(const char* text)
 int Installation::RunInstall(CmdLine* cmdLine)
 {
     int result = CheckInstallStart();
+    int previous = 0;
     if (result == kInstallSuccess) {
         plat::SetCurrentDir(m_paths.sourceDirectory.FullPath());
         Print("SID_GUI_INSTALL_PREPARING_FOR_INSTALL_DETAIL", 3);
-        const int previous = DeterminePreviousInstall(cmdLine);
-        if (previous < 0) {
-            result = RefuseBusyPackageManager(kInstallErrFpm);
-        } else if (m_settingsRefused
-                   || (previous && !SettingsFilesReachable(m_previous.targetDirectory))) {
-            // A settings file that is a link is neither read nor written:
-            // the run stops before it changes anything.
-            result = kInstallMakeDir;
-        } else if (previous) {
-            if (m_previous.is20) {
-                result = kUpgradeInstallNotPossible;
-            } else {
-                INSTALL_ASSERT(m_previous.version.Length() > 0 && m_previous.targetDirectory.Length() > 0,
-                               "ccsPreviousVersion.Length() > 0 AND ccpOldTargetDir.Length() > 0");
-                StopService(&m_previous.targetDirectory);
-                ServiceCommand("-remove", &m_previous.targetDirectory);
-                m_runSettings.keepSettings = QueryUpgrade(cmdLine);
-                result = Upgrade(&m_packageLists.required, cmdLine);
-            }
+        result = CheckPreviousInstall(cmdLine, previous);
+    }
+    if (result == kInstallSuccess) {
+        if (previous) {
+            INSTALL_ASSERT(m_previous.version.Length() > 0 && m_previous.targetDirectory.Length() > 0,
+                           "ccsPreviousVersion.Length() > 0 AND ccpOldTargetDir.Length() > 0");
+            StopService(&m_previous.targetDirectory);
+            ServiceCommand("-remove", &m_previous.targetDirectory);
+            m_runSettings.keepSettings = QueryUpgrade(cmdLine);
+            result = Upgrade(&m_packageLists.required, cmdLine);
         } else {
             if (m_runSettings.mustUseFPMRoot) {
                 // The product's web address names this machine, as after

@@ -32,6 +32,22 @@ int Installation::CheckInstallStart(StartScope scope)
     return result;
 }
 
+int Installation::CheckPreviousInstall(CmdLine* cmdLine, int& found)
+{
+    found = DeterminePreviousInstall(cmdLine);
+    if (found < 0) {
+        found = 0;
+        return RefuseBusyPackageManager(kInstallErrFpm);
+    }
+    // A settings file that is a link is neither read nor written: the run
+    // stops before it changes anything.
+    if (m_settingsRefused || (found && !SettingsFilesReachable(m_previous.targetDirectory)))
+        return kInstallMakeDir;
+    if (found && m_previous.is20)
+        return kUpgradeInstallNotPossible;
+    return kInstallSuccess;
+}
+
 int Installation::CheckUninstallStart(const UninstallStartRules& rules, CcString& root)
 {
     if (!m_runLock.held)

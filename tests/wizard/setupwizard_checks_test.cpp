@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -37,7 +39,13 @@ struct StartupCase {
     int status;
     bool showsLogPath;
     const char* logged = nullptr;   // a line of the log
+    // A settings file of the installed product that is a link to a file
+    // elsewhere on the machine: neither is touched.
+    const char* linked = nullptr;
 };
+
+constexpr const char* kLinkedFile = "C:\\Elsewhere\\settings";
+constexpr const char* kLinkedBytes = "[canary]\nkept=1\n";
 
 void PrintTo(const StartupCase& c, std::ostream* os)
 {
@@ -48,6 +56,13 @@ class StartupFailure : public SetupMachine, public ::testing::WithParamInterface
 protected:
     void Break(const StartupCase& c)
     {
+        if (c.linked != nullptr) {
+            MakeOlderInstall();
+            ASSERT_EQ(plat::MakeDir("C:\\Elsewhere"), 0);
+            ASSERT_TRUE(PutFile(kLinkedFile, kLinkedBytes));
+            std::filesystem::create_symlink(machine_.Host(kLinkedFile), machine_.Host(c.linked));
+            return;
+        }
         if (std::string(c.name) == "DamagedDatabase") {
             ASSERT_TRUE(PutFile("C:\\WINDOWS\\kvqfpm.db", "\x01<<not a database"));
             return;
@@ -123,6 +138,11 @@ TEST_P(StartupFailure, ShowsWelcomeThenTheResult)
     if (c.showsLogPath)
         expected += QStringLiteral("SID_GUI_SEE_LOG_FILE\n\n\t") + QString::fromUtf8(wizard.GetLogPath());
     EXPECT_EQ(wizard.mleInstallComplete->toPlainText(), expected);
+    if (c.linked != nullptr) {
+        EXPECT_TRUE(std::filesystem::is_symlink(machine_.Host(c.linked)));
+        EXPECT_EQ(GetFile(kLinkedFile), kLinkedBytes);
+        EXPECT_EQ(GetFile("C:\\Old\\kvquorvexd.exe"), "#!/bin/sh\nexit 0\n");
+    }
     EXPECT_TRUE(wizard.finishButton()->isVisible());
     QSignalSpy finished(&wizard, &QDialog::finished);
     Click(wizard.finishButton());
@@ -137,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(Checks, StartupFailure,
                                            StartupCase{"MissingPackageFile", 102, true},
                                            StartupCase{"MissingLicence", 112, false},
                                            StartupCase{"UpgradeImpossible", 130, false},
+                                           StartupCase{"LinkedVersionFile", 111, false,
+                                                       "Refused C:\\Old\\VERSION: it or a directory on its way is a link.",
+                                                       "C:\\Old\\VERSION"},
+                                           StartupCase{"LinkedHttpdIni", 111, false,
+                                                       "Refused C:\\Old\\httpd.ini: it or a directory on its way is a link.",
+                                                       "C:\\Old\\httpd.ini"},
                                            StartupCase{"DamagedRegistry", 132, true, "/registry/HKLM.reg cannot be read"},
                                            StartupCase{"DamagedDatabase", 104, false,
                                                        "The package database C:\\WINDOWS\\kvqfpm.db cannot be read"}),

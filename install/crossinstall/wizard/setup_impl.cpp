@@ -139,26 +139,17 @@ void Setup_Impl::Start(CmdLine* cmd)
     status = CheckInstallStart();
     if (status == kInstallSuccess)
         status = LoadLicense();
+    int previous = 0;
+    if (status == kInstallSuccess)
+        status = CheckPreviousInstall(cmd, previous);
+    m_flags.bPreviousInstall = previous > 0;
+    m_flags.bFPMUpgrade = GetFPMUpgrade() != 0;
     if (status != kInstallSuccess) {
         m_flags.bAbort = true;
-    } else {
-        const int previous = DeterminePreviousInstall(cmd);
-        m_flags.bPreviousInstall = previous > 0;
-        m_flags.bFPMUpgrade = GetFPMUpgrade() != 0;
-        if (previous < 0) {
-            status = RefuseBusyPackageManager(kInstallErrFpm);
-            m_flags.bAbort = true;
-        } else if (IsUpgradeImpossible()) {
-            status = kUpgradeInstallNotPossible;
-            m_flags.bAbort = true;
-        } else {
-            SetPageTexts();
-        }
-    }
-    if (m_flags.bAbort) {
         ShowRefusalPages();
         return;
     }
+    SetPageTexts();
 
     if (!m_flags.bPreviousInstall) {
         removePage(Previous);
