@@ -1,8 +1,10 @@
 // platmachine.h - the machine root and its settings. Everything the program
 // believes about "the Windows machine" lives under one directory named by
 // KVQ_MACHINE (default $HOME/.local/share/kvquorvane/machine), created and
-// seeded on first use. machine.ini is re-read whenever KVQ_MACHINE changes
-// or the file's size, mtime or inode changes.
+// seeded on first use. machine.ini is read once and kept; it is read again
+// when KVQ_MACHINE changes or the file's size, mtime or inode changes (one
+// stat per call that asks for settings; the path mapping asks for none), and
+// this process's own SetMachineValue updates the kept copy.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +69,12 @@ int MachineRoot(std::string& hostRoot);
 // 0, or -1 with errno when the machine root cannot be set up.
 int CurrentSettings(MachineSettings& out);
 
+class IniFile;
+
+// machine.ini as the settings above were taken from (read again when
+// changed), for the layer's own sections. 0, or -1 with errno.
+int CurrentMachineIni(IniFile& out);
+
 // The drive sizes of machine.ini, the cheap form of CurrentSettings for the
 // check every write makes: generation changes whenever machine.ini is read
 // again, and sizes is copied only when it differs from known. 0, or -1.
@@ -74,8 +82,7 @@ int CurrentDriveSizes(uint64_t known, uint64_t& generation, std::map<char, uint6
 
 // One operation of the package manager (it holds the lock in the machine's
 // Windows directory for its whole length). While one lives, in any thread,
-// the machine root is checked once rather than at every path mapped, and a
-// drive that machine.ini gives a size is walked once, at its first growing
+// a drive that machine.ini gives a size is walked once, at its first growing
 // write, with this process's own growth added from then on (a change of
 // machine.ini walks again). Outside one every growing write walks, so files
 // changed by any means are counted. Operations may nest.

@@ -52,9 +52,8 @@ void ReadLocked(Armed& a)
     a.read = true;
     a.settings = FaultSettings();
     a.calls = 0;
-    std::string root;
     IniFile f;
-    if (MachineRoot(root) != 0 || f.Load(root + "/" + ini::kFileName) != 0)
+    if (CurrentMachineIni(f) != 0)
         return;
     const FaultSettings settings = FaultSettingsFromIni(f);
     if (!ThisProgram(settings.program))

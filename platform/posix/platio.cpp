@@ -92,12 +92,49 @@ IoSize ReadRetry(int fd, void* data, size_t n)
     }
 }
 
-int ReadWholeFile(const std::string& hostPath, std::string& out)
+namespace {
+
+void StampFrom(const struct stat& st, FileStamp& out)
+{
+    out.device = static_cast<uint64_t>(st.st_dev);
+    out.inode = static_cast<uint64_t>(st.st_ino);
+    out.size = static_cast<int64_t>(st.st_size);
+    out.mtimeSec = static_cast<int64_t>(st.st_mtim.tv_sec);
+    out.mtimeNsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
+}
+
+int StampOfFd(int fd, FileStamp& out)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    StampFrom(st, out);
+    return 0;
+}
+
+} // namespace
+
+int StampOf(const std::string& hostPath, FileStamp& out)
+{
+    struct stat st;
+    if (::stat(hostPath.c_str(), &st) != 0)
+        return -1;
+    StampFrom(st, out);
+    return 0;
+}
+
+int ReadWholeFile(const std::string& hostPath, std::string& out, FileStamp* stamp)
 {
     out.clear();
     int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
+    if (stamp != nullptr && StampOfFd(fd, *stamp) != 0) {
+        int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
     char buf[4096];
     for (;;) {
         ssize_t r = ReadRetry(fd, buf, sizeof buf);
@@ -119,13 +156,14 @@ namespace {
 
 // Writes content to a fresh temporary file; its name in tmp.
 int WriteTemp(const std::string& hostPath, const std::string& content, std::string& tmp,
-              bool sync = false)
+              bool sync = false, FileStamp* written = nullptr)
 {
     tmp = TempSibling(hostPath);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
-    if (WriteAllRaw(fd, content.data(), content.size()) < 0 || (sync && ::fsync(fd) != 0)) {
+    if (WriteAllRaw(fd, content.data(), content.size()) < 0 || (sync && ::fsync(fd) != 0)
+        || (written != nullptr && StampOfFd(fd, *written) != 0)) {
         int e = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -143,10 +181,10 @@ int WriteTemp(const std::string& hostPath, const std::string& content, std::stri
 
 } // namespace
 
-int ReplaceFile(const std::string& hostPath, const std::string& content, bool sync)
+int ReplaceFile(const std::string& hostPath, const std::string& content, bool sync, FileStamp* written)
 {
     std::string tmp;
-    if (WriteTemp(hostPath, content, tmp, sync) != 0)
+    if (WriteTemp(hostPath, content, tmp, sync, written) != 0)
         return -1;
     if (::rename(tmp.c_str(), hostPath.c_str()) != 0) {
         int e = errno;

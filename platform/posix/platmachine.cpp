@@ -55,26 +55,14 @@ int RootText(std::string& out)
     return 0;
 }
 
-struct IniSignature {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = -1;
-    struct timespec mtime = {0, 0};
-    bool operator==(const IniSignature& o) const
-    {
-        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec;
-    }
-};
-
 struct Cache {
     std::mutex mutex;
     std::string envText;      // the KVQ_MACHINE text the root was made from
     std::string root;         // empty until resolved
-    unsigned checkedIn = 0;   // the operation in which the root was last checked
-    IniSignature signature;
     bool haveSettings = false;
-    uint64_t generation = 0;  // counts the reads of machine.ini
+    FileStamp stamp;          // of the machine.ini that ini and settings come from
+    uint64_t generation = 0;  // counts the versions of machine.ini taken in
+    IniFile ini;
     MachineSettings settings;
 };
 
@@ -92,33 +80,9 @@ std::string IniPath(const std::string& root)
     return root + "/" + ini::kFileName;
 }
 
-// Under the cache lock: make sure the root exists and is seeded; with st
-// filled from machine.ini. Without st, inside an operation, a root already
-// checked in it is taken as it is.
-int EnsureRootLocked(Cache& c, struct stat* st)
+// Under the cache lock: the root of text made, seeded and resolved.
+int ResolveRootLocked(Cache& c, const std::string& text)
 {
-    const unsigned operation = MachineOperation::Current();
-    if (st == nullptr && operation != 0 && c.checkedIn == operation && !c.root.empty()) {
-        // The common case inside an operation, without building the text.
-        const char* env = std::getenv("KVQ_MACHINE");
-        if (env != nullptr && *env != '\0' && c.envText == env)
-            return 0;
-    }
-    std::string text;
-    if (RootText(text) != 0)
-        return -1;
-    const bool wantStat = st != nullptr;
-    struct stat own;
-    if (!wantStat)
-        st = &own;
-    if (text == c.envText && !c.root.empty()) {
-        if (!wantStat && operation != 0 && c.checkedIn == operation)
-            return 0;
-        if (::stat(IniPath(c.root).c_str(), st) == 0) {
-            c.checkedIn = operation;
-            return 0;
-        }
-    }
     if (MakeHostDirs(text) != 0)
         return -1;
     char real[PATH_MAX];
@@ -127,38 +91,63 @@ int EnsureRootLocked(Cache& c, struct stat* st)
     std::string root(real);
     if (SeedMachine(root) != 0)
         return -1;
-    if (::stat(IniPath(root).c_str(), st) != 0)
-        return -1;
     if (root != c.root)
         c.haveSettings = false;
     c.envText = text;
     c.root = root;
-    c.checkedIn = operation;
     return 0;
 }
 
+// Under the cache lock: the root resolved and seeded. A root already made
+// from the same KVQ_MACHINE text is taken as it is: path mapping asks for it
+// at every call, and a settings call finds a root that has gone (its
+// machine.ini missing) and makes it again.
+int EnsureRootLocked(Cache& c)
+{
+    const char* env = std::getenv("KVQ_MACHINE");
+    if (!c.root.empty() && env != nullptr && *env != '\0' && c.envText == env)
+        return 0;
+    std::string text;
+    if (RootText(text) != 0)
+        return -1;
+    if (text == c.envText && !c.root.empty())
+        return 0;
+    return ResolveRootLocked(c, text);
+}
+
+// Under the cache lock: takes in the text of machine.ini read with stamp.
+void TakeInLocked(Cache& c, IniFile&& ini, const FileStamp& stamp)
+{
+    c.ini = std::move(ini);
+    c.settings = MachineSettingsFromIni(c.ini);
+    if (c.settings.computerName.empty())
+        c.settings.computerName = HostComputerName();
+    c.stamp = stamp;
+    c.haveSettings = true;
+    ++c.generation;
+}
+
 // Under the cache lock: the settings, read again when machine.ini changed.
+// One stat of the file per call tells.
 int FreshSettingsLocked(Cache& c)
 {
-    struct stat st;
-    if (EnsureRootLocked(c, &st) != 0)
+    if (EnsureRootLocked(c) != 0)
         return -1;
-    IniSignature sig;
-    sig.dev = st.st_dev;
-    sig.ino = st.st_ino;
-    sig.size = st.st_size;
-    sig.mtime = st.st_mtim;
-    if (!c.haveSettings || !(sig == c.signature)) {
-        IniFile f;
-        if (f.Load(IniPath(c.root)) != 0)
+    FileStamp now;
+    if (StampOf(IniPath(c.root), now) != 0) {
+        std::string text;
+        if (RootText(text) != 0 || ResolveRootLocked(c, text) != 0 || StampOf(IniPath(c.root), now) != 0)
             return -1;
-        c.settings = MachineSettingsFromIni(f);
-        if (c.settings.computerName.empty())
-            c.settings.computerName = HostComputerName();
-        c.signature = sig;
-        c.haveSettings = true;
-        ++c.generation;
     }
+    if (c.haveSettings && now == c.stamp)
+        return 0;
+    std::string text;
+    FileStamp read;
+    if (ReadWholeFile(IniPath(c.root), text, &read) != 0)
+        return -1;
+    IniFile f;
+    f.Parse(text);
+    TakeInLocked(c, std::move(f), read);
     return 0;
 }
 
@@ -182,7 +171,7 @@ int MachineRoot(std::string& hostRoot)
 {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
-    if (EnsureRootLocked(c, nullptr) != 0)
+    if (EnsureRootLocked(c) != 0)
         return -1;
     hostRoot = c.root;
     return 0;
@@ -195,6 +184,16 @@ int CurrentSettings(MachineSettings& out)
     if (FreshSettingsLocked(c) != 0)
         return -1;
     out = c.settings;
+    return 0;
+}
+
+int CurrentMachineIni(IniFile& out)
+{
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (FreshSettingsLocked(c) != 0)
+        return -1;
+    out = c.ini;
     return 0;
 }
 
@@ -245,7 +244,15 @@ int SetMachineValue(const std::string& hostRoot, const char* section, const char
         f.Set(section, key, value);
     else
         f.Remove(section, key);
-    return f.Save(IniPath(hostRoot));
+    FileStamp written;
+    if (ReplaceFile(IniPath(hostRoot), f.Serialize(), false, &written) != 0)
+        return -1;
+    // The current machine's kept copy becomes what was written: no read again.
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (c.haveSettings && c.root == hostRoot)
+        TakeInLocked(c, std::move(f), written);
+    return 0;
 }
 
 } // namespace plat

@@ -10,6 +10,7 @@
 #include "platdir.h"
 #include "platfile.h"
 #include "platini.h"
+#include "platio.h"
 #include "platmachine.h"
 #include "platsysinfo.h"
 #include "tempmachine.h"
@@ -165,6 +166,45 @@ TEST(Machine, ChangedMachineIniIsReadAgain)
     ASSERT_EQ(::utimensat(AT_FDCWD, ini.c_str(), times, 0), 0);
     ASSERT_EQ(plat::GetWindowsVersion(v), 0);
     EXPECT_EQ(v.major, 6);
+}
+
+// machine.ini is kept by its stamp: the stamp of a file read or written is
+// the one a later look at the file gives, until the file changes.
+TEST(Machine, StampsOfAReadAndAWriteMatchTheFileUntilItChanges)
+{
+    TempMachine t;
+    const std::string ini = t.Root() + "/machine.ini";
+    plat::FileStamp written, looked, read;
+    ASSERT_EQ(plat::ReplaceFile(ini, ReadHost(ini) + "; one\n", false, &written), 0);
+    ASSERT_EQ(plat::StampOf(ini, looked), 0);
+    EXPECT_EQ(written, looked);
+    std::string text;
+    ASSERT_EQ(plat::ReadWholeFile(ini, text, &read), 0);
+    EXPECT_EQ(read, looked);
+
+    ASSERT_EQ(plat::ReplaceFile(ini, text, false, &written), 0);   // same text, new file
+    EXPECT_NE(written, read);
+    int fd = ::open(ini.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "\n", 1), 1);
+    ::close(fd);
+    ASSERT_EQ(plat::StampOf(ini, looked), 0);
+    EXPECT_NE(looked, written);
+}
+
+// A machine.ini removed under a running process is seeded again at the next
+// call that asks for the settings.
+TEST(Machine, ARemovedMachineIniIsSeededAgain)
+{
+    TempMachine t;
+    t.SetVersion(4, 0, 1381);
+    plat::WindowsVersion v;
+    ASSERT_EQ(plat::GetWindowsVersion(v), 0);
+    EXPECT_EQ(v.major, 4);
+    ASSERT_EQ(::unlink((t.Root() + "/machine.ini").c_str()), 0);
+    ASSERT_EQ(plat::GetWindowsVersion(v), 0);
+    EXPECT_EQ(v.major, 5);
+    EXPECT_NE(ReadHost(t.Root() + "/machine.ini").find("Major=5"), std::string::npos);
 }
 
 TEST(Machine, TwoMachinesWithDifferentVersionsInOneProcess)
