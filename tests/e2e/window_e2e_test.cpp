@@ -59,9 +59,11 @@ protected:
     }
 
     // The uninstall wizard of the target, as its uninstall entry starts it.
-    void LaunchUninstall()
+    void LaunchUninstall(const std::vector<std::string>& args = {})
     {
-        ASSERT_TRUE(x_.Launch({machine_.Host(std::string(kTarget) + "\\setup.exe"), "-r"}, machine_.Host(kTarget)));
+        std::vector<std::string> argv{machine_.Host(std::string(kTarget) + "\\setup.exe"), "-r"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(x_.Launch(argv, machine_.Host(kTarget)));
         window_ = x_.WaitWindow(Text("SID_GUI_UNINSTALL_TITLE"));
         ASSERT_NE(window_, 0u) << x_.Output();
         ASSERT_TRUE(x_.WaitPainted(window_));
@@ -792,6 +794,64 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SetupWindowUninstall,
                          [](const ::testing::TestParamInfo<WindowUninstallCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The uninstall's please-wait box is up and painted while the wait it
+// announces lasts (the service's stop is held), centred over the wizard in a
+// dialog's plain frame: transient for the wizard, of a fixed size, with no
+// minimise or maximise; it goes once the removal's bar moves.
+class SetupWindowUninstallWait : public SetupWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SetupWindowUninstallWait, BoxShowsWhileTheWaitLasts)
+{
+    UseLanguage(GetParam());
+    Run({"-s", "-l", GetParam()});
+    ASSERT_TRUE(EndsWith(RunLog(), Text("SID_INSTALL_SUCCESS") + "\n")) << RunLog();
+    const std::string hold = machine_.Root() + "/" + kvquorvexd::kHoldName;
+    ASSERT_TRUE(PutHostFile(hold, "-stop"));
+    ForgetServiceCalls();
+    ASSERT_NO_FATAL_FAILURE(LaunchUninstall({"-l", GetParam()}));
+    Press({"Return"});
+    ASSERT_TRUE(XSession::WaitFor([&] { return ServiceCalls().find("-stop") != std::string::npos; }))
+        << ServiceCalls() << RunLog();
+    const unsigned long box = x_.WaitWindow(Text("SID_GUI_UNINSTALL_PREPARING_FOR_UNINSTALL_TITLE"), 5);
+    EXPECT_NE(box, 0u) << "no box while the service's stop is held";
+    if (box != 0) {
+        // Its icon and text: more than the ground's colour and the text's.
+        EXPECT_GT(x_.Colours(box), 2) << "the box is not painted";
+        const std::string frame = x_.Frame(box);
+        EXPECT_EQ(frame.find("transient=" + std::to_string(window_) + " "), 0u) << frame;
+        const size_t functionsAt = frame.find("functions=");
+        const size_t decorationsAt = frame.find("decorations=");
+        ASSERT_NE(functionsAt, std::string::npos) << frame;
+        ASSERT_NE(decorationsAt, std::string::npos) << frame;
+        const long functions = std::stol(frame.substr(functionsAt + 10));
+        const long decorations = std::stol(frame.substr(decorationsAt + 12));
+        // Motif: functions 8 minimise, 16 maximise; decorations 32, 64.
+        EXPECT_TRUE(functions != -1 && (functions & (8 | 16)) == 0) << frame;
+        EXPECT_TRUE(decorations == -1 || (decorations & (32 | 64)) == 0) << frame;
+        EXPECT_NE(frame.find(" fixed=1"), std::string::npos) << frame;
+        int w[4] = {};
+        int b[4] = {};
+        ASSERT_TRUE(x_.Geometry(window_, w));
+        ASSERT_TRUE(x_.Geometry(box, b));
+        EXPECT_LE(std::abs((b[0] + b[2] / 2) - (w[0] + w[2] / 2)), 2) << b[0] << "," << b[1];
+        EXPECT_LE(std::abs((b[1] + b[3] / 2) - (w[1] + w[3] / 2)), 2) << b[0] << "," << b[1];
+        Shot(std::string("uninstall-") + GetParam() + "-wait");
+    }
+    std::filesystem::remove(hold);
+    EXPECT_TRUE(x_.WaitGone(Text("SID_GUI_UNINSTALL_PREPARING_FOR_UNINSTALL_TITLE")));
+    ASSERT_TRUE(LogEndsWith(Text("SID_UNINSTALL_SUCCESS"))) << RunLog();
+    ASSERT_TRUE(x_.WaitPainted(window_));
+    Press({"Return"});
+    const unsigned long offer = Box("SID_GUI_UNINSTALL_REBOOT_REQUIRED");
+    if (offer != 0)
+        x_.Keys(offer, {"Escape"});
+    int code = -1;
+    EXPECT_TRUE(x_.WaitExit(20, &code)) << "setup did not end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SetupWindowUninstallWait, ::testing::Values("en", "ja", "ru", "de"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The uninstall wizard's first page: Cancel, Escape and the close box ask
 // first, No the default; Yes ends the run as a cancel, its result in the log,

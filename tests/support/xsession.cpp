@@ -272,6 +272,27 @@ void XSession::Close(unsigned long window)
     Tool({KVQ_XWIN_TOOL, "close", std::to_string(window)});
 }
 
+std::string XSession::Frame(unsigned long window)
+{
+    std::string line = Tool({KVQ_XWIN_TOOL, "frame", std::to_string(window)});
+    if (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    return line;
+}
+
+int XSession::Colours(unsigned long window)
+{
+    // The toolkit's own notices may come before the count.
+    std::stringstream lines(Tool({KVQ_XWIN_TOOL, "colours", std::to_string(window)}));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+            count = std::atoi(line.c_str());
+    }
+    return count;
+}
+
 bool XSession::Grab(unsigned long window, const std::string& file)
 {
     std::vector<std::string> argv{KVQ_XWIN_TOOL, "grab", std::to_string(window), file};

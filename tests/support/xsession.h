@@ -58,6 +58,13 @@ public:
     void Click(unsigned long window, int x, int y);
     // The window manager's close box.
     void Close(unsigned long window);
+    // What the window asks of a window manager's frame (kvqxwin frame):
+    // "transient=<id> functions=<bits> decorations=<bits> fixed=<0|1>";
+    // empty when it cannot be read.
+    std::string Frame(unsigned long window);
+    // How many colours the window's picture holds once it has stopped
+    // changing (0 when it cannot be taken; a window not painted shows one).
+    int Colours(unsigned long window);
     // The window's picture as a PNG file.
     bool Grab(unsigned long window, const std::string& file);
     // True once the window shows a picture that has stopped changing.

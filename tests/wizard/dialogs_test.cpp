@@ -94,7 +94,7 @@ TEST(WaitBox, NameCaptionSizeAndTexts)
     EXPECT_EQ(unnamed.windowTitle(), QStringLiteral("QVXMBox"));
     EXPECT_EQ(unnamed.size(), QSize(300, 50));
     EXPECT_EQ(unnamed.lblBody->text(), QStringLiteral("Insert message here."));
-    EXPECT_EQ(unnamed.lblBody->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(unnamed.lblBody->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     EXPECT_EQ(unnamed.lblIcon->pixmap().size(), QSize(32, 32));
     EXPECT_TRUE(unnamed.lblIcon->pixmap().hasAlphaChannel());
     QVXMBox named(nullptr, "wait");

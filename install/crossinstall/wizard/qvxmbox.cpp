@@ -1,11 +1,15 @@
 #include "qvxmbox.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QShowEvent>
 #include <QSpacerItem>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -75,7 +79,8 @@ QVXMBox::QVXMBox(QWidget* parent, const char* name, bool modal, Qt::WindowFlags 
     lblBody = new QLabel(this);
     lblBody->setObjectName(QStringLiteral("lblBody"));
     lblBody->setText(QStringLiteral("Insert message here."));
-    lblBody->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Read from the line's start (the right in a right-to-left language).
+    lblBody->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The text wraps within the box's width rather than widening it.
     lblBody->setWordWrap(true);
 
@@ -103,13 +108,30 @@ QVXMBox::~QVXMBox() = default;
 void QVXMBox::showEvent(QShowEvent* event)
 {
     // 300 wide, as tall as its text needs, centred over the parent where the
-    // parent stands when the box shows (it may have moved since).
+    // parent stands when the box shows (it may have moved since). Its size is
+    // fixed: a window manager offers no maximise for it.
     const int height = qMax(50, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(300)
                                                                  : layout()->totalSizeHint().height());
-    resize(300, height);
+    setFixedSize(300, height);
     if (QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr) {
         const QRect frame = over->frameGeometry();
         move(frame.x() + (frame.width() - width()) / 2, frame.y() + (frame.height() - height) / 2);
     }
     QDialog::showEvent(event);
+}
+
+void QVXMBox::ShowNow()
+{
+    show();
+    // The caller blocks next: without the event loop the box would reach
+    // the screen only once the step it announces is over.
+    QElapsedTimer waited;
+    waited.start();
+    QWindow* handle = windowHandle();
+    while (handle != nullptr && !handle->isExposed() && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

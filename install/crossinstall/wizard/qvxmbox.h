@@ -14,6 +14,9 @@ public:
             Qt::WindowFlags flags = Qt::WindowFlags());
     ~QVXMBox() override;
 
+    // Shown and painted before it returns, for a caller that blocks next.
+    void ShowNow();
+
     QLabel* lblIcon;
     QLabel* lblBody;
 

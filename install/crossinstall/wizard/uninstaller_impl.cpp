@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -55,6 +56,14 @@ Uninstaller_Impl::Uninstaller_Impl(CmdLine* cmdLine, QWidget* parent, const char
     connect(rbComplete, &QRadioButton::clicked, this, &Uninstaller_Impl::slotCheckNext);
     connect(rbStandard, &QRadioButton::clicked, this, &Uninstaller_Impl::slotCheckNext);
     connect(uninstallTimer, &QTimer::timeout, this, &Uninstaller_Impl::slotUninstallThreadComplete);
+    // The box goes as the bar starts moving, not at the timer's next poll,
+    // when the bar may stand at its end already.
+    connect(pbarUninstall, &QProgressBar::valueChanged, this, [this](int value) {
+        if (value >= 2 && m_flags.bWaitBoxShown && !waitBox.isNull()) {
+            waitBox->hide();
+            m_flags.bWaitBoxShown = false;
+        }
+    });
     disconnect(cancelButton(), SIGNAL(clicked()), this, SLOT(reject()));
     connect(cancelButton(), &QPushButton::clicked, this, &Uninstaller_Impl::slotUserCancel);
     // The offer comes before the wizard closes.
@@ -152,7 +161,7 @@ void Uninstaller_Impl::StartUninstall()
         waitBox->setWindowTitle(Text("SID_GUI_UNINSTALL_PREPARING_FOR_UNINSTALL_TITLE"));
         waitBox->lblBody->setText(Text("SID_GUI_UNINSTALL_PREPARING_FOR_UNINSTALL_DETAIL"));
     }
-    waitBox->show();
+    waitBox->ShowNow();
 
     // The warning counts for this press only: no complete uninstall runs
     // unconfirmed, and a Cancel there does not block a later standard run.
@@ -163,7 +172,7 @@ void Uninstaller_Impl::StartUninstall()
         waitBox->hide();
         m_flags.bWarningCancelled = !ExecCompleteUninstallWarning();
         ShowWaitCursor();
-        waitBox->show();
+        waitBox->ShowNow();
         m_flags.bStandard = false;
     } else {
         m_flags.bStandard = true;

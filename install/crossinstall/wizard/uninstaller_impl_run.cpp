@@ -95,7 +95,7 @@ void Uninstaller_Impl::HandleWorkerEnd()
             delete removeArgs;
             removeArgs = nullptr;
             m_flags.bWaitBoxShown = true;
-            waitBox->show();
+            waitBox->ShowNow();
             status = StartUninstallThread();
             if (removeArgs != nullptr)
                 return;
