@@ -80,32 +80,47 @@ BatchState*& BatchOf(RegRoot root)
     return t_batches[root == RegRoot::LocalMachine ? 0 : 1];
 }
 
-// The last text read of each hive file, with its tree: a run reads a hive
-// many times and changes it seldom, and a text equal to the one kept needs
-// no parse. Shared by the threads of a process.
+// The last version of each hive file read or written, with its tree and
+// stamp: a run reads a hive many times and changes it seldom. A file whose
+// stamp is the one kept is not read again, and a text equal to the one kept
+// needs no parse. Shared by the threads of a process.
 class ParsedHive {
 public:
-    static bool Find(const std::string& path, const std::string& text, RegNode& tree)
+    static bool FindByStamp(const std::string& path, const FileStamp& stamp, RegNode& tree)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        const auto it = Kept().find(path);
+        if (it == Kept().end() || it->second.stamp != stamp)
+            return false;
+        tree = it->second.tree;
+        return true;
+    }
+    // On a match the kept version takes the stamp of the file just read.
+    static bool FindByText(const std::string& path, const std::string& text, const FileStamp& stamp,
+                           RegNode& tree)
     {
         std::lock_guard<std::mutex> lock(Mutex());
         const auto it = Kept().find(path);
         if (it == Kept().end() || it->second.text != text)
             return false;
+        it->second.stamp = stamp;
         tree = it->second.tree;
         return true;
     }
-    static void Keep(const std::string& path, std::string text, const RegNode& tree)
+    static void Keep(const std::string& path, std::string text, RegNode tree, const FileStamp& stamp)
     {
         std::lock_guard<std::mutex> lock(Mutex());
         Entry& entry = Kept()[path];
         entry.text = std::move(text);
-        entry.tree = tree;
+        entry.tree = std::move(tree);
+        entry.stamp = stamp;
     }
 
 private:
     struct Entry {
         std::string text;
         RegNode tree;
+        FileStamp stamp;
     };
     static std::mutex& Mutex()
     {
@@ -122,26 +137,44 @@ private:
 RegStatus ReadHive(const std::string& hostRoot, RegRoot root, RegNode& tree)
 {
     std::string path = HiveFilePath(hostRoot, root);
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && info.st_size > kHiveLimit) {
-        errno = EFBIG;
-        return RegStatus::BadStore;
+    FileStamp now;
+    if (StampOf(path, now) == 0) {
+        if (now.size > kHiveLimit) {
+            errno = EFBIG;
+            return RegStatus::BadStore;
+        }
+        if (ParsedHive::FindByStamp(path, now, tree))
+            return RegStatus::Ok;
     }
     std::string text;
-    if (ReadWholeFile(path, text) != 0) {
+    FileStamp read;
+    if (ReadWholeFile(path, text, &read) != 0) {
         // A machine seeded before it had a registry gets the defaults now.
-        if (errno != ENOENT || SeedRegistry(hostRoot) != 0 || ReadWholeFile(path, text) != 0)
+        if (errno != ENOENT || SeedRegistry(hostRoot) != 0 || ReadWholeFile(path, text, &read) != 0)
             return RegStatus::IoError;
     }
-    if (ParsedHive::Find(path, text, tree))
+    if (ParsedHive::FindByText(path, text, read, tree))
         return RegStatus::Ok;
     size_t badLine = 0;
     if (!ParseRegFile(text, RegRootName(root), tree, &badLine)) {
         errno = EINVAL;
         return RegStatus::BadStore;
     }
-    ParsedHive::Keep(path, std::move(text), tree);
+    ParsedHive::Keep(path, std::move(text), tree, read);
     return RegStatus::Ok;
+}
+
+// Writes tree as the hive (under its lock) and keeps it as the version
+// read next, so this process never reads back what it wrote.
+int WriteHive(const std::string& hostRoot, RegRoot root, RegNode tree)
+{
+    const std::string path = HiveFilePath(hostRoot, root);
+    std::string text = WriteRegFile(tree, RegRootName(root));
+    FileStamp written;
+    if (ReplaceFile(path, text, true, &written) != 0)
+        return -1;
+    ParsedHive::Keep(path, std::move(text), std::move(tree), written);
+    return 0;
 }
 
 } // namespace
@@ -212,8 +245,7 @@ RegStatus RegBatch::Commit()
     RegStatus st = RegStatus::Ok;
     if (batch->dirty
         && (MutatingCallFails(CallKind::Registry)
-            || ReplaceFile(HiveFilePath(batch->hostRoot, root_), WriteRegFile(batch->tree, RegRootName(root_)), true)
-                != 0))
+            || WriteHive(batch->hostRoot, root_, std::move(batch->tree)) != 0))
         st = RegStatus::IoError;
     delete batch;
     return st;
@@ -249,8 +281,7 @@ RegStatus ChangeHive(RegRoot root, const HiveChange& change)
     st = change(tree, changed);
     if (st != RegStatus::Ok || !changed)
         return st;
-    if (MutatingCallFails(CallKind::Registry)
-        || ReplaceFile(HiveFilePath(hostRoot, root), WriteRegFile(tree, RegRootName(root)), true) != 0)
+    if (MutatingCallFails(CallKind::Registry) || WriteHive(hostRoot, root, std::move(tree)) != 0)
         return RegStatus::IoError;
     return RegStatus::Ok;
 }

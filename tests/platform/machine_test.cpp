@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "forkgate.h"
+#include "machinefile.h"
 #include "platdir.h"
 #include "platfile.h"
 #include "platini.h"
@@ -158,12 +159,7 @@ TEST(Machine, ChangedMachineIniIsReadAgain)
     size_t at = text.find("Major=4");
     ASSERT_NE(at, std::string::npos);
     text[at + 6] = '6';
-    int fd = ::open(ini.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    ::close(fd);
-    struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, ini.c_str(), times, 0), 0);
+    ASSERT_TRUE(RewriteHostFileInPlace(ini, text, 1000000000));
     ASSERT_EQ(plat::GetWindowsVersion(v), 0);
     EXPECT_EQ(v.major, 6);
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "machinefile.h"
 #include "platio.h"
 #include "platregistry.h"
 #include "tempmachine.h"
@@ -386,6 +387,13 @@ TEST_F(Registry, AHiveRewrittenElsewhereIsReadAsItStands)
     ASSERT_EQ(k.GetValue("Running", v), RegStatus::Ok);
     ASSERT_TRUE(v.GetDword(running));
     EXPECT_EQ(running, 1u);
+
+    // Rewritten in place, same size: only the mtime tells.
+    text.replace(at, stopped.size(), "\"Running\"=dword:00000002");
+    ASSERT_TRUE(RewriteHostFileInPlace(machine.Root() + "/registry/HKLM.reg", text, 1000000000));
+    ASSERT_EQ(k.GetValue("Running", v), RegStatus::Ok);
+    ASSERT_TRUE(v.GetDword(running));
+    EXPECT_EQ(running, 2u);
 }
 
 } // namespace

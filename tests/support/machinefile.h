@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <ctime>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 
 #include "platfile.h"
 
@@ -52,6 +55,20 @@ inline ::testing::AssertionResult PutHostFile(const std::string& host, const std
     bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (std::fclose(f) != 0 || !written)
         return ::testing::AssertionFailure() << host << ": write failed";
+    return ::testing::AssertionSuccess();
+}
+
+// Rewrites a host file in place (same inode) and sets its mtime to
+// mtimeSec: a same-size rewrite that only the mtime tells from the old file.
+inline ::testing::AssertionResult RewriteHostFileInPlace(const std::string& host, const std::string& text,
+                                                          time_t mtimeSec)
+{
+    ::testing::AssertionResult put = PutHostFile(host, text);
+    if (!put)
+        return put;
+    struct timespec times[2] = {{0, UTIME_OMIT}, {mtimeSec, 0}};
+    if (::utimensat(AT_FDCWD, host.c_str(), times, 0) != 0)
+        return ::testing::AssertionFailure() << host << ": " << std::strerror(errno);
     return ::testing::AssertionSuccess();
 }
 
