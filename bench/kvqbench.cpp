@@ -1,7 +1,10 @@
 // kvqbench - the package manager and the setup program against their
 // anchors, side by side.
 //   kvqbench [--short] [--files N] [--megabytes M] [--pairs P] [--dir DIR]
-//            [--small-files N] [--many-small-files N]
+//            [--small-files N] [--many-small-files N] [--only GROUPS]
+//   kvqbench stage DIR [SMALL-FILES] [PACKAGES]
+// The second form makes the payloads in DIR and keeps them, for profiling
+// one call alone (kvqbench op ... on them).
 // Each figure runs its own call and its anchor alternately (A B A B ...),
 // every one in a fresh child, after a sync, on a program-like tree of the
 // host's files copied at run time into a temporary directory under DIR
@@ -52,6 +55,7 @@ struct Options {
     int smallFiles = 20000;    // the package of many small files
     int manySmallFiles = 100000;  // and of very many (0: none)
     std::string dir;
+    std::string only;          // comma-separated groups to run; empty: all
 };
 
 struct Figure {
@@ -660,13 +664,17 @@ int Bench::Run()
     std::fprintf(stderr, "kvqbench: %d files, %.1f MB (median file %.1f KB) %s; at least %d pairs per figure; load %.1f\n",
                  m_payload.files, static_cast<double>(m_payload.bytes) / (1 << 20), m_payload.medianBytes / 1024.0,
                  m_memory ? "in memory" : "on a disk", m_options.pairs, startLoad);
-    InstallFigures();
-    SmallFilesFigures();
-    UpgradeAndRemove();
-    EndToEnd();
-    Digests();
-    Databases();
-    DriveSize();
+    // --only runs some groups alone, to look at one figure while working.
+    const std::pair<const char*, void (Bench::*)()> groups[] = {
+        {"install", &Bench::InstallFigures}, {"small", &Bench::SmallFilesFigures},
+        {"upgrade", &Bench::UpgradeAndRemove}, {"e2e", &Bench::EndToEnd},
+        {"digest", &Bench::Digests},         {"db", &Bench::Databases},
+        {"drive", &Bench::DriveSize},
+    };
+    const std::string only = "," + m_options.only + ",";
+    for (const auto& group : groups)
+        if (m_options.only.empty() || only.find("," + std::string(group.first) + ",") != std::string::npos)
+            (this->*group.second)();
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("payload: %d files, %.1f MB, median file %.1f KB, in %s (%s); at least %d pairs per figure; nproc %ld; "
@@ -679,10 +687,29 @@ int Bench::Run()
 
 } // namespace
 
+// Makes the payload, the small files' package and a database of many
+// packages in dir and prints where they are.
+int Stage(const std::string& dir, int smallFiles, int packages)
+{
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    Payload payload;
+    SmallFiles small;
+    const std::string database = dir + "/db" + std::to_string(packages) + ".txt";
+    if (MakePayload(dir, 200, 10u << 20, payload) != 0 || MakeSmallFiles(dir, payload.tree, smallFiles, small) != 0 ||
+        WriteDatabase(database, packages) != 0)
+        return 1;
+    std::printf("extra %s\nsmall %s\nsmall-archive %s\ndatabase %s\n", payload.extra.c_str(), small.package.c_str(),
+                small.archive.c_str(), database.c_str());
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "op") == 0)
         return RunChildOp(argc - 2, argv + 2);
+    if (argc > 2 && std::strcmp(argv[1], "stage") == 0)
+        return Stage(argv[2], argc > 3 ? std::atoi(argv[3]) : 20000, argc > 4 ? std::atoi(argv[4]) : 20000);
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -707,11 +734,14 @@ int main(int argc, char** argv)
             options.manySmallFiles = std::max(0, std::atoi(argv[++i]));
         } else if (a == "--dir" && value) {
             options.dir = argv[++i];
+        } else if (a == "--only" && value) {
+            options.only = argv[++i];
         } else if (a == "--pairs" && value) {
             options.pairs = std::max(3, std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr, "usage: kvqbench [--short] [--files N] [--megabytes M] [--pairs P] [--dir DIR]\n"
-                                 "                [--small-files N] [--many-small-files N]\n");
+                                 "                [--small-files N] [--many-small-files N]\n"
+                                 "                [--only install,small,upgrade,e2e,digest,db,drive]\n");
             return 2;
         }
     }
