@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "ccstring.h"
+
 namespace {
 
 // White space as the markup's texts know it: ASCII only, so that the bytes

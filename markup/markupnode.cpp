@@ -1,15 +1,99 @@
 #include "markupnode.h"
 
+#include <cctype>
+#include <cstring>
 #include <new>
+
+namespace {
+
+// The name of a node with none: never written, as its room is 0.
+char g_noName[1] = {'\0'};
+
+}  // namespace
 
 MarkupNode::MarkupNode(int type, const char* name)
     : m_type(type),
+      m_length(0),
       m_parent(nullptr),
       m_firstChild(nullptr),
       m_nextSibling(nullptr),
       m_lastChild(nullptr),
-      m_name(name != nullptr ? name : "")
+      m_name(g_noName),
+      m_room(0),
+      m_nameBlock(false)
 {
+    // A name that finds no memory leaves the node unnamed, as before.
+    if (name != nullptr && *name != '\0')
+        AssignName(name, strlen(name));
+}
+
+MarkupNode::MarkupNode(int type, const char* name, size_t length, WithName)
+    : m_type(type),
+      m_length(static_cast<uint32_t>(length)),
+      m_parent(nullptr),
+      m_firstChild(nullptr),
+      m_nextSibling(nullptr),
+      m_lastChild(nullptr),
+      m_name(reinterpret_cast<char*>(this) + sizeof(MarkupNode)),
+      m_room(static_cast<uint32_t>(length + 1)),
+      m_nameBlock(false)
+{
+    memcpy(m_name, name, length);
+    m_name[length] = '\0';
+}
+
+MarkupNode* MarkupNode::Make(int type, const char* name, size_t length)
+{
+    if (name == nullptr)
+        name = "";
+    if (length >= UINT32_MAX - 1)
+        return nullptr;
+    length = strnlen(name, length);
+    return new (WithName(), length + 1, std::nothrow) MarkupNode(type, name, length, WithName());
+}
+
+bool MarkupNode::ReserveName(size_t need)
+{
+    if (need <= m_room)
+        return true;
+    if (need >= UINT32_MAX)
+        return false;
+    // Texts grow by pieces (a reader's character runs): doubling keeps that
+    // linear.
+    size_t room = m_room * 2 > need ? m_room * 2 : need;
+    if (room >= UINT32_MAX)
+        room = need;
+    char* block = new (std::nothrow) char[room];
+    if (block == nullptr)
+        return false;
+    memcpy(block, m_name, m_length + 1);
+    if (m_nameBlock)
+        delete[] m_name;
+    m_name = block;
+    m_room = static_cast<uint32_t>(room);
+    m_nameBlock = true;
+    return true;
+}
+
+bool MarkupNode::AssignName(const char* text, size_t length)
+{
+    if (length + 1 > m_room) {
+        // The text may lie in the name: copied before the old room goes.
+        char* block = new (std::nothrow) char[length + 1];
+        if (block == nullptr)
+            return false;
+        memcpy(block, text, length);
+        if (m_nameBlock)
+            delete[] m_name;
+        m_name = block;
+        m_room = static_cast<uint32_t>(length + 1);
+        m_nameBlock = true;
+    } else {
+        memmove(m_name, text, length);
+    }
+    m_name[length] = '\0';
+    m_length = static_cast<uint32_t>(length);
+    return true;
 }
 
 MarkupNode::~MarkupNode()
@@ -21,6 +105,8 @@ MarkupNode::~MarkupNode()
     m_lastChild = nullptr;
     DestroyChain(children);
     DestroyChain(siblings);
+    if (m_nameBlock)
+        delete[] m_name;
 }
 
 void MarkupNode::DestroyChain(MarkupNode* node)
@@ -62,13 +148,16 @@ int MarkupNode::IsText(const MarkupNode* node)
 
 const char* MarkupNode::GetName(const MarkupNode* node)
 {
-    return node != nullptr ? node->m_name.GetBuffer() : nullptr;
+    return node != nullptr ? node->m_name : nullptr;
 }
 
 void MarkupNode::SetName(MarkupNode* node, const char* name)
 {
-    if (node != nullptr)
-        node->m_name.Assign(name != nullptr ? name : "");
+    if (node == nullptr)
+        return;
+    if (name == nullptr)
+        name = "";
+    node->AssignName(name, strlen(name));
 }
 
 MarkupNode* MarkupNode::GetParent(const MarkupNode* node)
@@ -90,22 +179,16 @@ MarkupNode* MarkupNode::AddChild(MarkupNode* node, int type, const char* name)
 {
     if (node == nullptr)
         return nullptr;
-    MarkupNode* child = new (std::nothrow) MarkupNode(type, name);
+    MarkupNode* child = Make(type, name, name != nullptr ? strlen(name) : 0);
     return child != nullptr ? AppendChild(node, child) : nullptr;
 }
 
 MarkupNode* MarkupNode::AddChild(MarkupNode* node, int type, const char* name, size_t length)
 {
-    if (node == nullptr || name == nullptr || length >= UINT32_MAX - 1)
+    if (node == nullptr || name == nullptr)
         return nullptr;
-    MarkupNode* child = new (std::nothrow) MarkupNode(type, "");
-    if (child == nullptr)
-        return nullptr;
-    if (child->m_name.AssignN(name, static_cast<uint32_t>(length)) != 0) {
-        delete child;
-        return nullptr;
-    }
-    return AppendChild(node, child);
+    MarkupNode* child = Make(type, name, length);
+    return child != nullptr ? AppendChild(node, child) : nullptr;
 }
 
 MarkupNode* MarkupNode::AppendChild(MarkupNode* node, MarkupNode* child)
@@ -131,7 +214,7 @@ MarkupNode* MarkupNode::AddSibling(MarkupNode* node, int type, const char* name)
 {
     if (node == nullptr)
         return nullptr;
-    MarkupNode* sibling = new (std::nothrow) MarkupNode(type, name);
+    MarkupNode* sibling = Make(type, name, name != nullptr ? strlen(name) : 0);
     return sibling != nullptr ? InsertAfter(node, sibling) : nullptr;
 }
 
@@ -177,7 +260,7 @@ MarkupNode* MarkupNode::Clone(const MarkupNode* node)
 {
     if (node == nullptr)
         return nullptr;
-    MarkupNode* root = new (std::nothrow) MarkupNode(node->m_type, node->m_name.GetBuffer());
+    MarkupNode* root = Make(node->m_type, node->m_name, node->m_length);
     if (root == nullptr)
         return nullptr;
     // Preorder walk along the links; target is always the copy of the
@@ -185,7 +268,7 @@ MarkupNode* MarkupNode::Clone(const MarkupNode* node)
     const MarkupNode* source = node->m_firstChild;
     MarkupNode* target = root;
     while (source != nullptr) {
-        MarkupNode* copy = AddChild(target, source->m_type, source->m_name.GetBuffer());
+        MarkupNode* copy = AddChild(target, source->m_type, source->m_name, source->m_length);
         if (copy == nullptr) {
             delete root;
             return nullptr;
@@ -206,16 +289,24 @@ MarkupNode* MarkupNode::Clone(const MarkupNode* node)
     return root;
 }
 
+// White space as the string class's trims take it (the C library's).
 void MarkupNode::TrimLeft(MarkupNode* node)
 {
-    if (node != nullptr)
-        node->m_name.TrimLeft();
+    if (node == nullptr || node->m_room == 0)
+        return;
+    uint32_t skip = 0;
+    while (skip < node->m_length && isspace(static_cast<unsigned char>(node->m_name[skip])))
+        ++skip;
+    node->AssignName(node->m_name + skip, node->m_length - skip);
 }
 
 void MarkupNode::TrimRight(MarkupNode* node)
 {
-    if (node != nullptr)
-        node->m_name.TrimRight();
+    if (node == nullptr || node->m_room == 0)
+        return;
+    while (node->m_length > 0 && isspace(static_cast<unsigned char>(node->m_name[node->m_length - 1])))
+        --node->m_length;
+    node->m_name[node->m_length] = '\0';
 }
 
 int MarkupNode::AppendText(MarkupNode* node, const char* text)
@@ -226,5 +317,21 @@ int MarkupNode::AppendText(MarkupNode* node, const char* text)
         return MARKUP_ERR_MEMORY;
     if (text == nullptr)
         return MARKUP_ERR_NULLTEXT;
-    return node->m_name.Append(text) == 0 ? MARKUP_OK : MARKUP_ERR_MEMORY;
+    const size_t length = strlen(text);
+    if (length == 0)
+        return MARKUP_OK;
+    if (length >= UINT32_MAX - 1 - node->m_length)
+        return MARKUP_ERR_MEMORY;
+    // The text may lie in the name: its place is taken before the room moves.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+    const uintptr_t name = reinterpret_cast<uintptr_t>(node->m_name);
+    const size_t offset = at >= name && at < name + node->m_room ? static_cast<size_t>(at - name) : SIZE_MAX;
+    if (!node->ReserveName(node->m_length + length + 1))
+        return MARKUP_ERR_MEMORY;
+    if (offset != SIZE_MAX)
+        text = node->m_name + offset;
+    memmove(node->m_name + node->m_length, text, length);
+    node->m_length += static_cast<uint32_t>(length);
+    node->m_name[node->m_length] = '\0';
+    return MARKUP_OK;
 }

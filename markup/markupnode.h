@@ -3,13 +3,18 @@
 // a node owns its first child and its next sibling, so destroying a root
 // destroys the tree and destroying a node still in a list destroys every
 // sibling after it (Detach first to take out a single node).
+//
+// A tree holds a node per element and per text, hundreds of thousands in a
+// large database: a node made by the tree's own operations carries its name
+// in the same allocation, so that it costs one block instead of two. A name
+// that outgrows that room moves to a block of its own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "ccobject.h"
-#include "ccstring.h"
 
 class MarkupNodeMap;
 class MarkupSink;
@@ -41,6 +46,13 @@ public:
     ~MarkupNode() override;
     MarkupNode(const MarkupNode&) = delete;
     MarkupNode& operator=(const MarkupNode&) = delete;
+
+    // Declaring the placement form below hides the global ones: these keep
+    // plain and nothrow new working for nodes and derived classes.
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void* operator new(size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+    static void operator delete(void* block) noexcept { ::operator delete(block); }
+    static void operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
 
     static int GetType(const MarkupNode* node);
     static int IsElement(const MarkupNode* node);
@@ -123,14 +135,38 @@ public:
     int Write(MarkupSink* sink, int depth) const { return Write(this, sink, depth); }
 
 private:
+    struct WithName {};
+    // A block of size bytes for the node and room bytes for its name.
+    static void* operator new(size_t size, WithName, size_t room, const std::nothrow_t& tag) noexcept
+    {
+        return ::operator new(size + room, tag);
+    }
+    static void operator delete(void* block, WithName, size_t, const std::nothrow_t&) noexcept
+    {
+        ::operator delete(block);
+    }
+    // The node and the first length bytes of name (up to a zero byte) in
+    // one block; null when memory runs out.
+    static MarkupNode* Make(int type, const char* name, size_t length);
+    MarkupNode(int type, const char* name, size_t length, WithName);
+
     // Destroys a chain of nodes (each with its subtree and the siblings after
     // it) without recursion.
     static void DestroyChain(MarkupNode* node);
 
-    int m_type;
+    // The name becomes the first length bytes of text (which may lie in the
+    // name itself); false when memory runs out, the name then unchanged.
+    bool AssignName(const char* text, size_t length);
+    // Room for at least need bytes, the name kept; false when memory runs out.
+    bool ReserveName(size_t need);
+
+    int32_t m_type;
+    uint32_t m_length;          // of the name, without its closing zero
     MarkupNode* m_parent;       // not owned
     MarkupNode* m_firstChild;   // owned
     MarkupNode* m_nextSibling;  // owned
     MarkupNode* m_lastChild;    // not owned: the tail of the child list
-    CcString m_name;
+    char* m_name;               // the node's tail, a block of its own, or a shared ""
+    uint32_t m_room;            // bytes at m_name; 0 for the shared ""
+    bool m_nameBlock;           // m_name is a block of its own
 };

@@ -205,6 +205,37 @@ TEST(MarkupNodeOps, NamesAndTexts)
     EXPECT_EQ(MarkupNode(MARKUP_DOCUMENT, "").GetType(), MARKUP_DOCUMENT);
 }
 
+// A node the tree makes holds its name in its own block: renaming it within
+// that room, beyond it and from its own text must keep every byte.
+TEST(MarkupNodeOps, NamesOfTreeNodesGrowShrinkAndCopyThemselves)
+{
+    MarkupNode root(MARKUP_ELEMENT, "R");
+    MarkupNode* text = MarkupNode::AddChild(&root, MARKUP_TEXT, "abcdef", 4);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->GetName(), "abcd");
+    text->SetName("xy");
+    EXPECT_STREQ(text->GetName(), "xy");
+    text->SetName(text->GetName() + 1);
+    EXPECT_STREQ(text->GetName(), "y");
+    const std::string longer(300, 'L');
+    text->SetName(longer.c_str());
+    EXPECT_EQ(text->GetName(), longer);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(text->AppendText(text->GetName()), MARKUP_OK);
+    EXPECT_EQ(std::string(text->GetName()), std::string(2400, 'L'));
+    MarkupNode* spaced = root.AddChild(MARKUP_TEXT, "  a b  ");
+    spaced->TrimLeft();
+    spaced->TrimRight();
+    EXPECT_STREQ(spaced->GetName(), "a b");
+    EXPECT_EQ(spaced->AppendText(spaced->GetName() + 1), MARKUP_OK);
+    EXPECT_STREQ(spaced->GetName(), "a b b");
+    MarkupNode* cut = MarkupNode::AddChild(&root, MARKUP_TEXT, "ab\0cd", 5);
+    EXPECT_STREQ(cut->GetName(), "ab");
+    std::unique_ptr<MarkupNode> copy(root.Clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Dump(copy.get()), Dump(&root));
+}
+
 void* RunWork(void* work)
 {
     reinterpret_cast<void (*)()>(work)();
