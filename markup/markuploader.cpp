@@ -255,6 +255,30 @@ int MarkupLoader::ParseBytes(const char* bytes, size_t length, CcString* release
     return m_handler->Status();
 }
 
+bool MarkupLoader::Streamable(const char* bytes, size_t length)
+{
+    return PlainAscii(bytes, length) && OnlyTags(bytes, length);
+}
+
+int MarkupLoader::ParsePieces(size_t size, const std::function<bool(const char*& piece, size_t& length)>& next)
+{
+    if (m_reader == nullptr || m_handler == nullptr)
+        return MARKUP_LOAD_NOREADER;
+    plat::PrefaultHeap(size * 16);
+    auto more = [&]() {
+        const char* piece = nullptr;
+        size_t length = 0;
+        if (!next(piece, length))
+            return false;
+        m_reader->addData(QByteArray(piece, static_cast<qsizetype>(length)));
+        return true;
+    };
+    if (!more())
+        return MARKUP_LOAD_NOINPUT;
+    ReadEvents(*m_reader, *m_handler, more);
+    return m_handler->Status();
+}
+
 int MarkupLoader::FirstElementName(const char* text, std::string& name)
 {
     name.clear();

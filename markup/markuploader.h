@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "ccobject.h"
@@ -39,6 +40,15 @@ public:
     // its own copy: a large text (the package database) is then not kept
     // beside the tree being built.
     int ParseReleasing(CcString& text);
+    // Parse of a text given piece by piece as it is read, so that it is
+    // never held whole: next sets the next piece and returns true, or false
+    // when there is none. Each piece but the last must end just before a
+    // '<', and each must be Streamable; size is the text's expected size.
+    int ParsePieces(size_t size, const std::function<bool(const char*& piece, size_t& length)>& next);
+    // Whether a piece of text reads the same given to the reader in pieces
+    // as whole: bytes from 1 to 0x7f, tags and text alone (no declaration,
+    // comment, CDATA section, DTD or processing instruction).
+    static bool Streamable(const char* bytes, size_t length);
     // Reads the file's bytes through the platform layer, then parses them
     // as Parse does; a file that cannot be read gives MARKUP_LOAD_FAULT.
     int ParseFile(const char* path);

@@ -78,7 +78,12 @@ int FPMDatabase::LoadFromFd(int fd)
 
 int FPMDatabase::LoadFromBytes(const std::string& bytes)
 {
-    MarkupNode* root = AcceptSet(ReadHeader(bytes));
+    return LoadFromTree(ReadHeader(bytes));
+}
+
+int FPMDatabase::LoadFromTree(MarkupNode* root)
+{
+    root = AcceptSet(root);
     return root != nullptr ? ReplaceRoot(root) : FPM_ERR_CORRUPT;
 }
 

@@ -41,6 +41,8 @@ public:
     int LoadFromFd(int fd);
     // The same from the file's bytes, read before.
     int LoadFromBytes(const std::string& bytes);
+    // The same from a tree read before (taken over; null: none was read).
+    int LoadFromTree(MarkupNode* root);
     // The same from a gzip stream; FPM_ERR_IO when bytes follow the set.
     int LoadFromGz(gzFile stream);
     // 0, FPM_ERR_IO on a write failure, FPM_ERR_INTERNAL otherwise (logged).

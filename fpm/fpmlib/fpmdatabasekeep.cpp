@@ -144,6 +144,14 @@ std::string FPMDatabaseKey(const std::string& bytes)
     return FPMDatabaseKey(bytes.size(), sha1.GetBuffer());
 }
 
+bool FPMKeptDatabaseOfLength(uint64_t length)
+{
+    Kept& kept = TheKept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    const std::string prefix = FPMDatabaseKey(length, "");
+    return kept.root != nullptr && kept.key.compare(0, prefix.size(), prefix) == 0;
+}
+
 MarkupNode* FPMTakeKeptDatabase(const std::string& key, uint64_t& print)
 {
     Kept& kept = TheKept();

@@ -27,6 +27,9 @@ bool FPMReadsBack(const MarkupNode* root);
 std::string FPMDatabaseKey(uint64_t length, const char* sha1);
 // The key of these bytes.
 std::string FPMDatabaseKey(const std::string& bytes);
+// Whether a tree is kept for a file of this length (its bytes may be the
+// kept tree's, so they are read whole for their key).
+bool FPMKeptDatabaseOfLength(uint64_t length);
 // The tree kept for the file of this key, taken out (owned by the caller),
 // with its print; null when none is kept for it.
 MarkupNode* FPMTakeKeptDatabase(const std::string& key, uint64_t& print);

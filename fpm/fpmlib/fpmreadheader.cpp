@@ -7,26 +7,12 @@
 
 #include "ccstring.h"
 #include "fpmheadercache.h"
+#include "fpmheaderpieces.h"
 #include "markuploader.h"
 #include "markupnode.h"
 #include "platfile.h"
 
 namespace {
-
-// One piece: 1023 bytes and the terminating zero, as a line read gives them.
-constexpr size_t kPieceSize = 1024;
-
-bool StartsWith(const char* piece, size_t n, const char* prefix)
-{
-    const size_t p = strlen(prefix);
-    return n >= p && memcmp(piece, prefix, p) == 0;
-}
-
-bool IsClosingLine(const char* piece, size_t n)
-{
-    return StartsWith(piece, n, "</FPMHeader>") || StartsWith(piece, n, "</FPMHeaderSet>")
-        || StartsWith(piece, n, "</FPMBundle>");
-}
 
 // Collects the header text piece by piece.
 class HeaderText {
@@ -46,7 +32,7 @@ public:
     Step Take(const char* piece, size_t n)
     {
         m_read += n;
-        if (StartsWith(piece, n, ";DSASIG:"))
+        if (IsSignatureLine(piece, n))
             return Beyond() ? kFault : kMore;
         if (m_text.AppendN(piece, static_cast<uint32_t>(n)) != 0)
             return kFault;
@@ -251,10 +237,8 @@ MarkupNode* ReadHeader(const std::string& bytes)
     std::string text;
     while (pos < size) {
         const char* piece = data + pos;
-        const size_t room = std::min(kPieceSize - 1, size - pos);
-        const void* feed = memchr(piece, '\n', room);
-        const size_t take = feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - piece) + 1 : room;
-        const bool signature = StartsWith(piece, take, ";DSASIG:");
+        const size_t take = PieceLength(piece, size - pos);
+        const bool signature = IsSignatureLine(piece, take);
         const size_t whole = signature ? 0 : strnlen(piece, take);
         if (!gathering && (signature || whole != take)) {
             text.assign(data, pos);

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <zlib.h>
 
 class MarkupNode;
+class SHA1Digest;
 
 // Package and bundle files come from outside: a header part (signature lines
 // included) longer than this without its closing line is no header, so a file
@@ -36,5 +38,17 @@ std::string ReadHeaderFirstName(int fd, size_t limit = kFPMHeaderTextLimit);
 // The database's header (no limit) from its file's bytes, read before: the
 // same pieces taken and dropped as from a descriptor.
 MarkupNode* ReadHeader(const std::string& bytes);
+// The database's header read from fd's position to the end of its file in
+// chunks, each parsed as it comes, so that the file's bytes are never held
+// whole beside the tree (the database is the largest text read); every byte
+// read goes to digest and counts in length, the text after the header too.
+// kFPMStreamed: root is what ReadHeader(bytes) gives for the same bytes (null
+// where it gives none); kFPMStreamWhole: the text holds what reads alike only
+// when read whole (a signature line, a zero byte, a byte beyond ASCII, a
+// declaration, comment, CDATA section or DTD), so it is to be read again
+// whole; kFPMStreamIo: a read failed.
+enum FPMStreamResult { kFPMStreamed, kFPMStreamWhole, kFPMStreamIo };
+FPMStreamResult ReadHeaderStreamed(int fd, SHA1Digest& digest, uint64_t& length, MarkupNode*& root,
+                                   size_t chunk = size_t{1} << 20);
 // The same from a gzip stream, left after the last header line.
 MarkupNode* ReadHeader(gzFile stream, size_t limit = kFPMHeaderTextLimit);

@@ -9,8 +9,10 @@
 #include "fpmconfig.h"
 #include "fpmdatabasekeep.h"
 #include "fpmentrydigest.h"
+#include "fpmreadheader.h"
 #include "markupnode.h"
 #include "platfile.h"
+#include "sha1digest.h"
 
 FPMStoredDatabase::FPMStoredDatabase() : FPMDatabase(0), m_clean(1), m_loadFailed(0)
 {
@@ -46,11 +48,40 @@ int FPMStoredDatabase::Load()
     return 0;
 }
 
-// The bytes the last call left take its tree; other bytes are parsed.
+// The bytes the last call left take its tree; other bytes are parsed as
+// they are read. Only a file as long as the kept tree's is read whole first,
+// for its key.
 int FPMStoredDatabase::LoadKept(int fd)
 {
-    int rc;
     m_keepKey.clear();
+    plat::FileInfo info;
+    if (plat::FStat(fd, info) != 0 || FPMKeptDatabaseOfLength(info.size))
+        return LoadWhole(fd);
+    SHA1Digest digest;
+    uint64_t length = 0;
+    MarkupNode* root = nullptr;
+    switch (ReadHeaderStreamed(fd, digest, length, root)) {
+    case kFPMStreamIo:
+        return FPM_ERR_IO;
+    case kFPMStreamWhole:
+        return plat::Seek(fd, 0, plat::SeekFrom::Start) == 0 ? LoadWhole(fd) : FPM_ERR_IO;
+    case kFPMStreamed:
+        break;
+    }
+    const CcString sha1 = digest.Final();
+    const int rc = LoadFromTree(root);
+    // No digest (no memory for it): no key, and nothing is kept.
+    if (rc == 0 && length > 0 && sha1.Length() > 0) {
+        m_keepKey = FPMDatabaseKey(length, sha1.GetBuffer());
+        m_keepPrint = FPMTreePrint(GetRoot());
+        m_keepable = true;
+    }
+    return rc;
+}
+
+int FPMStoredDatabase::LoadWhole(int fd)
+{
+    int rc;
     std::string bytes;
     if (FPMDatabaseBytes(fd, bytes) == 0) {
         if (!bytes.empty())

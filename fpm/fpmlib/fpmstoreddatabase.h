@@ -58,6 +58,7 @@ protected:
 private:
     int Load();
     int LoadKept(int fd);
+    int LoadWhole(int fd);
     // The database's path and its temporary sibling: 0 or the failure.
     int Paths(CcString& path, CcString& temp);
 

@@ -10,6 +10,7 @@
 #include "fpmreadheader.h"
 #include "markupnode.h"
 #include "packagefiles.h"
+#include "sha1digest.h"
 #include "tartesting.h"
 
 namespace {
@@ -37,6 +38,42 @@ protected:
     {
         const MarkupNode* text = MarkupNode::FindPath(root, "Name/*");
         return text != nullptr ? text->GetName() : "";
+    }
+
+    // The streamed read of bytes in chunks of chunk: its result, the root
+    // (owned) and whether the digest and length cover every byte.
+    FPMStreamResult Streamed(const std::string& bytes, size_t chunk, MarkupNode*& root, bool& counted)
+    {
+        WriteRaw("db", bytes);
+        const int fd = ::open(HostPath("db").c_str(), O_RDONLY);
+        EXPECT_GE(fd, 0);
+        SHA1Digest digest;
+        uint64_t length = 0;
+        const FPMStreamResult result = ReadHeaderStreamed(fd, digest, length, root, chunk);
+        ::close(fd);
+        counted = FPMDatabaseKey(length, digest.Final().GetBuffer()) == FPMDatabaseKey(bytes);
+        return result;
+    }
+
+    // Streamed in chunks of every size given, the bytes give what the whole
+    // bytes give.
+    void ExpectStreamedAsWhole(const std::string& bytes, bool mayGoWhole, std::initializer_list<size_t> chunks)
+    {
+        std::unique_ptr<MarkupNode> whole(ReadHeader(bytes));
+        for (const size_t chunk : chunks) {
+            MarkupNode* root = nullptr;
+            bool counted = false;
+            const FPMStreamResult result = Streamed(bytes, chunk, root, counted);
+            std::unique_ptr<MarkupNode> streamed(root);
+            if (result == kFPMStreamWhole && mayGoWhole)
+                continue;
+            ASSERT_EQ(result, kFPMStreamed) << "chunk " << chunk;
+            EXPECT_TRUE(counted) << "chunk " << chunk;
+            ASSERT_EQ(streamed != nullptr, whole != nullptr) << "chunk " << chunk;
+            if (whole != nullptr) {
+                EXPECT_EQ(FPMTreePrint(streamed.get()), FPMTreePrint(whole.get())) << "chunk " << chunk;
+            }
+        }
     }
 };
 
@@ -74,6 +111,7 @@ struct TextCase {
     std::string bytes;
     bool header;          // a root comes back
     std::string name;     // its Name text
+    bool whole = false;   // the streamed read may send it to the whole read
 };
 
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
@@ -95,11 +133,13 @@ TEST_P(ReadHeaderText, ReadsOrRefuses)
         EXPECT_EQ(FPMTreePrint(fromBytes.get()), FPMTreePrint(root));
     }
     delete root;
+    // Read as it comes in chunks, the same again, or sent to the whole read.
+    ExpectStreamedAsWhole(c.bytes, c.whole, {1, 7, 1024, size_t{1} << 20});
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReadHeaderText, ::testing::Values(
     TextCase{"signature lines dropped", ";DSASIG:abc\n<FPMHeader>\n;DSASIG:<<<\n" + kInner
-                 + "</FPMHeader>\n" + SmallPayload(), true, "pkg"},
+                 + "</FPMHeader>\n" + SmallPayload(), true, "pkg", true},
     TextCase{"database root, text after it ignored",
              HeaderText("\t<FPMHeader>\n\t\t<Name>\n\t\t\tdb\n\t\t</Name>\n\t</FPMHeader>\n", "FPMHeaderSet")
                  + "<broken", true, ""},
@@ -107,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadHeaderText, ::testing::Values(
     TextCase{"closing line without its line feed", "<FPMHeader>\n" + kInner + "</FPMHeader>", true, "pkg"},
     TextCase{"no closing line before the end of the file", "<FPMHeader>\n" + kInner, false, ""},
     TextCase{"indented closing tag reads into the payload",
-             "<FPMHeader>\n" + kInner + "\t</FPMHeader>\n" + SmallPayload(), false, ""},
+             "<FPMHeader>\n" + kInner + "\t</FPMHeader>\n" + SmallPayload(), false, "", true},
     TextCase{"rejected part-way is no header",
              "<FPMHeader>\n" + kInner + "\t<Files>\n\t\t<File>\n\t</Files>\n</FPMHeader>\n", false, ""},
     TextCase{"no element", "just text\n", false, ""},
@@ -115,15 +155,38 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadHeaderText, ::testing::Values(
     // A piece of 1023 bytes ends mid-line; the rest of the line is the next
     // piece and is tested on its own, so a closing tag there ends the header.
     TextCase{"closing tag at the start of a later piece of a long line",
-             "<FPMHeader>\n" + kInner + "<!--" + std::string(1019, 'x') + "-->\n", false, ""},
+             "<FPMHeader>\n" + kInner + "<!--" + std::string(1019, 'x') + "-->\n", false, "", true},
     // A piece is taken up to its first zero byte, the pieces after it whole.
     TextCase{"a zero byte ends its piece's text",
-             "<FPMHeader>\n\t<Name>\n\t\tpkg" + std::string("\0zz\n", 4) + "\t</Name>\n</FPMHeader>\n", true, "pkg"},
+             "<FPMHeader>\n\t<Name>\n\t\tpkg" + std::string("\0zz\n", 4) + "\t</Name>\n</FPMHeader>\n", true, "pkg",
+             true},
     TextCase{"a signature line after a zero byte",
-             "<FPMHeader>\n" + std::string("\0\n", 2) + ";DSASIG:x\n" + kInner + "</FPMHeader>\n", true, "pkg"},
+             "<FPMHeader>\n" + std::string("\0\n", 2) + ";DSASIG:x\n" + kInner + "</FPMHeader>\n", true, "pkg",
+             true},
     TextCase{"long line ends the header in its second piece",
              "<FPMHeader>\n" + kInner + std::string(1023, ' ') + "</FPMHeader>\n" + SmallPayload(), true,
              "pkg"}));
+
+// A database of many packages crosses every chunk's end somewhere in a tag,
+// a text, a line of over 1023 bytes and a run of text longer than a chunk.
+TEST_F(ReadHeaderTest, StreamedDatabaseReadsAsTheWholeBytes)
+{
+    std::string set = "<FPMHeaderSet>\n";
+    for (int i = 0; i < 300; ++i)
+        set += "\t<FPMHeader>\n\t\t<Name>\n\t\t\tp" + std::to_string(i) + "\n\t\t</Name>\n\t\t<Version>\n\t\t\t1."
+               + std::to_string(i) + "\n\t\t</Version>\n\t</FPMHeader>\n";
+    set += "\t<FPMHeader>\n\t\t<Description>\n" + std::string(5000, 'd') + "\n\t\t</Description>\n\t</FPMHeader>\n";
+    set += "</FPMHeaderSet>\n";
+    ExpectStreamedAsWhole(set, false, {1, 3, 64, 1000, 4096, size_t{1} << 20});
+    // Bytes beyond ASCII and a declaration read whole only.
+    ExpectStreamedAsWhole("<FPMHeaderSet>\n\t<FPMHeader>\n\t\t<Name>\n\t\t\t\xc3\xa9\n\t\t</Name>\n\t</FPMHeader>\n"
+                          "</FPMHeaderSet>\n", true, {5, 4096});
+    MarkupNode* root = nullptr;
+    bool counted = false;
+    EXPECT_EQ(Streamed("<?xml version=\"1.0\"?>\n" + set, 64, root, counted), kFPMStreamWhole);
+    EXPECT_EQ(Streamed(set.substr(0, 100) + "\xe9" + set.substr(100), 64, root, counted), kFPMStreamWhole);
+    EXPECT_EQ(root, nullptr);
+}
 
 TEST_F(ReadHeaderTest, GivesUpAtTheLimitWithoutAClosingLine)
 {
