@@ -6,21 +6,34 @@
 
 namespace {
 
-// The name of a node with none: never written, as its room is 0.
+// The name of a node with none: never written, as it has no room.
 char g_noName[1] = {'\0'};
+
+// Names longer than this are refused (the loader then fails), so that a
+// block's power-of-two size always fits.
+constexpr size_t kMaxName = size_t(1) << 30;
+
+static_assert(sizeof(void*) != 8 || sizeof(MarkupNode) == 64, "a node's fields grew: see Room()");
+
+size_t PowerOfTwoAtLeast(size_t n)
+{
+    size_t p = 16;
+    while (p < n)
+        p *= 2;
+    return p;
+}
 
 }  // namespace
 
 MarkupNode::MarkupNode(int type, const char* name)
-    : m_type(type),
+    : m_type(static_cast<uint8_t>(type)),
+      m_nameBlock(false),
       m_length(0),
       m_parent(nullptr),
       m_firstChild(nullptr),
       m_nextSibling(nullptr),
       m_lastChild(nullptr),
-      m_name(g_noName),
-      m_room(0),
-      m_nameBlock(false)
+      m_name(g_noName)
 {
     // A name that finds no memory leaves the node unnamed, as before.
     if (name != nullptr && *name != '\0')
@@ -28,15 +41,14 @@ MarkupNode::MarkupNode(int type, const char* name)
 }
 
 MarkupNode::MarkupNode(int type, const char* name, size_t length, WithName)
-    : m_type(type),
+    : m_type(static_cast<uint8_t>(type)),
+      m_nameBlock(false),
       m_length(static_cast<uint32_t>(length)),
       m_parent(nullptr),
       m_firstChild(nullptr),
       m_nextSibling(nullptr),
       m_lastChild(nullptr),
-      m_name(reinterpret_cast<char*>(this) + sizeof(MarkupNode)),
-      m_room(static_cast<uint32_t>(length + 1)),
-      m_nameBlock(false)
+      m_name(reinterpret_cast<char*>(this) + sizeof(MarkupNode))
 {
     memcpy(m_name, name, length);
     m_name[length] = '\0';
@@ -46,52 +58,52 @@ MarkupNode* MarkupNode::Make(int type, const char* name, size_t length)
 {
     if (name == nullptr)
         name = "";
-    if (length >= UINT32_MAX - 1)
-        return nullptr;
     length = strnlen(name, length);
+    if (length >= kMaxName)
+        return nullptr;
     return new (WithName(), length + 1, std::nothrow) MarkupNode(type, name, length, WithName());
 }
 
-bool MarkupNode::ReserveName(size_t need)
+size_t MarkupNode::Room() const
 {
-    if (need <= m_room)
-        return true;
-    if (need >= UINT32_MAX)
-        return false;
-    // Texts grow by pieces (a reader's character runs): doubling keeps that
-    // linear.
-    size_t room = m_room * 2 > need ? m_room * 2 : need;
-    if (room >= UINT32_MAX)
-        room = need;
+    if (m_name == g_noName)
+        return 0;
+    return m_nameBlock ? PowerOfTwoAtLeast(m_length + 1) : m_length + 1;
+}
+
+bool MarkupNode::MoveName(const char* text, size_t length, size_t room)
+{
+    // The text may lie in the name: copied before the old room goes.
     char* block = new (std::nothrow) char[room];
     if (block == nullptr)
         return false;
-    memcpy(block, m_name, m_length + 1);
+    memcpy(block, text, length);
+    block[length] = '\0';
     if (m_nameBlock)
         delete[] m_name;
     m_name = block;
-    m_room = static_cast<uint32_t>(room);
     m_nameBlock = true;
     return true;
 }
 
+bool MarkupNode::ReserveName(size_t need)
+{
+    if (need <= Room())
+        return true;
+    // Texts grow by pieces (a reader's character runs): doubling keeps that
+    // linear.
+    return need <= kMaxName && MoveName(m_name, m_length, PowerOfTwoAtLeast(need));
+}
+
 bool MarkupNode::AssignName(const char* text, size_t length)
 {
-    if (length + 1 > m_room) {
-        // The text may lie in the name: copied before the old room goes.
-        char* block = new (std::nothrow) char[length + 1];
-        if (block == nullptr)
+    if (length + 1 > Room()) {
+        if (length >= kMaxName || !MoveName(text, length, PowerOfTwoAtLeast(length + 1)))
             return false;
-        memcpy(block, text, length);
-        if (m_nameBlock)
-            delete[] m_name;
-        m_name = block;
-        m_room = static_cast<uint32_t>(length + 1);
-        m_nameBlock = true;
     } else {
         memmove(m_name, text, length);
+        m_name[length] = '\0';
     }
-    m_name[length] = '\0';
     m_length = static_cast<uint32_t>(length);
     return true;
 }
@@ -133,7 +145,7 @@ void MarkupNode::DestroyChain(MarkupNode* node)
 
 int MarkupNode::GetType(const MarkupNode* node)
 {
-    return node != nullptr ? node->m_type : MARKUP_NONE;
+    return node != nullptr ? static_cast<int>(node->m_type) : static_cast<int>(MARKUP_NONE);
 }
 
 int MarkupNode::IsElement(const MarkupNode* node)
@@ -292,7 +304,7 @@ MarkupNode* MarkupNode::Clone(const MarkupNode* node)
 // White space as the string class's trims take it (the C library's).
 void MarkupNode::TrimLeft(MarkupNode* node)
 {
-    if (node == nullptr || node->m_room == 0)
+    if (node == nullptr || node->m_length == 0)
         return;
     uint32_t skip = 0;
     while (skip < node->m_length && isspace(static_cast<unsigned char>(node->m_name[skip])))
@@ -302,7 +314,7 @@ void MarkupNode::TrimLeft(MarkupNode* node)
 
 void MarkupNode::TrimRight(MarkupNode* node)
 {
-    if (node == nullptr || node->m_room == 0)
+    if (node == nullptr || node->m_length == 0)
         return;
     while (node->m_length > 0 && isspace(static_cast<unsigned char>(node->m_name[node->m_length - 1])))
         --node->m_length;
@@ -320,12 +332,12 @@ int MarkupNode::AppendText(MarkupNode* node, const char* text)
     const size_t length = strlen(text);
     if (length == 0)
         return MARKUP_OK;
-    if (length >= UINT32_MAX - 1 - node->m_length)
+    if (length >= kMaxName - node->m_length)
         return MARKUP_ERR_MEMORY;
     // The text may lie in the name: its place is taken before the room moves.
     const uintptr_t at = reinterpret_cast<uintptr_t>(text);
     const uintptr_t name = reinterpret_cast<uintptr_t>(node->m_name);
-    const size_t offset = at >= name && at < name + node->m_room ? static_cast<size_t>(at - name) : SIZE_MAX;
+    const size_t offset = at >= name && at < name + node->Room() ? static_cast<size_t>(at - name) : SIZE_MAX;
     if (!node->ReserveName(node->m_length + length + 1))
         return MARKUP_ERR_MEMORY;
     if (offset != SIZE_MAX)

@@ -159,14 +159,20 @@ private:
     bool AssignName(const char* text, size_t length);
     // Room for at least need bytes, the name kept; false when memory runs out.
     bool ReserveName(size_t need);
+    // The bytes at m_name, known from the length alone (no field for it: a
+    // node is 64 bytes): the node's tail holds at least the name it was made
+    // with and a name made shorter in place; a block of its own is a power
+    // of two at least the name's size.
+    size_t Room() const;
+    // Moves the name to a block of its own of room bytes (a power of two).
+    bool MoveName(const char* text, size_t length, size_t room);
 
-    int32_t m_type;
+    uint8_t m_type;
+    bool m_nameBlock;           // m_name is a block of its own
     uint32_t m_length;          // of the name, without its closing zero
     MarkupNode* m_parent;       // not owned
     MarkupNode* m_firstChild;   // owned
     MarkupNode* m_nextSibling;  // owned
     MarkupNode* m_lastChild;    // not owned: the tail of the child list
     char* m_name;               // the node's tail, a block of its own, or a shared ""
-    uint32_t m_room;            // bytes at m_name; 0 for the shared ""
-    bool m_nameBlock;           // m_name is a block of its own
 };
