@@ -2,8 +2,10 @@
 // and every file of the packages opened for install goes into one table,
 // keyed by path with its owner's name as value, so a collision knows whose
 // file it hit.
+#include <cstdint>
 #include <cstring>
 
+#include "ccprimes.h"
 #include "ccstring.h"
 #include "ccstringhashtable.h"
 #include "fpmanager.h"
@@ -89,6 +91,25 @@ bool ListedBefore(const FPMFileList& files, int32_t at)
     return false;
 }
 
+// Buckets for every installed file at once: a table grown from a few by
+// doubling is rebuilt a dozen times over a large database, and each old set
+// of buckets stays behind in the heap.
+int32_t InstalledFileBuckets(FPMDatabase& database)
+{
+    int64_t files = 0;
+    FPMDatabaseIterator installed(database);
+    FPMPackage entry;
+    while (installed.Next(entry) == 1) {
+        const MarkupNode* list = fpmtree::Element(entry.GetNode(), fpmhdr::kFiles);
+        for (const MarkupNode* c = MarkupNode::GetFirstChild(list); c != nullptr; c = c->GetNextSibling())
+            ++files;
+    }
+    if (files <= kBuckets || files > INT32_MAX / 2)
+        return kBuckets;
+    const int32_t buckets = PrimeBucketCount(static_cast<int32_t>(files), static_cast<int32_t>(files / 2));
+    return buckets > 0 ? buckets : kBuckets;
+}
+
 } // namespace
 
 int FPManager::AddPackageFiles(CcStringHashTable& table, const FPMPackage& package, FPMResultList* results)
@@ -132,7 +153,7 @@ int FPManager::CheckFileCollisions(FPMDatabase& database, FPMInstallPackage** pa
 {
     if (packages == nullptr || count < 0)
         return FPM_ERR_ARGUMENT;
-    CcStringHashTable table(kBuckets, kMaxLoad);
+    CcStringHashTable table(InstalledFileBuckets(database), kMaxLoad);
     int result = FPM_ERR_OK;
     FPMDatabaseIterator installed(database);
     FPMPackage entry;
