@@ -126,7 +126,8 @@ TEST_P(StartupFailure, ShowsWelcomeThenTheResult)
     EXPECT_EQ(wizard.lblInstallationStatus->text(), QStringLiteral("SID_GUI_INSTALL_STATUS"));
     // The run's texts, never the form's placeholders.
     EXPECT_EQ(wizard.lblAction->text(), QStringLiteral("SID_GUI_INSTALL_DESCRIPTION"));
-    EXPECT_EQ(wizard.lblInstallComplete->text(), QStringLiteral("SID_GUI_INSTALL_COMPLETE"));
+    // The header says the installation did not finish.
+    EXPECT_EQ(wizard.lblInstallComplete->text(), QStringLiteral("SID_GUI_INSTALL_FAILED_HEADER"));
     Next();
     EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));
     // No package-manager call ran: the log has no word of its.

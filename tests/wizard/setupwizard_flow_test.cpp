@@ -3,6 +3,7 @@
 // manager's refusal of the fixture's package, the start-up failures, Back,
 // Cancel and the wait box.
 #include <algorithm>
+#include <tuple>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +49,7 @@ protected:
         EXPECT_FALSE(wizard_->backButton()->isVisible());
         EXPECT_FALSE(wizard_->pbReadMe->isVisible());
         EXPECT_TRUE(wizard_->finishButton()->isVisible());
+        EXPECT_EQ(wizard_->lblInstallComplete->text(), QStringLiteral("SID_GUI_INSTALL_FAILED_HEADER"));
     }
 
     // An installation the package manager made, in C:\KVQ, at version.
@@ -345,7 +347,7 @@ TEST_F(SetupWizardFlow, PackageManagerUpgradeKeepingSettingsGoesStraightToTheSum
     Setup_Impl& wizard = Start();
     EXPECT_EQ(wizard.GetFPMUpgrade(), 1);
     EXPECT_EQ(wizard.title(wizard.License), QStringLiteral("SID_NEW_STEP_1_5"));
-    EXPECT_EQ(wizard.title(wizard.Previous), QStringLiteral("SID_NEW_STEP_2_5"));
+    EXPECT_EQ(wizard.title(wizard.Previous), QStringLiteral("SID_UPGRADE_STEP_2_5"));
     // Not one of the versions before the package manager.
     EXPECT_EQ(wizard.lblRemoving->text(), QStringLiteral("SID_REMOVING_PREVIOUS_INSTALL"));
     AcceptLicence();
@@ -424,15 +426,89 @@ TEST_F(SetupWizardFlow, CancelOnTheLicenceGives105AndOnOtherPages113)
     EXPECT_TRUE(wizard.isVisible());
     EXPECT_FALSE(wizard.cancelButton()->isVisible());
 
+    EXPECT_EQ(wizard.lblInstallComplete->text(), QStringLiteral("SID_GUI_INSTALL_CANCELLED_HEADER"));
+
     Drop();
     Setup_Impl& again = Start();
     AcceptLicence();
     Cancel();
     EXPECT_EQ(again.GetStatus(), 113);
+    EXPECT_EQ(again.lblInstallComplete->text(), QStringLiteral("SID_GUI_INSTALL_CANCELLED_HEADER"));
     EXPECT_EQ(Current(), QStringLiteral("InstallComplete"));
     Click(again.finishButton());
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(again.result(), int(QDialog::Accepted));
 }
+
+// Each page titled by what it shows, in the run's language: the result page
+// of a declined licence, of a cancel and of a start-up failure says the
+// installation did not finish; the upgrade's Previous page is a step of five
+// named after the previous installation from its first showing on.
+enum class Ending { DeclinedLicence, CancelOnSettings, StartupFailure, UpgradePrevious };
+
+struct HeaderCase {
+    const char* name;
+    Ending ending;
+    const char* title;
+    const char* header;  // the result page's header; none on other pages
+};
+
+class SetupWizardHeaders : public SetupWizardFlow,
+                           public ::testing::WithParamInterface<std::tuple<HeaderCase, const char*>> {};
+
+TEST_P(SetupWizardHeaders, TitleMatchesThePage)
+{
+    const HeaderCase& c = std::get<0>(GetParam());
+    const std::string language = std::get<1>(GetParam());
+    const std::string loc = "setup_" + language + ".loc";
+    Stage(std::string(KVQ_SAMPLE_DIST) + "/" + loc, loc);
+    const std::vector<sample::Entry> strings = sample::Entries(std::string(KVQ_SAMPLE_DIST) + "/" + loc);
+    const auto text = [&](const char* key) { return QString::fromStdString(sample::Text(strings, key)); };
+    if (c.ending == Ending::StartupFailure) {
+        ASSERT_EQ(plat::Remove("C:\\dist\\license_en.txt"), 0);
+    }
+    if (c.ending == Ending::UpgradePrevious) {
+        ASSERT_NO_FATAL_FAILURE(MakePackageManagerInstall("6.1"));
+    }
+    Setup_Impl& wizard = Start({"-l", language.c_str()});
+    ModalAnswers yes({text("SID_GUI_YES")});
+    switch (c.ending) {
+    case Ending::DeclinedLicence:
+        Next();
+        Cancel();
+        break;
+    case Ending::CancelOnSettings:
+        AcceptLicence();
+        ASSERT_EQ(Current(), QStringLiteral("InstallSettings"));
+        Cancel();
+        break;
+    case Ending::StartupFailure:
+        Next();
+        break;
+    case Ending::UpgradePrevious:
+        AcceptLicence();
+        ASSERT_EQ(Current(), QStringLiteral("Previous"));
+        break;
+    }
+    EXPECT_EQ(Title(), text(c.title));
+    if (c.header != nullptr) {
+        ASSERT_EQ(Current(), QStringLiteral("InstallComplete"));
+        EXPECT_EQ(wizard.lblInstallComplete->text(), text(c.header));
+        EXPECT_NE(wizard.lblInstallComplete->text(), text("SID_GUI_INSTALL_COMPLETE"));
+    }
+}
+
+const HeaderCase kHeaderCases[] = {
+    {"DeclinedLicence", Ending::DeclinedLicence, "SID_NEW_STEP_5_5", "SID_GUI_INSTALL_CANCELLED_HEADER"},
+    {"CancelOnSettings", Ending::CancelOnSettings, "SID_NEW_STEP_5_5", "SID_GUI_INSTALL_CANCELLED_HEADER"},
+    {"StartupFailure", Ending::StartupFailure, "SID_NEW_STEP_5_5", "SID_GUI_INSTALL_FAILED_HEADER"},
+    {"UpgradePrevious", Ending::UpgradePrevious, "SID_UPGRADE_STEP_2_5", nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, SetupWizardHeaders,
+                         ::testing::Combine(::testing::ValuesIn(kHeaderCases), ::testing::Values("en", "ja", "ru", "de")),
+                         [](const ::testing::TestParamInfo<std::tuple<HeaderCase, const char*>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+                         });
 
 }  // namespace

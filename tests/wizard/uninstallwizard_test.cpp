@@ -110,6 +110,7 @@ TEST_P(UninstallWizardStart, FailureLeadsToTheResultAlone)
     EXPECT_EQ(wizard.indexOf(wizard.UninstallProgress), -1);
     RunToResult(wizard);
     EXPECT_EQ(ResultText(wizard), c.result);
+    EXPECT_EQ(wizard.lblUninstallComplete->text(), QStringLiteral("SID_GUI_UNINSTALL_FAILED_HEADER"));
     EXPECT_FALSE(wizard.backButton()->isVisible());
     EXPECT_FALSE(wizard.cancelButton()->isVisible());
     FinishWithoutOffer(wizard);
@@ -152,6 +153,7 @@ TEST_F(UninstallWizard, StandardRemovesTheListedPackagesBySmartRemoval)
     RunToResult(wizard);
     EXPECT_EQ(wizard.GetStatus(), 117);
     EXPECT_EQ(ResultText(wizard), kStandardSuccess);
+    EXPECT_EQ(wizard.lblUninstallComplete->text(), QStringLiteral("SID_GUI_UNINSTALL_COMPLETE_HEADER"));
     EXPECT_FALSE(WaitBoxShown(wizard));
     EXPECT_EQ(wizard.pbarUninstall->value(), 100);
     // The listed package with its slave and what it needs that nothing else
@@ -250,6 +252,7 @@ TEST_F(UninstallWizard, CancelOnWelcomeEndsWithoutTheOffer)
     EXPECT_TRUE(yes.AllGiven());
     EXPECT_EQ(wizard.currentPage(), wizard.UninstallComplete);
     EXPECT_EQ(ResultText(wizard), "SID_UNINSTALL_USER_CANCEL\n\n");
+    EXPECT_EQ(wizard.lblUninstallComplete->text(), QStringLiteral("SID_GUI_UNINSTALL_CANCELLED_HEADER"));
     FinishWithoutOffer(wizard);
     EXPECT_EQ(ServiceCalls(), "<missing>");
 }
@@ -262,6 +265,7 @@ TEST_F(UninstallWizard, PackagesLeftGive122WithoutTheOffer)
     DialogAnswers warning({"SID_GUI_CONTINUE"});
     RunToResult(wizard);
     EXPECT_EQ(ResultText(wizard), "SID_COMPLETE_UNINSTALL_FAILED\n\n");
+    EXPECT_EQ(wizard.lblUninstallComplete->text(), QStringLiteral("SID_GUI_UNINSTALL_FAILED_HEADER"));
     EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "othertool"}));
     // The files stay with the package that is left.
     EXPECT_TRUE(Exists("C:\\Program Files\\KV Quorvane\\httpd.ini"));
@@ -351,6 +355,7 @@ TEST_F(UninstallWizard, WithoutAListTheWorkerStillEndsTheRun)
     Uninstaller_Impl& wizard = Make();
     RunToResult(wizard);
     EXPECT_EQ(ResultText(wizard), kStandardSuccess);
+    EXPECT_EQ(wizard.lblUninstallComplete->text(), QStringLiteral("SID_GUI_UNINSTALL_COMPLETE_HEADER"));
     EXPECT_FALSE(WaitBoxShown(wizard));
     EXPECT_EQ(InstalledPackages(), (V{"qvxlib", "qvxcore", "qvxdocs"}));
     EXPECT_NE(FpmLog().find("FPM::Query(__no_packages__)"), std::string::npos);

@@ -12,6 +12,7 @@
 #include "multipurposedisplay_impl.h"
 #include "platdir.h"
 #include "qvxmbox.h"
+#include "resultheaders.h"
 #include "targetdirectorydialog.h"
 #include "threadargs.h"
 
@@ -196,7 +197,7 @@ void Setup_Impl::ShowRefusalPages()
     // The two pages left speak the run's language, not the form's.
     lblWelcome->setText(Text("SID_WELCOME"));
     lblAction->setText(Text("SID_GUI_INSTALL_DESCRIPTION"));
-    lblInstallComplete->setText(Text("SID_GUI_INSTALL_COMPLETE"));
+    lblInstallComplete->setText(Text(InstallResultHeader(status)));
     setTitle(InstallComplete, Text("SID_NEW_STEP_5_5"));
     lblInstallationStatus->setText(Text("SID_GUI_INSTALL_STATUS"));
     pbReadMe->hide();
@@ -230,7 +231,7 @@ void Setup_Impl::SetPageTexts()
 {
     const bool older = m_flags.bPreviousInstall && !m_flags.bFPMUpgrade;
     const char* const steps[5] = {
-        older ? "SID_6XUP_STEP_1_6" : "SID_NEW_STEP_1_5", older ? "SID_6XUP_STEP_2_6" : "SID_NEW_STEP_2_5",
+        older ? "SID_6XUP_STEP_1_6" : "SID_NEW_STEP_1_5", older ? "SID_6XUP_STEP_2_6" : "SID_UPGRADE_STEP_2_5",
         older ? "SID_6XUP_STEP_3_6" : "SID_NEW_STEP_3_5", older ? "SID_6XUP_STEP_5_6" : "SID_NEW_STEP_4_5",
         older ? "SID_6XUP_STEP_6_6" : "SID_NEW_STEP_5_5"};
 
@@ -313,7 +314,7 @@ void Setup_Impl::SetStepTitles(int mode)
         setTitle(InstallComplete, Text("SID_56UP_STEP_7_7"));
     } else if (m_flags.bFPMUpgrade) {
         setTitle(License, Text("SID_NEW_STEP_1_5"));
-        setTitle(Previous, Text("SID_NEW_STEP_2_5"));
+        setTitle(Previous, Text("SID_UPGRADE_STEP_2_5"));
         setTitle(InstallSummary, Text("SID_NEW_STEP_3_5"));
         setTitle(InstallProgress, Text("SID_NEW_STEP_4_5"));
         setTitle(InstallComplete, Text("SID_NEW_STEP_5_5"));

@@ -26,6 +26,7 @@
 #include "pathfieldstart.h"
 #include "platfile.h"
 #include "qvxmbox.h"
+#include "resultheaders.h"
 #include "samedirectory.h"
 #include "targetdirectorydialog.h"
 #include "textreflow.h"
@@ -415,6 +416,7 @@ void Setup_Impl::ShowResults()
     if (exitCode != 0)
         SetFPMErrorMessage(exitCode);
     SetResultMessage(status);
+    lblInstallComplete->setText(Text(InstallResultHeader(status)));
     const QString result = QString::fromUtf8(GetResultMessage() != nullptr ? GetResultMessage() : "");
     const QString fpm = QString::fromUtf8(GetFPMErrorMessage() != nullptr ? GetFPMErrorMessage() : "");
     mleInstallComplete->clear();

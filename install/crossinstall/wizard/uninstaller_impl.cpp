@@ -18,6 +18,7 @@
 #include "multipurposedisplay_impl.h"
 #include "qvxmbox.h"
 #include "removeworker.h"
+#include "resultheaders.h"
 #include "waitcursor.h"
 #include "wizardflags.h"
 
@@ -291,6 +292,7 @@ void Uninstaller_Impl::ShowResults()
 {
     SetFPMErrorMessage(exitCode);
     SetResultMessage(status);
+    lblUninstallComplete->setText(Text(UninstallResultHeader(status)));
     const char* result = GetResultMessage();
     const char* fpmText = GetFPMErrorMessage();
     QFont font = QApplication::font(mleUninstallComplete);
