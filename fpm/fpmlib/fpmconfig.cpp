@@ -92,9 +92,8 @@ void FPMLog(const char* srcFile, int srcLine, const char* format, ...)
     if (rc != FPM_ERR_OK)
         return;
 
-    FILE* log = CcOpenRotated(path.GetBuffer(), "a", FPM_LOG_LIMIT, true);
-    if (log == nullptr)
-        return;
-    std::fwrite(line.GetBuffer(), 1, line.Length(), log);
-    std::fclose(log);
+    // Open for the whole run (never destroyed: a line logged while the
+    // process ends still finds it; the descriptor goes with the process).
+    static CcRotatedLog* const log = new CcRotatedLog(FPM_LOG_LIMIT, true);
+    log->Append(path.GetBuffer(), line.GetBuffer(), static_cast<size_t>(line.Length()));
 }
