@@ -271,6 +271,9 @@ public:
     // Closes the log, moves it into dir and reopens it there.
     void MoveLogInto(const CcPath& dir);
     void RollBack(int code);
+    // After a rollback of an upgrade over the package manager's packages:
+    // they keep the versions the run left them at; none is put back.
+    bool RollBackKeptPackages() const { return m_rollback.keptPackages; }
     // The packages and the package manager's values before the run's first
     // change, which a new install's rollback puts back: kInstallSuccess, or
     // kInstallErrFpm when the package database or the value file cannot be
@@ -560,6 +563,9 @@ private:
         bool databaseBefore = true;
         bool valueFileBefore = true;
         bool commonFilesMade = false;
+        // The rollback of an upgrade left the packages it had called at the
+        // versions they reached.
+        bool keptPackages = false;
     };
     RollbackRecord m_rollback;
     // The run lock: held, why its file could not be made (else 0), its path.

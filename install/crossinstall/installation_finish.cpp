@@ -233,6 +233,7 @@ void Installation::RollBack(int code)
         RestorePackageManagerValues();
         RemoveWhatThisRunMade();
     } else {
+        m_rollback.keptPackages = m_rollback.packagesCalled != 0;
         LogInstalledVersions();
     }
     ProductFiles files(*this);

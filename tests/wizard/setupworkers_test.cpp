@@ -139,6 +139,22 @@ protected:
         ASSERT_EQ(Current(), QStringLiteral("Backup"));
     }
 
+    // The distribution's last package takes a while in its PostInstall
+    // step, after the package manager's last look at the cancel.
+    void StageSlowLastPackage()
+    {
+        std::string bytes, error;
+        ASSERT_EQ(BuildPackage(PackageDef("qvxreports", "6.5", {{"reports.txt", "reports"}},
+                                          "<Selectable/><Dependencies><Dependency><Name>qvxplugin</Name>"
+                                          "<Version>6.5+</Version></Dependency></Dependencies>"
+                                          "<PostInstall><Command>sleep 3</Command></PostInstall>",
+                                          "%QVXROOT%"),
+                               bytes, error),
+                  0)
+            << error;
+        Put(std::string(kDist) + "packages\\qvxreports.fpm", bytes);
+    }
+
     KnownNamesResolver resolver_;
     std::unique_ptr<WizardRun<Setup_Impl>> run_;
 };
@@ -358,16 +374,7 @@ TEST_F(SlowReplacedRuntime, AConfirmedCancelLeavesTheMachineAsItWas)
 // then still ends the run as cancelled.
 TEST_F(SampleWizard, ACancelConfirmedDuringTheLastCallIsNotLost)
 {
-    std::string bytes, error;
-    ASSERT_EQ(BuildPackage(PackageDef("qvxreports", "6.5", {{"reports.txt", "reports"}},
-                                      "<Selectable/><Dependencies><Dependency><Name>qvxplugin</Name>"
-                                      "<Version>6.5+</Version></Dependency></Dependencies>"
-                                      "<PostInstall><Command>sleep 3</Command></PostInstall>",
-                                      "%QVXROOT%"),
-                           bytes, error),
-              0)
-        << error;
-    Put(std::string(kDist) + "packages\\qvxreports.fpm", bytes);
+    ASSERT_NO_FATAL_FAILURE(StageSlowLastPackage());
     Setup_Impl& wizard = Start();
     WalkToSummary();
     Next();
@@ -378,6 +385,55 @@ TEST_F(SampleWizard, ACancelConfirmedDuringTheLastCallIsNotLost)
     ASSERT_EQ(confirm.seen.size(), 1u);
     EXPECT_EQ(wizard.GetStatus(), 113) << InstallLog();
     EXPECT_TRUE(Has(ResultText(), "SID_INSTALL_USER_CANCEL")) << ResultText();
+}
+
+// A cancel during the upgrade of the package manager's installation leaves
+// each package at the version it reached: the result says the previous
+// installation was not put back and lists the packages as the package
+// manager has them now.
+TEST_F(SampleWizard, ACancelledUpgradeSaysWhatIsInstalledNow)
+{
+    InstallOldSample();
+    ASSERT_NO_FATAL_FAILURE(StageSlowLastPackage());
+    Setup_Impl& wizard = Start();
+    Next();
+    Click(wizard.rbLicenseYes);
+    Next();
+    ASSERT_EQ(Current(), QStringLiteral("Previous"));
+    Next();
+    ASSERT_EQ(Current(), QStringLiteral("InstallSummary"));
+    Next();
+    ASSERT_TRUE(WaitUntil([&] { return Has(FpmLog(), "Execute Command: qvxreports,6.5,PostInstall)"); }));
+    ModalAnswers confirm({QStringLiteral("SID_GUI_YES")});
+    Click(wizard.cancelButton());
+    ASSERT_TRUE(WaitForResult());
+    EXPECT_EQ(wizard.GetStatus(), 113) << InstallLog();
+    FPMResultList rows;
+    ASSERT_EQ(FPM::Query(nullptr, &rows, nullptr), 0);
+    std::string now = "SID_INSTALL_USER_CANCEL\n\nSID_GUI_UPGRADE_NOT_RESTORED";
+    for (int32_t i = 0; i < rows.Count(); ++i)
+        now += std::string("\n\t") + rows.GetAt(i)->name.GetBuffer() + " " + rows.GetAt(i)->version.GetBuffer();
+    EXPECT_EQ(ResultText().rfind(now + "\n\n", 0), 0u) << ResultText();
+    // The run's upgrades stay: the listing names the new versions.
+    EXPECT_TRUE(Has(ResultText(), "\tqvxplugin 6.5\n")) << ResultText();
+    EXPECT_EQ(wizard.lblInstallComplete->text(), QStringLiteral("SID_GUI_INSTALL_CANCELLED_HEADER"));
+}
+
+// A cancel before the upgrade's first package call changed no package: the
+// result has no listing.
+TEST_F(SampleWizard, AnUpgradeCancelledOnTheSummaryListsNoPackages)
+{
+    InstallOldSample();
+    Setup_Impl& wizard = Start();
+    Next();
+    Click(wizard.rbLicenseYes);
+    Next();
+    Next();
+    ASSERT_EQ(Current(), QStringLiteral("InstallSummary"));
+    ModalAnswers confirm({QStringLiteral("SID_GUI_YES")});
+    Click(wizard.cancelButton());
+    ASSERT_TRUE(WaitForResult());
+    EXPECT_EQ(ResultText(), "SID_INSTALL_USER_CANCEL\n\n");
 }
 
 TEST_F(SampleWizard, AWorkerThatCannotStartEndsWith104)

@@ -22,7 +22,7 @@ using namespace machineregistry;
 const char* const kWizardSuccess = "SID_UNINSTALL_SUCCESS\n\nSID_GUI_UNINSTALL_MARK_FINAL_UNINSTALL_VERBOSE";
 // The standard uninstall's result says what it kept.
 const char* const kWizardStandardSuccess =
-    "SID_UNINSTALL_SUCCESS\n\nSID_GUI_UNINSTALL_STANDARD: SID_STANDARD_UNINSTALL_DESC";
+    "SID_UNINSTALL_SUCCESS\n\nSID_GUI_UNINSTALL_STANDARD: SID_STANDARD_UNINSTALL_DESC\n\nSID_GUI_UNINSTALL_STANDARD_KEPT";
 
 class SampleUninstallWizard : public UninstallWizardOn<SampleInstall> {
 protected:
@@ -81,6 +81,10 @@ TEST_F(SampleUninstallWizard, StandardTakesTheEntriesAwayAndLeavesTheSetupFilesF
     Finish(wizard, later);
     EXPECT_EQ(later.Seen(), V{"SID_GUI_UNINSTALL_REBOOT_REQUIRED|SID_GUI_UNINSTALL_COMPLETE_HEADER"});
     EXPECT_EQ(RestartRequests(), 0u);
+    // What the result says stays, stays, also after the restart.
+    ASSERT_EQ(plat::CarryOutPendingRenames(), 0);
+    for (const char* kept : {"httpd.ini", "qvx_16x16.ico", "qvx_uninstall_16x16.ico"})
+        EXPECT_TRUE(Exists(std::string(kTarget) + "\\" + kept)) << kept;
 }
 
 TEST_F(SampleUninstallWizard, CompleteWithRebootNowAsksForOneRestartThatClearsTheTarget)

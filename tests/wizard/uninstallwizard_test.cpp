@@ -19,7 +19,8 @@ using V = std::vector<std::string>;
 
 const char* const kSuccess = "SID_UNINSTALL_SUCCESS\n\nSID_GUI_UNINSTALL_MARK_FINAL_UNINSTALL_VERBOSE";
 // A standard uninstall's result says what it kept.
-const char* const kStandardSuccess = "SID_UNINSTALL_SUCCESS\n\nSID_GUI_UNINSTALL_STANDARD: SID_STANDARD_UNINSTALL_DESC";
+const char* const kStandardSuccess =
+    "SID_UNINSTALL_SUCCESS\n\nSID_GUI_UNINSTALL_STANDARD: SID_STANDARD_UNINSTALL_DESC\n\nSID_GUI_UNINSTALL_STANDARD_KEPT";
 // What an uninstall of the product leaves: the files no package owns and
 // the setup files that go at the next start.
 const char* const kDistUninstallFiles = "qvx/httpd.ini;qvx/upgrade/;qvx/install.ini;qvx/VERSION;"

@@ -63,6 +63,9 @@ public:
     int LoadLicense();
     void LoadReadMe();
     void ShowResults();
+    // The result's note of the packages left as they are now, with the
+    // sentence that the previous installation was not put back.
+    QString PackagesNow();
     void LocalizeDirectoryChooser(TargetDirectoryDialog* chooser);
 
     // The backup, the previous version's removal and the install

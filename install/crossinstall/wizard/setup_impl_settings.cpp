@@ -22,6 +22,7 @@
 #include "ccstring.h"
 #include "ccstringcollection.h"
 #include "driveroot.h"
+#include "fpmapi.h"
 #include "multipurposedisplay_impl.h"
 #include "pathfieldstart.h"
 #include "platfile.h"
@@ -407,6 +408,20 @@ void Setup_Impl::slotMakeDirNameChanges()
         leTargetDir->setText(chosen);
 }
 
+QString Setup_Impl::PackagesNow()
+{
+    // What an upgrade that ended early leaves: each package at the version
+    // it reached, as the package manager has it now.
+    FPMResultList rows;
+    if (FPM::Query(nullptr, &rows, nullptr) != FPM_ERR_OK)
+        return QString();
+    QString text = Text("SID_GUI_UPGRADE_NOT_RESTORED");
+    for (int32_t i = 0; i < rows.Count(); ++i)
+        text += QStringLiteral("\n\t%1 %2").arg(QString::fromUtf8(rows.GetAt(i)->name.GetBuffer()),
+                                                QString::fromUtf8(rows.GetAt(i)->version.GetBuffer()));
+    return text + QStringLiteral("\n\n");
+}
+
 void Setup_Impl::ShowResults()
 {
     // The please-wait box blocks every other window: it never outlasts the run.
@@ -429,6 +444,8 @@ void Setup_Impl::ShowResults()
                    .arg(result, Text("SID_GUI_INSTALL_WHERETOSTART"), QString::fromLocal8Bit(GetUrl()));
     } else {
         text = result + QStringLiteral("\n\n");
+        if (RollBackKeptPackages())
+            text += PackagesNow();
         if (status == kInstallFailCmdline || status == kInstallNoFilesErr || status == kInstallFailPermissions
             || status == kInstallErrRegistryDamaged)
             text += QStringLiteral("%1\n\n\t%2").arg(Text("SID_GUI_SEE_LOG_FILE"), QString::fromLocal8Bit(GetLogPath()));

@@ -300,9 +300,12 @@ void Uninstaller_Impl::ShowResults()
     mleUninstallComplete->setFont(font);
     QString text = QString::fromUtf8(result != nullptr ? result : "") + QStringLiteral("\n\n");
     if (status == kUninstallSuccess && !rbComplete->isChecked()) {
-        // A standard uninstall keeps the plug-ins and the shared packages:
-        // its result says so rather than that everything went.
-        text += QStringLiteral("%1: %2").arg(Text("SID_GUI_UNINSTALL_STANDARD"), Text("SID_STANDARD_UNINSTALL_DESC"));
+        // A standard uninstall keeps the plug-ins, the shared packages,
+        // httpd.ini and the icon files: its result says so rather than that
+        // everything went.
+        text += QStringLiteral("%1: %2\n\n%3")
+                    .arg(Text("SID_GUI_UNINSTALL_STANDARD"), Text("SID_STANDARD_UNINSTALL_DESC"),
+                         Text("SID_GUI_UNINSTALL_STANDARD_KEPT"));
     } else if (status == kUninstallSuccess) {
         text += Text("SID_GUI_UNINSTALL_MARK_FINAL_UNINSTALL_VERBOSE");
     } else {
