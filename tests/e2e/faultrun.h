@@ -130,25 +130,10 @@ protected:
     // package manager's log and the lock files.
     std::map<std::string, std::string> State()
     {
-        std::map<std::string, std::string> files;
-        const std::filesystem::path root(machine_.Root());
-        for (auto it = std::filesystem::recursive_directory_iterator(root);
-             it != std::filesystem::recursive_directory_iterator(); ++it) {
-            const std::string rel = it->path().lexically_relative(root).generic_string();
-            if (rel == "drive_c/dist" || rel == "drive_c/WINDOWS/TEMP") {
-                it.disable_recursion_pending();
-                continue;
-            }
-            // The seam's own settings.
-            if (rel == "drive_c/WINDOWS/kvqfpm.log" || rel == "drive_c/WINDOWS/kvqfpm.log.old"
-                || it->path().extension() == ".lck" || rel == "machine.ini")
-                continue;
-            const auto status = it->symlink_status();
-            files[rel] = std::filesystem::is_directory(status) ? "<dir>"
-                : std::filesystem::is_symlink(status)          ? "<link>"
-                                                               : GetFile(it->path().string().c_str());
-        }
-        return files;
+        // machine.ini: the seam's own settings.
+        return MachineTree({{"drive_c/dist", "drive_c/WINDOWS/TEMP"},
+                            {"drive_c/WINDOWS/kvqfpm.log", "drive_c/WINDOWS/kvqfpm.log.old", "machine.ini"},
+                            true});
     }
     // The paths whose presence or bytes differ.
     static std::set<std::string> Changed(const std::map<std::string, std::string>& before,

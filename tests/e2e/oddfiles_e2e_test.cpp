@@ -50,27 +50,11 @@ protected:
         ASSERT_TRUE(EndsWith(RunLog(), kSuccess)) << RunLog();
     }
 
-    // Every entry of the machine but the temporary directory: the bytes of a
-    // regular file, the kind of anything else (reading a FIFO would wait).
+    // Every entry of the machine but the temporary directory and the
+    // distribution: the bytes of a regular file, the kind of anything else.
     std::map<std::string, std::string> Listing()
     {
-        std::map<std::string, std::string> entries;
-        const std::filesystem::path root(machine_.Root());
-        for (auto it = std::filesystem::recursive_directory_iterator(root);
-             it != std::filesystem::recursive_directory_iterator(); ++it) {
-            const std::string rel = it->path().lexically_relative(root).generic_string();
-            if (rel == "drive_c/WINDOWS/TEMP" || rel == "drive_c/dist") {
-                it.disable_recursion_pending();
-                continue;
-            }
-            if (rel == "drive_c/WINDOWS/kvqfpm.log" || it->path().extension() == ".lck")
-                continue;
-            const auto status = it->symlink_status();
-            entries[rel] = std::filesystem::is_regular_file(status) ? GetHostFile(it->path().string())
-                : std::filesystem::is_directory(status)             ? "<dir>"
-                                                                    : "<other>";
-        }
-        return entries;
+        return MachineTree({{"drive_c/WINDOWS/TEMP", "drive_c/dist"}, {"drive_c/WINDOWS/kvqfpm.log"}, false});
     }
 
     static std::string Text(const char* key)

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,42 @@ protected:
     std::string ServiceCalls() { return GetHostFile(machine_.Root() + "/" + kvquorvexd::kLogName); }
     static std::string ServiceState() { return kvquorvexd::StateName(kvquorvexd::ReadState()); }
     void ForgetServiceCalls() { std::filesystem::remove(machine_.Root() + "/" + kvquorvexd::kLogName); }
+
+    // What a walk of the machine (MachineTree) leaves out and how it records
+    // what is neither a file nor a directory. Lock files are always left out.
+    struct TreeWalk {
+        std::set<std::string> pruned;    // directories left out with all below them
+        std::set<std::string> skipped;   // files left out
+        // false: the bytes of a regular file, the kind ("<other>") of
+        // anything else (reading a FIFO would wait); true: a link as "<link>",
+        // anything else read through the layer (which opens no FIFO).
+        bool readNonRegular = false;
+    };
+    // Every entry of the machine that the walk keeps, by its path from the
+    // machine root: the bytes of a file, "<dir>" for a directory.
+    std::map<std::string, std::string> MachineTree(const TreeWalk& walk)
+    {
+        std::map<std::string, std::string> entries;
+        const std::filesystem::path root(machine_.Root());
+        for (auto it = std::filesystem::recursive_directory_iterator(root);
+             it != std::filesystem::recursive_directory_iterator(); ++it) {
+            const std::string rel = it->path().lexically_relative(root).generic_string();
+            if (walk.pruned.count(rel) != 0) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (walk.skipped.count(rel) != 0 || it->path().extension() == ".lck")
+                continue;
+            const auto status = it->symlink_status();
+            if (std::filesystem::is_directory(status))
+                entries[rel] = "<dir>";
+            else if (!walk.readNonRegular)
+                entries[rel] = std::filesystem::is_regular_file(status) ? GetHostFile(it->path().string()) : "<other>";
+            else
+                entries[rel] = std::filesystem::is_symlink(status) ? "<link>" : GetFile(it->path().string().c_str());
+        }
+        return entries;
+    }
 
     // Every file of the machine (or of the machine root given) with its
     // bytes, and every directory; the temporary directory and the package
