@@ -267,9 +267,11 @@ void Bench::SmallFilesFigures()
         SmallFiles small;
         if (MakeSmallFiles(m_work, m_payload.tree, files, small) != 0)
             std::exit(1);
+        // The very many's peak is not the bench package's install peak.
+        double manyPeak = 0;
         auto ours = [&] {
             const std::string m = Fresh("m");
-            const double s = Install(m, small.package, nullptr, files == m_options.smallFiles ? &m_smallPeak : nullptr);
+            const double s = Install(m, small.package, nullptr, files == m_options.smallFiles ? &m_smallPeak : &manyPeak);
             RemoveTree(m);
             return s;
         };

@@ -142,6 +142,10 @@ FPMStreamResult ReadHeaderStreamed(int fd, SHA1Digest& digest, uint64_t& length,
     root = nullptr;
     plat::FileInfo info;
     const size_t size = plat::FStat(fd, info) == 0 ? static_cast<size_t>(info.size) : 0;
+    // A small file is read in one piece that fits it, not into a chunk
+    // of a mebibyte that every call would fill with zeros first.
+    if (size > 0 && size < chunk)
+        chunk = size + 1;
     StreamedText text(fd, digest, length, chunk);
     MarkupLoader loader;
     const int rc = loader.ParsePieces(size, [&](const char*& piece, size_t& n) { return text.Next(piece, n); });
