@@ -76,11 +76,6 @@ int FPMDatabase::LoadFromFd(int fd)
     return root != nullptr ? ReplaceRoot(root) : FPM_ERR_CORRUPT;
 }
 
-int FPMDatabase::LoadFromBytes(const std::string& bytes)
-{
-    return LoadFromTree(ReadHeader(bytes));
-}
-
 int FPMDatabase::LoadFromTree(MarkupNode* root)
 {
     root = AcceptSet(root);

@@ -39,8 +39,6 @@ public:
     // 0, or FPM_ERR_CORRUPT (entries unchanged) when no whole header set
     // could be read.
     int LoadFromFd(int fd);
-    // The same from the file's bytes, read before.
-    int LoadFromBytes(const std::string& bytes);
     // The same from a tree read before (taken over; null: none was read).
     int LoadFromTree(MarkupNode* root);
     // The same from a gzip stream; FPM_ERR_IO when bytes follow the set.

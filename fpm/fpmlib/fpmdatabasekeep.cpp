@@ -66,28 +66,6 @@ uint64_t Mix(uint64_t hash, unsigned char byte)
 
 } // namespace
 
-int FPMDatabaseBytes(int fd, std::string& bytes)
-{
-    bytes.clear();
-    plat::FileInfo info;
-    try {
-        // The size as a hint: the reads go on to the end whatever it is.
-        if (plat::FStat(fd, info) == 0)
-            bytes.reserve(static_cast<size_t>(info.size) + 1);
-        char piece[65536];
-        ssize_t n;
-        while ((n = plat::Read(fd, piece, sizeof piece)) > 0)
-            bytes.append(piece, static_cast<size_t>(n));
-        if (n == 0)
-            return 0;
-        bytes.clear();
-        return FPM_ERR_IO;
-    } catch (const std::bad_alloc&) {
-        bytes.clear();
-        return FPM_ERR_MEMORY;
-    }
-}
-
 uint64_t FPMTreePrint(const MarkupNode* root)
 {
     uint64_t hash = kFnvOffset;
@@ -129,19 +107,20 @@ std::string FPMDatabaseKey(uint64_t length, const char* sha1)
     return std::to_string(length) + ":" + (sha1 != nullptr ? sha1 : "");
 }
 
-std::string FPMDatabaseKey(const std::string& bytes)
+std::string FPMDatabaseKeyOf(int fd)
 {
     SHA1Digest digest;
-    // In pieces: Update takes an int length.
-    constexpr size_t kPiece = size_t(1) << 30;
-    for (size_t at = 0; at < bytes.size(); at += kPiece)
-        digest.Update(reinterpret_cast<const unsigned char*>(bytes.data()) + at,
-                      static_cast<int>(std::min(kPiece, bytes.size() - at)));
+    uint64_t length = 0;
+    char piece[65536];
+    ssize_t n;
+    while ((n = plat::Read(fd, piece, sizeof piece)) > 0) {
+        digest.Update(reinterpret_cast<const unsigned char*>(piece), static_cast<int>(n));
+        length += static_cast<uint64_t>(n);
+    }
     const CcString sha1 = digest.Final();
-    // No digest (no memory for it): a key that no file has.
-    if (sha1.Length() == 0)
+    if (n < 0 || length == 0 || sha1.Length() == 0)
         return std::string();
-    return FPMDatabaseKey(bytes.size(), sha1.GetBuffer());
+    return FPMDatabaseKey(length, sha1.GetBuffer());
 }
 
 bool FPMKeptDatabaseOfLength(uint64_t length)

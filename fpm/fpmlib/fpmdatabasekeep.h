@@ -15,9 +15,6 @@
 
 class MarkupNode;
 
-// The bytes from the descriptor's position to its end: 0, or FPM_ERR_IO /
-// FPM_ERR_MEMORY. The descriptor is left at the end.
-int FPMDatabaseBytes(int fd, std::string& bytes);
 // A print of the tree: a 64-bit hash of every node's type and bytes and of
 // where it stands.
 uint64_t FPMTreePrint(const MarkupNode* root);
@@ -25,8 +22,10 @@ uint64_t FPMTreePrint(const MarkupNode* root);
 bool FPMReadsBack(const MarkupNode* root);
 // The key of a file of length bytes whose SHA-1 is sha1 (40 hex digits).
 std::string FPMDatabaseKey(uint64_t length, const char* sha1);
-// The key of these bytes.
-std::string FPMDatabaseKey(const std::string& bytes);
+// The key of the bytes from the descriptor's position to its end, read a
+// piece at a time; "" for an empty file, when a read fails or when SHA-1 has
+// no memory (a key that no file has). The descriptor is left at the end.
+std::string FPMDatabaseKeyOf(int fd);
 // Whether a tree is kept for a file of this length (its bytes may be the
 // kept tree's, so they are read whole for their key).
 bool FPMKeptDatabaseOfLength(uint64_t length);

@@ -223,42 +223,6 @@ std::string ReadHeaderFirstName(int fd, size_t limit)
     }
 }
 
-MarkupNode* ReadHeader(const std::string& bytes)
-{
-    // The pieces a descriptor's reader would hand out. While every piece is
-    // taken whole the text is a prefix of the bytes and is parsed in place;
-    // from the first dropped signature line or zero byte (appending a piece
-    // stops at its first zero) on, the text is gathered as the reader
-    // gathers it.
-    const char* data = bytes.data();
-    const size_t size = bytes.size();
-    size_t pos = 0;
-    bool gathering = false;
-    std::string text;
-    while (pos < size) {
-        const char* piece = data + pos;
-        const size_t take = PieceLength(piece, size - pos);
-        const bool signature = IsSignatureLine(piece, take);
-        const size_t whole = signature ? 0 : strnlen(piece, take);
-        if (!gathering && (signature || whole != take)) {
-            text.assign(data, pos);
-            gathering = true;
-        }
-        if (gathering)
-            text.append(piece, whole);
-        pos += take;
-        if (!signature && IsClosingLine(piece, take))
-            break;
-    }
-    if (!gathering && pos < size)
-        text.assign(data, pos);
-    const char* from = gathering || pos < size ? text.c_str() : bytes.c_str();
-    MarkupLoader loader;
-    if (loader.Parse(from, -1) != MARKUP_LOAD_OK)
-        return nullptr;
-    return loader.TakeRoot();
-}
-
 MarkupNode* ReadHeader(gzFile stream, size_t limit)
 {
     if (stream == nullptr)

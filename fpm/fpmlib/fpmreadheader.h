@@ -35,15 +35,12 @@ std::string ReadHeaderRootName(int fd, size_t limit = kFPMHeaderTextLimit);
 // header that then fails to load still gives it. "" when there is none
 // within the limit; the descriptor is left anywhere.
 std::string ReadHeaderFirstName(int fd, size_t limit = kFPMHeaderTextLimit);
-// The database's header (no limit) from its file's bytes, read before: the
-// same pieces taken and dropped as from a descriptor.
-MarkupNode* ReadHeader(const std::string& bytes);
 // The database's header read from fd's position to the end of its file in
 // chunks, each parsed as it comes, so that the file's bytes are never held
 // whole beside the tree (the database is the largest text read); every byte
 // read goes to digest and counts in length, the text after the header too.
-// kFPMStreamed: root is what ReadHeader(bytes) gives for the same bytes (null
-// where it gives none); kFPMStreamWhole: the text holds what reads alike only
+// kFPMStreamed: root is what ReadHeader(fd, kFPMHeaderNoLimit) gives for the
+// same bytes (null where it gives none); kFPMStreamWhole: the text holds what reads alike only
 // when read whole (a signature line, a zero byte, a byte beyond ASCII, a
 // declaration, comment, CDATA section or DTD), so it is to be read again
 // whole; kFPMStreamIo: a read failed.

@@ -49,14 +49,22 @@ int FPMStoredDatabase::Load()
 }
 
 // The bytes the last call left take its tree; other bytes are parsed as
-// they are read. Only a file as long as the kept tree's is read whole first,
-// for its key.
+// they are read. Only a file as long as the kept tree's is read once more
+// first, for its key.
 int FPMStoredDatabase::LoadKept(int fd)
 {
     m_keepKey.clear();
     plat::FileInfo info;
-    if (plat::FStat(fd, info) != 0 || FPMKeptDatabaseOfLength(info.size))
-        return LoadWhole(fd);
+    if (plat::FStat(fd, info) == 0 && FPMKeptDatabaseOfLength(info.size)) {
+        const std::string key = FPMDatabaseKeyOf(fd);
+        uint64_t print = 0;
+        if (MarkupNode* kept = FPMTakeKeptDatabase(key, print)) {
+            Keep(key, print);
+            return ReplaceRoot(kept);
+        }
+        if (plat::Seek(fd, 0, plat::SeekFrom::Start) != 0)
+            return FPM_ERR_IO;
+    }
     SHA1Digest digest;
     uint64_t length = 0;
     MarkupNode* root = nullptr;
@@ -64,46 +72,38 @@ int FPMStoredDatabase::LoadKept(int fd)
     case kFPMStreamIo:
         return FPM_ERR_IO;
     case kFPMStreamWhole:
-        return plat::Seek(fd, 0, plat::SeekFrom::Start) == 0 ? LoadWhole(fd) : FPM_ERR_IO;
+        return LoadWhole(fd);
     case kFPMStreamed:
         break;
     }
     const CcString sha1 = digest.Final();
     const int rc = LoadFromTree(root);
     // No digest (no memory for it): no key, and nothing is kept.
-    if (rc == 0 && length > 0 && sha1.Length() > 0) {
-        m_keepKey = FPMDatabaseKey(length, sha1.GetBuffer());
-        m_keepPrint = FPMTreePrint(GetRoot());
-        m_keepable = true;
-    }
+    if (rc == 0 && length > 0 && sha1.Length() > 0)
+        Keep(FPMDatabaseKey(length, sha1.GetBuffer()), FPMTreePrint(GetRoot()));
     return rc;
 }
 
+// A text that reads alike only whole: the descriptor's line reader, then
+// the key of what it read.
 int FPMStoredDatabase::LoadWhole(int fd)
 {
-    int rc;
-    std::string bytes;
-    if (FPMDatabaseBytes(fd, bytes) == 0) {
-        if (!bytes.empty())
-            m_keepKey = FPMDatabaseKey(bytes);
-        uint64_t print = 0;
-        if (MarkupNode* kept = FPMTakeKeptDatabase(m_keepKey, print)) {
-            m_keepPrint = print;
-            m_keepable = true;
-            return ReplaceRoot(kept);
-        }
-        // Parsed from the bytes in hand: the file is not read twice.
-        rc = LoadFromBytes(bytes);
-    } else {
-        if (plat::Seek(fd, 0, plat::SeekFrom::Start) != 0)
-            return FPM_ERR_IO;
-        rc = LoadFromFd(fd);
-    }
-    if (rc == 0 && !m_keepKey.empty()) {
-        m_keepPrint = FPMTreePrint(GetRoot());
-        m_keepable = true;
-    }
-    return rc;
+    if (plat::Seek(fd, 0, plat::SeekFrom::Start) != 0)
+        return FPM_ERR_IO;
+    const int rc = LoadFromFd(fd);
+    if (rc != 0 || plat::Seek(fd, 0, plat::SeekFrom::Start) != 0)
+        return rc;
+    const std::string key = FPMDatabaseKeyOf(fd);
+    if (!key.empty())
+        Keep(key, FPMTreePrint(GetRoot()));
+    return 0;
+}
+
+void FPMStoredDatabase::Keep(const std::string& key, uint64_t print)
+{
+    m_keepKey = key;
+    m_keepPrint = print;
+    m_keepable = true;
 }
 
 namespace {

@@ -59,6 +59,8 @@ private:
     int Load();
     int LoadKept(int fd);
     int LoadWhole(int fd);
+    // The tree stands for the file of this key, with this print.
+    void Keep(const std::string& key, uint64_t print);
     // The database's path and its temporary sibling: 0 or the failure.
     int Paths(CcString& path, CcString& temp);
 

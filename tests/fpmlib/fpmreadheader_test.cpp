@@ -51,7 +51,13 @@ protected:
         uint64_t length = 0;
         const FPMStreamResult result = ReadHeaderStreamed(fd, digest, length, root, chunk);
         ::close(fd);
-        counted = FPMDatabaseKey(length, digest.Final().GetBuffer()) == FPMDatabaseKey(bytes);
+        // The key of the file read again on its own (none for an empty one).
+        const std::string streamedKey = FPMDatabaseKey(length, digest.Final().GetBuffer());
+        const int again = ::open(HostPath("db").c_str(), O_RDONLY);
+        EXPECT_GE(again, 0);
+        const std::string key = FPMDatabaseKeyOf(again);
+        ::close(again);
+        counted = length == bytes.size() && (bytes.empty() ? key.empty() : key == streamedKey);
         return result;
     }
 
@@ -59,7 +65,7 @@ protected:
     // bytes give.
     void ExpectStreamedAsWhole(const std::string& bytes, bool mayGoWhole, std::initializer_list<size_t> chunks)
     {
-        std::unique_ptr<MarkupNode> whole(ReadHeader(bytes));
+        std::unique_ptr<MarkupNode> whole(Read(bytes, nullptr, kFPMHeaderNoLimit));
         for (const size_t chunk : chunks) {
             MarkupNode* root = nullptr;
             bool counted = false;
@@ -126,8 +132,8 @@ TEST_P(ReadHeaderText, ReadsOrRefuses)
     if (root != nullptr) {
         EXPECT_EQ(NameOf(root), c.name);
     }
-    // The database's bytes, read before, give the same tree.
-    std::unique_ptr<MarkupNode> fromBytes(ReadHeader(c.bytes));
+    // Read as the database is, without a limit, the same tree.
+    std::unique_ptr<MarkupNode> fromBytes(Read(c.bytes, nullptr, kFPMHeaderNoLimit));
     EXPECT_EQ(fromBytes != nullptr, c.header);
     if (root != nullptr && fromBytes != nullptr) {
         EXPECT_EQ(FPMTreePrint(fromBytes.get()), FPMTreePrint(root));
