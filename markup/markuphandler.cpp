@@ -92,6 +92,16 @@ bool MarkupHandler::Characters(const char* text, size_t length)
     return true;
 }
 
+void MarkupHandler::AdoptChildren(MarkupNode* from)
+{
+    EndText();
+    if (m_current == nullptr) {
+        m_status = 1;
+        return;
+    }
+    MarkupNode::MoveChildren(m_current, from);
+}
+
 void MarkupHandler::EndText()
 {
     if (m_pending == nullptr)

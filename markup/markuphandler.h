@@ -30,6 +30,9 @@ public:
     // they are, and the run is stripped on the right at the next tag.
     // The text ends at text[length], a zero.
     bool Characters(const char* text, size_t length);
+    // Takes every child of from (a stand-in root the same children were
+    // parsed under apart) as if they had been read here.
+    void AdoptChildren(MarkupNode* from);
     // The reader's report of a fault in the text.
     void Error() { m_status = 1; }
     // Ends a pending run of text when the parse stops.

@@ -2,15 +2,26 @@
 
 #include <QString>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <new>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "ccstring.h"
+#include "markupevents.h"
 #include "markuphandler.h"
+#include "markupnode.h"
+#include "markupruns.h"
+#include "markupsplit.h"
 #include "platfile.h"
 #include "platmemory.h"
+
+using markupevents::Latin1;
+using markupevents::ReadEvents;
 
 namespace {
 
@@ -34,20 +45,6 @@ bool ReadFileBytes(const char* path, QByteArray& out)
     return ok;
 }
 
-// The reader's UTF-16 as the bytes it was made from, in a buffer that every
-// event reuses: a name or text taken through toLatin1 cost two allocations,
-// and a package database has tens of thousands of them. A unit beyond
-// Latin-1 (from a character reference) becomes '?', as toLatin1 makes it.
-const char* Latin1(QStringView text, std::string& buffer)
-{
-    buffer.resize(static_cast<size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        buffer[static_cast<size_t>(i)] = unit > 0xff ? '?' : static_cast<char>(unit);
-    }
-    return buffer.c_str();
-}
-
 // Bytes from 1 to 0x7f only, and no declaration that could name an encoding
 // in which they would read otherwise (nor a zero, from which the reader
 // would guess UTF-16).
@@ -64,6 +61,10 @@ bool PlainAscii(const char* bytes, size_t length)
     }
     return high < 0x80 && !zero;
 }
+
+// Workers of a large text's runs: more gain little, the text's read and
+// cut being the part that stays on one thread.
+constexpr unsigned kMaxRunWorkers = 4;
 
 // The size of the pieces a large text is given to the reader in.
 constexpr size_t kPieceBytes = size_t(1) << 20;
@@ -111,45 +112,6 @@ int MarkupLoader::Parse(const char* text, int /*length*/)
 
 namespace {
 
-// Feeds the reader's events to a handler (the tree's builder, or the root
-// name's scan) until the text ends or the handler stops it.
-template <typename Handler>
-void ReadEvents(QXmlStreamReader& reader, Handler& handler, const std::function<bool()>& more = nullptr)
-{
-    std::string buffer;
-    bool going = true;
-    // A reader that ran out of data waits for more: more() gives it the
-    // next piece, or false when there is none.
-    while (going && (!reader.atEnd() ||
-                     (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && more && more()))) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            going = handler.StartElement(Latin1(reader.qualifiedName(), buffer));
-            break;
-        case QXmlStreamReader::EndElement:
-            going = handler.EndElement();
-            break;
-        case QXmlStreamReader::Characters:
-            if (Handler::kTakesText && !reader.isWhitespace()) {
-                Latin1(reader.text(), buffer);
-                going = handler.Characters(buffer.c_str(), buffer.size());
-            }
-            break;
-        case QXmlStreamReader::DTD:
-            // A header needs no DTD, and refusing one leaves no entity
-            // declarations to expand.
-            handler.Error();
-            going = false;
-            break;
-        default:
-            break;
-        }
-    }
-    if (reader.hasError())
-        handler.Error();
-    handler.Finish();
-}
-
 // The handler's checks without its tree: the depth and the first element's
 // name.
 class RootNameScan {
@@ -189,6 +151,42 @@ private:
     int m_depth = 0;
     int m_status = 0;
     bool m_seen = false;
+};
+
+// The tree's builder for the text around a root whose children were parsed
+// apart: at the root's end tag the children join it, in order.
+class RootSplice {
+public:
+    static constexpr bool kTakesText = true;
+
+    RootSplice(MarkupHandler& handler, std::vector<MarkupNode*>& children) : m_handler(handler), m_children(children)
+    {
+    }
+
+    bool StartElement(const char* name)
+    {
+        ++m_depth;
+        return m_handler.StartElement(name);
+    }
+    bool EndElement()
+    {
+        if (m_depth-- == 1) {
+            for (MarkupNode*& run : m_children) {
+                m_handler.AdoptChildren(run);
+                delete run;
+                run = nullptr;
+            }
+        }
+        return m_handler.EndElement();
+    }
+    bool Characters(const char* text, size_t length) { return m_handler.Characters(text, length); }
+    void Error() { m_handler.Error(); }
+    void Finish() { m_handler.Finish(); }
+
+private:
+    MarkupHandler& m_handler;
+    std::vector<MarkupNode*>& m_children;
+    int m_depth = 0;
 };
 
 // The whole text to a reader of its own, as the loader's reader gets it.
@@ -260,10 +258,18 @@ bool MarkupLoader::Streamable(const char* bytes, size_t length)
     return PlainAscii(bytes, length) && OnlyTags(bytes, length);
 }
 
-int MarkupLoader::ParsePieces(size_t size, const std::function<bool(const char*& piece, size_t& length)>& next)
+int MarkupLoader::ParsePieces(size_t size, const std::function<bool(const char*& piece, size_t& length)>& next,
+                              const MarkupPieceOptions& options)
 {
     if (m_reader == nullptr || m_handler == nullptr)
         return MARKUP_LOAD_NOREADER;
+    if (size >= options.parallelFrom) {
+        unsigned workers = options.workers;
+        if (workers == 0)
+            workers = std::min(std::thread::hardware_concurrency(), kMaxRunWorkers);
+        if (workers >= 2)
+            return ParseInRuns(size, next, options, workers);
+    }
     plat::PrefaultHeap(size * 16);
     auto more = [&]() {
         const char* piece = nullptr;
@@ -276,6 +282,47 @@ int MarkupLoader::ParsePieces(size_t size, const std::function<bool(const char*&
     if (!more())
         return MARKUP_LOAD_NOINPUT;
     ReadEvents(*m_reader, *m_handler, more);
+    return m_handler->Status();
+}
+
+int MarkupLoader::ParseInRuns(size_t size, const std::function<bool(const char*& piece, size_t& length)>& next,
+                              const MarkupPieceOptions& options, unsigned workers)
+{
+    // The text is read and cut here while the workers parse the runs before
+    // it; each worker's nodes come from its own heap, made ready for its
+    // share.
+    MarkupRunPool pool(workers, size * 16 / workers);
+    bool refused = false;
+    MarkupChildSplit split(options.batchBytes, [&](QByteArray&& run) { refused = refused || !pool.Add(std::move(run)); });
+    bool any = false;
+    const char* piece = nullptr;
+    size_t length = 0;
+    while (!refused && next(piece, length)) {
+        any = true;
+        if (!split.Take(piece, length)) {
+            refused = true;
+            break;
+        }
+    }
+    if (!any)
+        return MARKUP_LOAD_NOINPUT;
+    std::vector<MarkupNode*> roots;
+    if (refused || !split.Finish() || !pool.Finish(roots)) {
+        // What the split cannot follow or a run that does not parse is no
+        // well-formed document, as the reader would have found reading it
+        // whole.
+        m_handler->Error();
+        return m_handler->Status();
+    }
+    // The root's start tag and its end tag read together: the children
+    // parsed apart join the root as its end tag comes (nothing lies between
+    // the two tags here), and what follows the root is read after them.
+    m_reader->addData(split.Prefix());
+    m_reader->addData(split.Suffix());
+    RootSplice splice(*m_handler, roots);
+    ReadEvents(*m_reader, splice);
+    for (MarkupNode* root : roots)
+        delete root;
     return m_handler->Status();
 }
 

@@ -26,6 +26,16 @@ enum : int {
     MARKUP_LOAD_NOREADER = 3,  // the reader or the handler could not be created
 };
 
+// How ParsePieces shares out a large text: one whose expected size is at
+// least parallelFrom bytes is cut between the root's children into runs of
+// about batchBytes, each parsed on one of up to workers threads (0: as many
+// as the machine runs at once, at most four); fewer than two parse it alone.
+struct MarkupPieceOptions {
+    size_t parallelFrom = size_t(4) << 20;
+    size_t batchBytes = size_t(64) << 10;
+    unsigned workers = 0;
+};
+
 class MarkupLoader : public CcObject {
 public:
     MarkupLoader();
@@ -44,7 +54,10 @@ public:
     // never held whole: next sets the next piece and returns true, or false
     // when there is none. Each piece but the last must end just before a
     // '<', and each must be Streamable; size is the text's expected size.
-    int ParsePieces(size_t size, const std::function<bool(const char*& piece, size_t& length)>& next);
+    // The result, and the tree of a text that loads, are the same however
+    // the text is shared out; a fault may keep less of the tree.
+    int ParsePieces(size_t size, const std::function<bool(const char*& piece, size_t& length)>& next,
+                    const MarkupPieceOptions& options = MarkupPieceOptions());
     // Whether a piece of text reads the same given to the reader in pieces
     // as whole: bytes from 1 to 0x7f, tags and text alone (no declaration,
     // comment, CDATA section, DTD or processing instruction).
@@ -71,6 +84,9 @@ public:
 
 private:
     int ParseBytes(const char* bytes, size_t length, CcString* release = nullptr);
+    // ParsePieces with the root's children parsed apart by workers threads.
+    int ParseInRuns(size_t size, const std::function<bool(const char*& piece, size_t& length)>& next,
+                    const MarkupPieceOptions& options, unsigned workers);
 
     QXmlStreamReader* m_reader;  // owned
     MarkupHandler* m_handler;    // owned

@@ -242,6 +242,23 @@ MarkupNode* MarkupNode::InsertAfter(MarkupNode* node, MarkupNode* next)
     return next;
 }
 
+void MarkupNode::MoveChildren(MarkupNode* node, MarkupNode* from)
+{
+    if (node == nullptr || from == nullptr || from == node || from->m_firstChild == nullptr)
+        return;
+    MarkupNode* first = from->m_firstChild;
+    MarkupNode* last = from->m_lastChild;
+    from->m_firstChild = nullptr;
+    from->m_lastChild = nullptr;
+    for (MarkupNode* at = first; at != nullptr; at = at->m_nextSibling)
+        at->m_parent = node;
+    if (node->m_lastChild != nullptr)
+        node->m_lastChild->m_nextSibling = first;
+    else
+        node->m_firstChild = first;
+    node->m_lastChild = last;
+}
+
 MarkupNode* MarkupNode::Detach(MarkupNode* node)
 {
     if (node == nullptr)

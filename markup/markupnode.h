@@ -81,6 +81,8 @@ public:
     static MarkupNode* AppendChild(MarkupNode* node, MarkupNode* child);
     static MarkupNode* AddSibling(MarkupNode* node, int type, const char* name);
     static MarkupNode* InsertAfter(MarkupNode* node, MarkupNode* next);
+    // Moves every child of from, in order, to the end of node's children.
+    static void MoveChildren(MarkupNode* node, MarkupNode* from);
     // Unlinks the node from its parent's list and returns it; a node without
     // a parent comes back unchanged, one its parent's list does not hold
     // gives null.

@@ -11,6 +11,8 @@
 #include <string>
 #include <zlib.h>
 
+#include "markuploader.h"
+
 class MarkupNode;
 class SHA1Digest;
 
@@ -43,9 +45,11 @@ std::string ReadHeaderFirstName(int fd, size_t limit = kFPMHeaderTextLimit);
 // same bytes (null where it gives none); kFPMStreamWhole: the text holds what reads alike only
 // when read whole (a signature line, a zero byte, a byte beyond ASCII, a
 // declaration, comment, CDATA section or DTD), so it is to be read again
-// whole; kFPMStreamIo: a read failed.
+// whole; kFPMStreamIo: a read failed. A large text is parsed by several
+// threads as options say.
 enum FPMStreamResult { kFPMStreamed, kFPMStreamWhole, kFPMStreamIo };
 FPMStreamResult ReadHeaderStreamed(int fd, SHA1Digest& digest, uint64_t& length, MarkupNode*& root,
-                                   size_t chunk = size_t{1} << 20);
+                                   size_t chunk = size_t{1} << 20,
+                                   const MarkupPieceOptions& options = MarkupPieceOptions());
 // The same from a gzip stream, left after the last header line.
 MarkupNode* ReadHeader(gzFile stream, size_t limit = kFPMHeaderTextLimit);

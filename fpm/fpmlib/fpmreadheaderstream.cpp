@@ -137,7 +137,8 @@ private:
 
 } // namespace
 
-FPMStreamResult ReadHeaderStreamed(int fd, SHA1Digest& digest, uint64_t& length, MarkupNode*& root, size_t chunk)
+FPMStreamResult ReadHeaderStreamed(int fd, SHA1Digest& digest, uint64_t& length, MarkupNode*& root, size_t chunk,
+                                   const MarkupPieceOptions& options)
 {
     root = nullptr;
     plat::FileInfo info;
@@ -148,7 +149,8 @@ FPMStreamResult ReadHeaderStreamed(int fd, SHA1Digest& digest, uint64_t& length,
         chunk = size + 1;
     StreamedText text(fd, digest, length, chunk);
     MarkupLoader loader;
-    const int rc = loader.ParsePieces(size, [&](const char*& piece, size_t& n) { return text.Next(piece, n); });
+    const int rc =
+        loader.ParsePieces(size, [&](const char*& piece, size_t& n) { return text.Next(piece, n); }, options);
     if (text.Result() != kFPMStreamed)
         return text.Result();
     if (!text.Drain())

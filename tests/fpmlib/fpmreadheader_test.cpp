@@ -42,14 +42,15 @@ protected:
 
     // The streamed read of bytes in chunks of chunk: its result, the root
     // (owned) and whether the digest and length cover every byte.
-    FPMStreamResult Streamed(const std::string& bytes, size_t chunk, MarkupNode*& root, bool& counted)
+    FPMStreamResult Streamed(const std::string& bytes, size_t chunk, MarkupNode*& root, bool& counted,
+                             const MarkupPieceOptions& options = MarkupPieceOptions())
     {
         WriteRaw("db", bytes);
         const int fd = ::open(HostPath("db").c_str(), O_RDONLY);
         EXPECT_GE(fd, 0);
         SHA1Digest digest;
         uint64_t length = 0;
-        const FPMStreamResult result = ReadHeaderStreamed(fd, digest, length, root, chunk);
+        const FPMStreamResult result = ReadHeaderStreamed(fd, digest, length, root, chunk, options);
         ::close(fd);
         // The key of the file read again on its own (none for an empty one).
         const std::string streamedKey = FPMDatabaseKey(length, digest.Final().GetBuffer());
@@ -61,23 +62,38 @@ protected:
         return result;
     }
 
-    // Streamed in chunks of every size given, the bytes give what the whole
-    // bytes give.
+    // Streamed in chunks of every size given, read by one thread and by
+    // workers sharing out the root's children one or many at a time, the
+    // bytes give what the whole bytes give.
     void ExpectStreamedAsWhole(const std::string& bytes, bool mayGoWhole, std::initializer_list<size_t> chunks)
     {
         std::unique_ptr<MarkupNode> whole(Read(bytes, nullptr, kFPMHeaderNoLimit));
+        MarkupPieceOptions oneThread;
+        oneThread.workers = 1;
+        MarkupPieceOptions oneChild;
+        oneChild.parallelFrom = 0;
+        oneChild.batchBytes = 1;
+        oneChild.workers = 2;
+        MarkupPieceOptions manyChildren = oneChild;
+        manyChildren.batchBytes = 256;
+        manyChildren.workers = 3;
         for (const size_t chunk : chunks) {
-            MarkupNode* root = nullptr;
-            bool counted = false;
-            const FPMStreamResult result = Streamed(bytes, chunk, root, counted);
-            std::unique_ptr<MarkupNode> streamed(root);
-            if (result == kFPMStreamWhole && mayGoWhole)
-                continue;
-            ASSERT_EQ(result, kFPMStreamed) << "chunk " << chunk;
-            EXPECT_TRUE(counted) << "chunk " << chunk;
-            ASSERT_EQ(streamed != nullptr, whole != nullptr) << "chunk " << chunk;
-            if (whole != nullptr) {
-                EXPECT_EQ(FPMTreePrint(streamed.get()), FPMTreePrint(whole.get())) << "chunk " << chunk;
+            for (const MarkupPieceOptions& options : {oneThread, oneChild, manyChildren}) {
+                const std::string what = "chunk " + std::to_string(chunk) + ", workers " +
+                                         std::to_string(options.workers) + ", runs of " +
+                                         std::to_string(options.batchBytes);
+                MarkupNode* root = nullptr;
+                bool counted = false;
+                const FPMStreamResult result = Streamed(bytes, chunk, root, counted, options);
+                std::unique_ptr<MarkupNode> streamed(root);
+                if (result == kFPMStreamWhole && mayGoWhole)
+                    continue;
+                ASSERT_EQ(result, kFPMStreamed) << what;
+                EXPECT_TRUE(counted) << what;
+                ASSERT_EQ(streamed != nullptr, whole != nullptr) << what;
+                if (whole != nullptr) {
+                    EXPECT_EQ(FPMTreePrint(streamed.get()), FPMTreePrint(whole.get())) << what;
+                }
             }
         }
     }

@@ -163,17 +163,6 @@ TEST(MarkupLoad, AnUntakenTreeGoesWithTheLoader)
     EXPECT_EQ(loader.Parse("<A><B>b</B><C/></A>", -1), 0);
 }
 
-std::string Nested(int depth)
-{
-    std::string text;
-    for (int i = 0; i < depth; ++i)
-        text += "<E>";
-    text += "x";
-    for (int i = 0; i < depth; ++i)
-        text += "</E>";
-    return text;
-}
-
 TEST(MarkupLoad, NestingStopsAtSixtyFourElements)
 {
     Loaded ok = Load(Nested(64));

@@ -70,3 +70,15 @@ inline Loaded Load(const std::string& text)
     out.root.reset(loader.TakeRoot());
     return out;
 }
+
+// depth elements E, one inside the other, around the text x.
+inline std::string Nested(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<E>";
+    text += "x";
+    for (int i = 0; i < depth; ++i)
+        text += "</E>";
+    return text;
+}
