@@ -6,15 +6,17 @@
 #include <mutex>
 #include <string>
 
+#include "fpmreadheader.h"
 #include "markupnode.h"
 
 namespace {
 
 // Bounds that keep the cache far below the memory an install may use: the
-// database of many packages is no package header and is not kept.
+// database of many packages is no package header and is not kept. Any header
+// a package may have is kept, even alone: one beyond the bound would be
+// parsed again by the open pass, its second tree as large as the kept one.
 constexpr size_t kMaxEntries = 16;
-constexpr size_t kMaxText = size_t{8} << 20;
-constexpr size_t kMaxTotalText = size_t{16} << 20;
+constexpr size_t kMaxTotalText = kFPMHeaderTextLimit;
 
 struct Entry {
     std::string text;
@@ -95,7 +97,7 @@ bool FPMCachedHeaderName(const char* text, size_t length, std::string& name)
 void FPMKeepHeader(const char* text, size_t length, MarkupNode* root)
 {
     std::unique_ptr<MarkupNode> owned(root);
-    if (length > kMaxText || owned == nullptr)
+    if (length > kMaxTotalText || owned == nullptr)
         return;
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);

@@ -323,4 +323,24 @@ TEST_F(ReadHeaderTest, ACallKeepsParsedHeadersByTheirText)
     EXPECT_EQ(std::unique_ptr<MarkupNode>(FPMTakeCachedHeader(second.data(), second.size())), nullptr);
 }
 
+// A header of many files (here 12 MiB, of the read limit's 16) is kept as a
+// small one is: the open pass takes the selection's tree instead of parsing
+// such a text a second time.
+TEST_F(ReadHeaderTest, ACallKeepsAHeaderOfManyFiles)
+{
+    std::string inner = kInner + "\t<Files>\n";
+    const std::string file = "\t\t<File>\n\t\t\t<Name>\n\t\t\t\td0000/f000.dat\n\t\t\t</Name>\n\t\t</File>\n";
+    while (inner.size() < (size_t{12} << 20))
+        inner += file;
+    inner += "\t</Files>\n";
+    const std::string text = HeaderText(inner);
+    ASSERT_LT(text.size(), kFPMHeaderTextLimit);
+    FPMHeaderCacheScope call;
+    std::unique_ptr<MarkupNode> first(Read(text + SmallPayload()));
+    ASSERT_NE(first, nullptr);
+    std::unique_ptr<MarkupNode> kept(FPMTakeCachedHeader(text.data(), text.size()));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(FPMTreePrint(kept.get()), FPMTreePrint(first.get()));
+}
+
 } // namespace
