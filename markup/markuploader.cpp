@@ -289,9 +289,10 @@ int MarkupLoader::ParseInRuns(size_t size, const std::function<bool(const char*&
                               const MarkupPieceOptions& options, unsigned workers)
 {
     // The text is read and cut here while the workers parse the runs before
-    // it; each worker's nodes come from its own heap, made ready for its
-    // share.
-    MarkupRunPool pool(workers, size * 16 / workers);
+    // it. Each worker's nodes come from its own heap, made ready for about
+    // its share of the tree (some four times its text): more would stay
+    // unused beside it.
+    MarkupRunPool pool(workers, size * 4 / workers);
     bool refused = false;
     MarkupChildSplit split(options.batchBytes, [&](QByteArray&& run) { refused = refused || !pool.Add(std::move(run)); });
     bool any = false;

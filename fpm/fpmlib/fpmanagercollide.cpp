@@ -112,6 +112,79 @@ int32_t InstalledFileBuckets(FPMDatabase& database)
 
 } // namespace
 
+namespace {
+
+// One path of a package into the table: FPM_ERR_OK, or the row's code (a
+// row goes to results where there is a list). listedBefore tells whether
+// the package named the path before, asked only once it collides.
+template <typename ListedBefore>
+int AddPath(CcStringHashTable& table, const FPMPackage& package, const char* owner, const char* path,
+            ListedBefore listedBefore, FPMResultList* results)
+{
+    const int32_t rc = table.Insert(path, owner);
+    if (rc == CC_OK)
+        return FPM_ERR_OK;
+    if (rc == CC_ERR_EXISTS && listedBefore()) {
+        // One path twice in one package (a file and a directory of one
+        // name): the package is at odds with itself, not with another.
+        FPM_LOG("Package %s lists %s twice\n", owner, path);
+        FPMAppendPackageRow(results, FPM_ERR_CORRUPT, package, path);
+        return FPM_ERR_CORRUPT;
+    }
+    if (rc == CC_ERR_EXISTS) {
+        FPMAppendPackageRow(results, FPM_ERR_FILECOLLISION, package, path);
+        return FPM_ERR_FILECOLLISION;
+    }
+    if (rc == CC_ERR_MEMORY)
+        return FPM_ERR_MEMORY;
+    FPM_LOG("FPM_ERR_INTERNAL\n");
+    return FPM_ERR_INTERNAL;
+}
+
+// An installed entry's files as AddPackageFiles adds them, their names read
+// from the entry's tree where they lie: no list of every file's name, sum
+// and mode is copied out for each of the database's packages. Rows come in
+// the same order: the entry's fault (a file without a name) first.
+int AddInstalledFiles(CcStringHashTable& table, const FPMPackage& entry, FPMResultList* results)
+{
+    const MarkupNode* files = fpmtree::Element(entry.GetNode(), fpmhdr::kFiles);
+    const char* owner = FPMNameText(entry);
+    FPMResultList rows;
+    FPMResultList* own = results != nullptr ? &rows : nullptr;
+    bool nameless = false;
+    int result = FPM_ERR_OK;
+    for (const MarkupNode* c = MarkupNode::GetFirstChild(files); c != nullptr; c = c->GetNextSibling()) {
+        const char* path = fpmtree::ChildText(c, fpmhdr::kName);
+        if (path == nullptr) {
+            nameless = true;
+            continue;
+        }
+        if (*path == '\0')
+            continue;
+        auto listedBefore = [&]() {
+            for (const MarkupNode* b = MarkupNode::GetFirstChild(files); b != c; b = b->GetNextSibling()) {
+                const char* name = fpmtree::ChildText(b, fpmhdr::kName);
+                if (name != nullptr && std::strcmp(name, path) == 0)
+                    return true;
+            }
+            return false;
+        };
+        const int rc = AddPath(table, entry, owner, path, listedBefore, own);
+        if (rc != FPM_ERR_OK)
+            result = rc;
+    }
+    if (nameless) {
+        FPMAppendPackageRow(results, FPM_ERR_CORRUPT, entry, "");
+        if (result == FPM_ERR_OK)
+            result = FPM_ERR_CORRUPT;
+    }
+    for (int32_t i = 0; results != nullptr && i < rows.Count(); ++i)
+        results->Append(rows.GetAt(i));
+    return result;
+}
+
+} // namespace
+
 int FPManager::AddPackageFiles(CcStringHashTable& table, const FPMPackage& package, FPMResultList* results)
 {
     int result = FPM_ERR_OK;
@@ -126,24 +199,9 @@ int FPManager::AddPackageFiles(CcStringHashTable& table, const FPMPackage& packa
         const char* path = files.GetAt(i)->name.GetBuffer();
         if (*path == '\0')
             continue;
-        const int32_t rc = table.Insert(path, owner);
-        if (rc == CC_OK)
-            continue;
-        if (rc == CC_ERR_EXISTS && ListedBefore(files, i)) {
-            // One path twice in one package (a file and a directory of one
-            // name): the package is at odds with itself, not with another.
-            FPM_LOG("Package %s lists %s twice\n", owner, path);
-            FPMAppendPackageRow(results, FPM_ERR_CORRUPT, package, path);
-            result = FPM_ERR_CORRUPT;
-        } else if (rc == CC_ERR_EXISTS) {
-            FPMAppendPackageRow(results, FPM_ERR_FILECOLLISION, package, path);
-            result = FPM_ERR_FILECOLLISION;
-        } else if (rc == CC_ERR_MEMORY) {
-            result = FPM_ERR_MEMORY;
-        } else {
-            FPM_LOG("FPM_ERR_INTERNAL\n");
-            result = FPM_ERR_INTERNAL;
-        }
+        const int rc = AddPath(table, package, owner, path, [&]() { return ListedBefore(files, i); }, results);
+        if (rc != FPM_ERR_OK)
+            result = rc;
     }
     return result;
 }
@@ -158,7 +216,7 @@ int FPManager::CheckFileCollisions(FPMDatabase& database, FPMInstallPackage** pa
     FPMDatabaseIterator installed(database);
     FPMPackage entry;
     while (installed.Next(entry) == 1) {
-        const int rc = AddPackageFiles(table, entry, results);
+        const int rc = AddInstalledFiles(table, entry, results);
         if (rc != FPM_ERR_OK)
             result = rc;
     }

@@ -71,6 +71,57 @@ TEST_F(ManagerTest, AFileOfAnotherPackageCollides)
     EXPECT_EQ(Installed(), (std::vector<std::string>{"a 1.0"}));
 }
 
+// What a damaged database holds of the installed package b: an edit of its
+// entry (the last one), file names without the target, and the next
+// install's result and rows ("|name" stands for the file's full path).
+struct InstalledDamage {
+    const char* what;
+    std::string from;
+    std::string to;
+    int result;
+    std::vector<std::string> rows;
+};
+
+void PrintTo(const InstalledDamage& c, std::ostream* os) { *os << c.what; }
+
+class InstalledDamageTest : public ManagerTest, public ::testing::WithParamInterface<InstalledDamage> {
+protected:
+    static std::string Full(const std::string& text)
+    {
+        const size_t bar = text.find('|');
+        return bar == std::string::npos ? text : text.substr(0, bar) + App(text.substr(bar + 1));
+    }
+};
+
+// Installed packages at odds with each other or with themselves fail every
+// later install, with rows that name them in the order the check meets
+// them, however it reads their files.
+TEST_P(InstalledDamageTest, FailsTheNextInstall)
+{
+    const InstalledDamage& c = GetParam();
+    ASSERT_EQ(Install({Package("a.fpm", {"a", "1.0", {{"a.txt", "a"}}})}), 0);
+    ASSERT_EQ(Install({Package("b.fpm", {"b", "1.0", {{"b.txt", "b"}, {"b2.txt", "b2"}}})}), 0);
+    std::string db = ReadHost("C:\\WINDOWS\\kvqfpm.db");
+    const std::string from = Full(c.from);
+    const size_t at = db.find(from, db.rfind("<FPMHeader>"));
+    ASSERT_NE(at, std::string::npos) << db;
+    db.replace(at, from.size(), Full(c.to));
+    WriteHost("C:\\WINDOWS\\kvqfpm.db", db);
+    EXPECT_EQ(Install({Package("c.fpm", {"c", "1.0", {{"c.txt", "c"}}})}), c.result);
+    std::vector<std::string> rows;
+    for (const std::string& row : c.rows)
+        rows.push_back(Full(row));
+    EXPECT_EQ(Rows(results, true), rows);
+    EXPECT_FALSE(Exists(App("c.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, InstalledDamageTest,
+    ::testing::Values(InstalledDamage{"b also lists a's file", "|b2.txt", "|a.txt", FPM_ERR_FILECOLLISION,
+                                      {"8 b 1.0 |a.txt"}},
+                      InstalledDamage{"b lists one file twice", "|b2.txt", "|b.txt", FPM_ERR_CORRUPT,
+                                      {"5 b 1.0 |b.txt"}}));
+
 // The second package's payload fails (a file where its root directory
 // should be): both roll back, the first one's success row goes.
 TEST_F(ManagerTest, AFailingPayloadRollsBackEveryPackage)
