@@ -222,29 +222,42 @@ int Transfs::OpenNewFile(const char* path, int mode)
         Fail(TRANSFS_INVAL);
         return -1;
     }
-    int code = RemoveFile(path);
-    if (code != TRANSFS_OK && code != TRANSFS_NOTFOUND)
-        return -1;
     if (MakePath(path) != TRANSFS_OK)
         return -1;
-    int fd = -1;
-    code = Step(TransfsEntry(TRANSFS_REMOVE_FILE, path), TransfsEntry(), [&] {
-        fd = m_walk.Open(Root(), path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
-                             plat::kOpenNoFollow, plat::Share::None, 0600);
-        return fd < 0 ? ErrnoToCode() : TRANSFS_OK;
-    });
-    if (code != TRANSFS_OK) {
-        if (fd >= 0) {
-            // Not journaled, so nothing would ever remove it.
-            plat::Close(fd);
-            m_walk.Remove(Root(), path);
-        }
-        return -1;
+    // A new file's name is nearly always free: the exclusive create comes
+    // first, and only a name that is taken (a file, a link, a directory) is
+    // looked at and moved aside, then created again.
+    int fd = CreateNewFile(path);
+    if (fd < 0 && GetError() == TRANSFS_EXISTS) {
+        const int code = RemoveFile(path);
+        if (code != TRANSFS_OK && code != TRANSFS_NOTFOUND)
+            return -1;
+        fd = CreateNewFile(path);
     }
+    if (fd < 0)
+        return -1;
     // On the descriptor: the file is new, so removing it undoes the mode too.
     if (plat::SetPermissionsFd(fd, static_cast<uint32_t>(mode)) != 0)
         ErrnoToCode();
     return fd;
+}
+
+int Transfs::CreateNewFile(const char* path)
+{
+    int fd = -1;
+    const int code = Step(TransfsEntry(TRANSFS_REMOVE_FILE, path), TransfsEntry(), [&] {
+        fd = m_walk.Open(Root(), path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
+                             plat::kOpenNoFollow, plat::Share::None, 0600);
+        return fd < 0 ? ErrnoToCode() : TRANSFS_OK;
+    });
+    if (code == TRANSFS_OK)
+        return fd;
+    if (fd >= 0) {
+        // Not journaled, so nothing would ever remove it.
+        plat::Close(fd);
+        m_walk.Remove(Root(), path);
+    }
+    return -1;
 }
 
 int Transfs::MoveFile(const char* src, const char* dst, int byMove)

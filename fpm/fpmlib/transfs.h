@@ -156,6 +156,9 @@ private:
     int Step(const TransfsEntry& undo, const TransfsEntry& commit, Change change);
     int SetModeJournaled(const char* path, const plat::FileInfo& saved, int mode);
     int RemoveLink(const char* path);
+    // The journaled exclusive create of OpenNewFile: the descriptor, or -1
+    // with the last error set (TRANSFS_EXISTS when the name is taken).
+    int CreateNewFile(const char* path);
     int Replay(TransfsJournal& journal, bool rollingBack);
     int ReplayEntry(const TransfsEntry& entry, bool recovering);
     int RecreateLink(const char* path, const char* text);

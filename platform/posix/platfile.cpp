@@ -152,10 +152,13 @@ int OpenHostAt(int dirfd, const char* name, unsigned flags, Share share, unsigne
     // Never O_TRUNC here: a writer that waits for a share lock must not
     // empty the file under the holder.
     // Without blocking: a FIFO would wait for its peer. Only files and
-    // directories are opened; the flag goes again once that is known.
+    // directories are opened; the flag goes again once that is known. An
+    // exclusive create opens nothing but the regular file it made, so it
+    // needs neither the flag nor the look.
+    const bool made = (oflags & O_CREAT) != 0 && (oflags & O_EXCL) != 0;
     int fd;
     do
-        fd = ::openat(dirfd, name, oflags | O_NONBLOCK, static_cast<mode_t>(perm));
+        fd = ::openat(dirfd, name, made ? oflags : oflags | O_NONBLOCK, static_cast<mode_t>(perm));
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         // A FIFO opened for writing without a reader.
@@ -163,15 +166,17 @@ int OpenHostAt(int dirfd, const char* name, unsigned flags, Share share, unsigne
             errno = kErrNotAFile;
         return -1;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return CloseKeepErrno(fd);
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        errno = kErrNotAFile;
-        return CloseKeepErrno(fd);
+    if (!made) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0)
+            return CloseKeepErrno(fd);
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            errno = kErrNotAFile;
+            return CloseKeepErrno(fd);
+        }
+        if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+            return CloseKeepErrno(fd);
     }
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        return CloseKeepErrno(fd);
     if (share != Share::None) {
         int op = (share == Share::DenyAll ? LOCK_EX : LOCK_SH) | LOCK_NB;
         int rc;
