@@ -56,31 +56,51 @@ bool Walk(const MarkupNode* root, Visit visit)
     return true;
 }
 
-constexpr uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr uint64_t kFnvPrime = 1099511628211ull;
+constexpr uint64_t kPrintStart = 14695981039346656037ull;
 
-uint64_t Mix(uint64_t hash, unsigned char byte)
+// One word into the print. Each step is one-to-one in the print for a given
+// word and in the word for a given print, so a single changed word always
+// changes it; a word at a time rather than a byte keeps a print of a large
+// database's tree to a few milliseconds, and every call that keeps the tree
+// makes one or two.
+uint64_t MixWord(uint64_t print, uint64_t word)
 {
-    return (hash ^ byte) * kFnvPrime;
+    print = (print ^ word) * 0x9e3779b97f4a7c15ull;
+    return print ^ (print >> 32);
 }
+
+// The walk's steps down and up, apart from any node's first word (its
+// name's length, far below these, and its type).
+constexpr uint64_t kDown = ~uint64_t{0};
+constexpr uint64_t kUp = ~uint64_t{1};
 
 } // namespace
 
 uint64_t FPMTreePrint(const MarkupNode* root)
 {
-    uint64_t hash = kFnvOffset;
+    uint64_t print = kPrintStart;
     Walk(root, [&](const MarkupNode* node, int step) {
         if (step != 0) {
-            hash = Mix(hash, step > 0 ? '(' : ')');
+            print = MixWord(print, step > 0 ? kDown : kUp);
             return true;
         }
-        hash = Mix(hash, static_cast<unsigned char>(node->GetType()));
-        for (const char* at = node->GetName(); *at != '\0'; ++at)
-            hash = Mix(hash, static_cast<unsigned char>(*at));
-        hash = Mix(hash, 0);
+        const char* name = node->GetName();
+        const size_t length = std::strlen(name);
+        print = MixWord(print, (static_cast<uint64_t>(length) << 8) | static_cast<unsigned char>(node->GetType()));
+        size_t at = 0;
+        for (; at + sizeof(uint64_t) <= length; at += sizeof(uint64_t)) {
+            uint64_t word;
+            std::memcpy(&word, name + at, sizeof word);
+            print = MixWord(print, word);
+        }
+        if (at < length) {
+            uint64_t word = 0;
+            std::memcpy(&word, name + at, length - at);
+            print = MixWord(print, word);
+        }
         return true;
     });
-    return hash;
+    return print;
 }
 
 // The loader drops what it trims, so a text must be neither empty nor start
