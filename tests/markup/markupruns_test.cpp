@@ -71,24 +71,33 @@ INSTANTIATE_TEST_SUITE_P(
                       "<R k=\"a>b\" j='c/>'><A k=\"/\">1</A><B/><C k='>'/><D k=\"'>\" j='\">'>2</D></R>",
                       "<R>\n\t<A>\n\t\t<B><C>deep</C></B>\n\t</A>\n\t<A/>\n</R>\n",
                       "<R><A>a &amp; b</A>&lt;&#65;<B>&#x263A;</B></R>", "<R><r>x</r><r/></R>",
-                      "<R\n k = \"v\" ><A\n/><B >t</B ></R >", Nested(64)));
+                      "<R\n k = \"v\" ><A\n/><B >t</B ></R >", Nested(64),
+                      // Text and children below the root stay whole in their run.
+                      "<R><F> a <G>1</G> b <G>2<H/></G> c </F>d<F/></R>",
+                      "<R><A><B><C><D>x</D><D>y</D></C></B><B/>t</A>u<A k='1'>v</A></R>",
+                      "<R><A><B><C><D><E><F><G><H><I><J>deep</J><J/></I></H></G></F></E></D></C></B></A></R>"));
 
 INSTANTIATE_TEST_SUITE_P(
     Faulty, RunTexts,
     ::testing::Values("<R><A></B></R>", "<R><A>x</R>", "<R>x</R><S/>", "<R>x</R>junk", "<R><A>", "<R>", "</R>",
                       "<R><A k=\"1></A></R>", "text<R/>", "<R></S>", "<R><A/></R></R>",
                       "<R><A k=\"v\" k=\"w\"/></R>", "<R a><A/></R>", "<R><A>a & b</A></R>",
-                      "<R><A>&undeclared;</A></R>", "<R><A/><B>\x01</B></R>", Nested(65)));
+                      "<R><A>&undeclared;</A></R>", "<R><A/><B>\x01</B></R>", Nested(65),
+                      "<R><F><G>1</H></F></R>", "<R><F><G>1</G><G>2</G></G></R>", "<R><F><G>12345</F></R>"));
 
-// A database's many children, shared out among as many workers as the
-// machine has, land under the root in the order of the text.
+// A database's many children, and one child far larger than a run,
+// shared out among as many workers as the machine has, land where they
+// stand in the text.
 TEST(MarkupRuns, ManyChildrenKeepTheirOrder)
 {
     std::string text = "<Set>\n";
     for (int i = 0; i < 3000; ++i)
         text += "\t<Item k=\"" + std::to_string(i) + "\">\n\t\t<Name>n" + std::to_string(i) +
                 "</Name>\n\t\t<Files><F>a</F><F>b</F></Files>\n\t</Item>\n";
-    text += "</Set>\n";
+    text += "\t<Item>\n\t\t<Name>large</Name>\n\t\t<Files>\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "\t\t\t<File>\n\t\t\t\t<Name>d/f" + std::to_string(i) + "</Name>\n\t\t\t</File>\n";
+    text += "\t\t</Files>\n\t\t<Version>1</Version>\n\t</Item>\n</Set>\n";
     const Loaded whole = Load(text);
     ASSERT_EQ(whole.status, MARKUP_LOAD_OK);
     for (const size_t batch : {size_t{64}, size_t{4096}}) {
