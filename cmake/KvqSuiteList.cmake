@@ -8,6 +8,7 @@
 #   TEST_ENV         the tests' environment, as a ;-list of NAME=VALUE (| for ;)
 #   TEST_SPLIT       a regular expression of suite names, or empty
 #   TEST_LABELS      the tests' labels (| for ;), or empty
+#   TEST_TIMEOUT     the seconds after which ctest stops each test, or empty
 #   TEST_SUITE_LABELS  labels given by suite name (| for ;), each with
 #                    TEST_SUITE_LABEL_<label>, a regular expression of the
 #                    suite names that carry it
@@ -26,6 +27,9 @@ endif()
 set(_script "")
 set(_suites 0)
 set(_properties "WORKING_DIRECTORY [==[${TEST_WORKDIR}]==] ENVIRONMENT [==[${_env}]==]")
+if(TEST_TIMEOUT)
+  string(APPEND _properties " TIMEOUT ${TEST_TIMEOUT}")
+endif()
 string(REPLACE "|" ";" _labels "${TEST_LABELS}")
 string(REPLACE "|" ";" _suite_labels "${TEST_SUITE_LABELS}")
 macro(_kvq_add_test name filter)

@@ -87,8 +87,12 @@ function(kvq_library name)
 endfunction()
 
 set(KVQ_TEST_ENVIRONMENT "LC_ALL=C;QT_QPA_PLATFORM=offscreen")
+# Seconds after which ctest stops a test that hangs, so that a hang fails
+# rather than holding the run: some ten times what the slowest test takes
+# under the sanitizers, so that a slow machine does not trip it.
+set(KVQ_TEST_TIMEOUT 900)
 
-# kvq_suite_tests(<target> [SPLIT <regex>] [LABELS <label>...]
+# kvq_suite_tests(<target> [SPLIT <regex>] [LABELS <label>...] [TIMEOUT <seconds>]
 #                 [SUITE_LABELS <label> <regex> [<label> <regex>]...])
 # One ctest test per test suite of a GoogleTest program, listed after each
 # build. A sanitized program's start costs a tenth of a second or more, more
@@ -98,9 +102,13 @@ set(KVQ_TEST_ENVIRONMENT "LC_ALL=C;QT_QPA_PLATFORM=offscreen")
 # timeout. LABELS label every test of the program; SUITE_LABELS label the
 # tests of the suites each regex matches. The test command runs the labels
 # `waits` (tests that wait out a timeout) and `polls` (tests that wait for
-# the wizards' polls) beside the others.
+# the wizards' polls) beside the others. TIMEOUT (KVQ_TEST_TIMEOUT unless
+# given) is each test's time limit.
 function(kvq_suite_tests target)
-  cmake_parse_arguments(ARG "" "SPLIT" "LABELS;SUITE_LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SPLIT;TIMEOUT" "LABELS;SUITE_LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${KVQ_TEST_TIMEOUT})
+  endif()
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   string(REPLACE ";" "|" env "${KVQ_TEST_ENVIRONMENT}")
   string(REPLACE ";" "|" labels "${ARG_LABELS}")
@@ -120,6 +128,7 @@ function(kvq_suite_tests target)
       -D TEST_ENV=${env}
       -D TEST_SPLIT=${ARG_SPLIT}
       -D TEST_LABELS=${labels}
+      -D TEST_TIMEOUT=${ARG_TIMEOUT}
       -D TEST_SUITE_LABELS=${suite_labels}
       ${suite_label_defs}
       -P ${PROJECT_SOURCE_DIR}/cmake/KvqSuiteList.cmake

@@ -1,7 +1,9 @@
 // What the wizard tests need to drive a wizard as a user would: answers to
 // the modal boxes it opens (a box's button clicked by its text as soon as the
 // box shows, in the order given), what each answered box said, and a wait
-// that keeps the event loop running.
+// that keeps the event loop running. Only a box that asks is answered: the
+// wait boxes are modal too while they show, and an Escape they took would
+// close them and be lost to the question that follows.
 #pragma once
 
 #include <QAbstractButton>
@@ -50,13 +52,17 @@ private:
                 continue;
             const QString& answer = answers_[next_];
             if (answer == QStringLiteral("<Escape>")) {
+                if (!Asks(box))
+                    return;
                 Record(box);
                 ++next_;
                 QTest::keyClick(box, Qt::Key_Escape);
                 return;
             }
+            // A click on a disabled button goes nowhere: it waits until the
+            // button can take it.
             for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
-                if (button->isVisible() && button->text() == answer) {
+                if (button->isVisible() && button->isEnabled() && button->text() == answer) {
                     Record(box);
                     ++next_;
                     QTest::mouseClick(button, Qt::LeftButton);
@@ -64,6 +70,17 @@ private:
                 }
             }
         }
+    }
+
+    // A box asks when it offers a button to press; one without only says
+    // that work is under way.
+    static bool Asks(QDialog* box)
+    {
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->isEnabled())
+                return true;
+        }
+        return false;
     }
 
     void Record(QDialog* box)
