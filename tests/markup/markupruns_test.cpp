@@ -57,8 +57,9 @@ TEST_P(RunTexts, LoadAsTheWholeText)
         for (const unsigned workers : {2u, 3u}) {
             const Loaded runs = LoadInRuns(text, batch, workers);
             EXPECT_EQ(runs.status, whole.status) << "batch " << batch << ", workers " << workers;
-            if (whole.status == MARKUP_LOAD_OK)
+            if (whole.status == MARKUP_LOAD_OK) {
                 EXPECT_EQ(Dump(runs.root.get()), Dump(whole.root.get())) << "batch " << batch << ", workers " << workers;
+            }
         }
     }
 }
