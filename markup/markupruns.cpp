@@ -63,6 +63,8 @@ void MarkupRunPool::Work()
     plat::PrefaultHeap(m_prefault);
     for (;;) {
         std::pair<size_t, QByteArray> run;
+        // Once one run failed the text is refused whatever the rest holds.
+        bool skip;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_queued.wait(lock, [&] { return m_closed || !m_queue.empty(); });
@@ -70,14 +72,9 @@ void MarkupRunPool::Work()
                 return;
             run = std::move(m_queue.front());
             m_queue.pop_front();
-        }
-        m_taken.notify_one();
-        // Once one run failed the text is refused whatever the rest holds.
-        bool skip;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
             skip = m_failed;
         }
+        m_taken.notify_one();
         Store(run.first, skip ? nullptr : ParseRun(run.second));
     }
 }

@@ -21,7 +21,8 @@ public:
     // The next piece of the text; a tag must not be cut between two pieces.
     // False once the text cannot be a well-formed document of that kind.
     bool Take(const char* piece, size_t length);
-    // Gives the last run; false when the root's end tag was not seen.
+    // False when the root's end tag was not seen (the last run was given
+    // at that tag).
     bool Finish();
 
     const QByteArray& Prefix() const { return m_prefix; }
