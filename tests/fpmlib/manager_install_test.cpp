@@ -71,13 +71,13 @@ TEST_F(ManagerTest, AFileOfAnotherPackageCollides)
     EXPECT_EQ(Installed(), (std::vector<std::string>{"a 1.0"}));
 }
 
-// What a damaged database holds of the installed package b: an edit of its
-// entry (the last one), file names without the target, and the next
-// install's result and rows ("|name" stands for the file's full path).
+// What a damaged database holds of the installed package b: edits of its
+// entry (the last one), each the first text from there on replaced, file
+// names without the target, and the next install's result and rows ("|name"
+// stands for the file's full path).
 struct InstalledDamage {
     const char* what;
-    std::string from;
-    std::string to;
+    std::vector<std::pair<std::string, std::string>> edits;
     int result;
     std::vector<std::string> rows;
 };
@@ -102,10 +102,12 @@ TEST_P(InstalledDamageTest, FailsTheNextInstall)
     ASSERT_EQ(Install({Package("a.fpm", {"a", "1.0", {{"a.txt", "a"}}})}), 0);
     ASSERT_EQ(Install({Package("b.fpm", {"b", "1.0", {{"b.txt", "b"}, {"b2.txt", "b2"}}})}), 0);
     std::string db = ReadHost("C:\\WINDOWS\\kvqfpm.db");
-    const std::string from = Full(c.from);
-    const size_t at = db.find(from, db.rfind("<FPMHeader>"));
-    ASSERT_NE(at, std::string::npos) << db;
-    db.replace(at, from.size(), Full(c.to));
+    for (const auto& edit : c.edits) {
+        const std::string from = Full(edit.first);
+        const size_t at = db.find(from, db.rfind("<FPMHeader>"));
+        ASSERT_NE(at, std::string::npos) << db;
+        db.replace(at, from.size(), Full(edit.second));
+    }
     WriteHost("C:\\WINDOWS\\kvqfpm.db", db);
     EXPECT_EQ(Install({Package("c.fpm", {"c", "1.0", {{"c.txt", "c"}}})}), c.result);
     std::vector<std::string> rows;
@@ -117,10 +119,14 @@ TEST_P(InstalledDamageTest, FailsTheNextInstall)
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, InstalledDamageTest,
-    ::testing::Values(InstalledDamage{"b also lists a's file", "|b2.txt", "|a.txt", FPM_ERR_FILECOLLISION,
+    ::testing::Values(InstalledDamage{"b also lists a's file", {{"|b2.txt", "|a.txt"}}, FPM_ERR_FILECOLLISION,
                                       {"8 b 1.0 |a.txt"}},
-                      InstalledDamage{"b lists one file twice", "|b2.txt", "|b.txt", FPM_ERR_CORRUPT,
-                                      {"5 b 1.0 |b.txt"}}));
+                      InstalledDamage{"b lists one file twice", {{"|b2.txt", "|b.txt"}}, FPM_ERR_CORRUPT,
+                                      {"5 b 1.0 |b.txt"}},
+                      // The entry's own fault comes first, the collision after it.
+                      InstalledDamage{"a file of b has no name, another is a's",
+                                      {{"|b.txt", "|a.txt"}, {"<Name>\n\t\t\t\t\t|b2.txt\n\t\t\t\t</Name>\n", ""}},
+                                      FPM_ERR_FILECOLLISION, {"5 b 1.0 ", "8 b 1.0 |a.txt"}}));
 
 // The second package's payload fails (a file where its root directory
 // should be): both roll back, the first one's success row goes.
