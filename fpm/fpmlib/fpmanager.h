@@ -59,7 +59,7 @@ public:
     int RunStep(const FPMPackage& package, const char* step, FPMResultList* results);
 
     // The installed packages' files, then each opened package's mapped
-    // files, into one table; a patch resolves collisions with its base's
+    // files, each claimed once (a second claim is a collision); a patch resolves collisions with its base's
     // files by moving them to ".bak" (inside the transaction).
     int CheckFileCollisions(FPMDatabase& database, FPMInstallPackage** packages, int count,
                             Transfs& transfs, FPMResultList* results);

@@ -1,11 +1,12 @@
 // FPManager: the file collision check of an install. Every installed file
-// and every file of the packages opened for install goes into one table,
-// keyed by path with its owner's name as value, so a collision knows whose
-// file it hit.
+// and every file of the packages opened for install is claimed by path with
+// its owner's name, so a collision knows whose file it hit: the installed
+// ones in an index over the database's tree, the opened packages' ones in
+// the string table.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "ccprimes.h"
 #include "ccstring.h"
 #include "ccstringhashtable.h"
 #include "fpmanager.h"
@@ -15,6 +16,7 @@
 #include "fpmdatabase.h"
 #include "fpmheadernames.h"
 #include "fpmheadertree.h"
+#include "fpminstalledfiles.h"
 #include "installpackage.h"
 #include "fpmpackage.h"
 #include "fpmrecords.h"
@@ -44,8 +46,8 @@ bool HasBackup(const FPMPackage& base, const char* path)
 // installed base are resolved (the file is moved to ".bak" inside the
 // transaction, unless the base keeps a backup already); every other row
 // goes to the caller and fails the check.
-int ResolvePatchRows(FPMDatabase& database, const CcStringHashTable& table, const FPMPackage& patch,
-                     const FPMResultList& own, Transfs& transfs, FPMResultList* results)
+int ResolvePatchRows(FPMDatabase& database, const FPMInstalledFiles& installed, const CcStringHashTable& table,
+                     const FPMPackage& patch, const FPMResultList& own, Transfs& transfs, FPMResultList* results)
 {
     const char* name = FPMNameText(patch);
     FPMPackage base;
@@ -54,7 +56,12 @@ int ResolvePatchRows(FPMDatabase& database, const CcStringHashTable& table, cons
     for (int32_t i = 0; i < own.Count(); ++i) {
         const FPMResult* row = own.GetAt(i);
         const char* path = row->file.GetBuffer();
-        const char* owner = row->code == FPM_ERR_FILECOLLISION ? table.Find(path) : nullptr;
+        const char* owner = nullptr;
+        if (row->code == FPM_ERR_FILECOLLISION) {
+            owner = installed.Find(path);
+            if (owner == nullptr)
+                owner = table.Find(path);
+        }
         if (!haveBase || owner == nullptr || std::strcmp(owner, name) != 0) {
             if (results != nullptr)
                 results->Append(row);
@@ -91,12 +98,11 @@ bool ListedBefore(const FPMFileList& files, int32_t at)
     return false;
 }
 
-// Buckets for every installed file at once: a table grown from a few by
-// doubling is rebuilt a dozen times over a large database, and each old set
-// of buckets stays behind in the heap.
-int32_t InstalledFileBuckets(FPMDatabase& database)
+// Every installed file, counted first so that the index is made once: one
+// grown by doubling is rebuilt a dozen times over a large database.
+size_t InstalledFileCount(FPMDatabase& database)
 {
-    int64_t files = 0;
+    size_t files = 0;
     FPMDatabaseIterator installed(database);
     FPMPackage entry;
     while (installed.Next(entry) == 1) {
@@ -104,30 +110,28 @@ int32_t InstalledFileBuckets(FPMDatabase& database)
         for (const MarkupNode* c = MarkupNode::GetFirstChild(list); c != nullptr; c = c->GetNextSibling())
             ++files;
     }
-    if (files <= kBuckets || files > INT32_MAX / 2)
-        return kBuckets;
-    const int32_t buckets = PrimeBucketCount(static_cast<int32_t>(files), static_cast<int32_t>(files / 2));
-    return buckets > 0 ? buckets : kBuckets;
+    return files;
 }
 
 } // namespace
 
 namespace {
 
-// One path of a package into the table: FPM_ERR_OK, or the row's code (a
-// row goes to results where there is a list). listedBefore tells whether
-// the package named the path before, asked only once it collides.
-template <typename ListedBefore>
-int AddPath(CcStringHashTable& table, const FPMPackage& package, const char* owner, const char* path,
-            ListedBefore listedBefore, FPMResultList* results)
+// One path of a package claimed: FPM_ERR_OK, or the row's code (a row goes
+// to results where there is a list). claim gives the table's insert result;
+// listedBefore tells whether the package named the path before, asked only
+// once it collides.
+template <typename Claim, typename ListedBefore>
+int AddPath(Claim claim, const FPMPackage& package, const char* path, ListedBefore listedBefore,
+            FPMResultList* results)
 {
-    const int32_t rc = table.Insert(path, owner);
+    const int32_t rc = claim(path);
     if (rc == CC_OK)
         return FPM_ERR_OK;
     if (rc == CC_ERR_EXISTS && listedBefore()) {
         // One path twice in one package (a file and a directory of one
         // name): the package is at odds with itself, not with another.
-        FPM_LOG("Package %s lists %s twice\n", owner, path);
+        FPM_LOG("Package %s lists %s twice\n", FPMNameText(package), path);
         FPMAppendPackageRow(results, FPM_ERR_CORRUPT, package, path);
         return FPM_ERR_CORRUPT;
     }
@@ -145,7 +149,7 @@ int AddPath(CcStringHashTable& table, const FPMPackage& package, const char* own
 // from the entry's tree where they lie: no list of every file's name, sum
 // and mode is copied out for each of the database's packages. Rows come in
 // the same order: the entry's fault (a file without a name) first.
-int AddInstalledFiles(CcStringHashTable& table, const FPMPackage& entry, FPMResultList* results)
+int AddInstalledFiles(FPMInstalledFiles& installed, const FPMPackage& entry, FPMResultList* results)
 {
     const MarkupNode* files = fpmtree::Element(entry.GetNode(), fpmhdr::kFiles);
     const char* owner = FPMNameText(entry);
@@ -169,7 +173,8 @@ int AddInstalledFiles(CcStringHashTable& table, const FPMPackage& entry, FPMResu
             }
             return false;
         };
-        const int rc = AddPath(table, entry, owner, path, listedBefore, own);
+        const int rc = AddPath([&](const char* p) { return installed.Insert(p, owner); }, entry, path, listedBefore,
+                               own);
         if (rc != FPM_ERR_OK)
             result = rc;
     }
@@ -183,9 +188,10 @@ int AddInstalledFiles(CcStringHashTable& table, const FPMPackage& entry, FPMResu
     return result;
 }
 
-} // namespace
-
-int FPManager::AddPackageFiles(CcStringHashTable& table, const FPMPackage& package, FPMResultList* results)
+// A package's files (without backups) claimed in turn: a listing failure
+// gives its row first, and the files listed so far are still claimed.
+template <typename Claim>
+int AddListedFiles(Claim claim, const FPMPackage& package, FPMResultList* results)
 {
     int result = FPM_ERR_OK;
     FPMFileList files;
@@ -194,16 +200,37 @@ int FPManager::AddPackageFiles(CcStringHashTable& table, const FPMPackage& packa
         FPMAppendPackageRow(results, listed, package, "");
         result = listed;
     }
-    const char* owner = FPMNameText(package);
     for (int32_t i = 0; i < files.Count(); ++i) {
         const char* path = files.GetAt(i)->name.GetBuffer();
         if (*path == '\0')
             continue;
-        const int rc = AddPath(table, package, owner, path, [&]() { return ListedBefore(files, i); }, results);
+        const int rc = AddPath(claim, package, path, [&]() { return ListedBefore(files, i); }, results);
         if (rc != FPM_ERR_OK)
             result = rc;
     }
     return result;
+}
+
+// An opened package's files: a name an installed package holds collides as
+// one already in the table would.
+int AddOpenedFiles(const FPMInstalledFiles& installed, CcStringHashTable& table, const FPMPackage& package,
+                   FPMResultList* results)
+{
+    const char* owner = FPMNameText(package);
+    auto claim = [&](const char* path) -> int32_t {
+        if (installed.Find(path) != nullptr)
+            return CC_ERR_EXISTS;
+        return table.Insert(path, owner);
+    };
+    return AddListedFiles(claim, package, results);
+}
+
+} // namespace
+
+int FPManager::AddPackageFiles(CcStringHashTable& table, const FPMPackage& package, FPMResultList* results)
+{
+    const char* owner = FPMNameText(package);
+    return AddListedFiles([&](const char* path) { return table.Insert(path, owner); }, package, results);
 }
 
 int FPManager::CheckFileCollisions(FPMDatabase& database, FPMInstallPackage** packages, int count,
@@ -211,12 +238,15 @@ int FPManager::CheckFileCollisions(FPMDatabase& database, FPMInstallPackage** pa
 {
     if (packages == nullptr || count < 0)
         return FPM_ERR_ARGUMENT;
-    CcStringHashTable table(InstalledFileBuckets(database), kMaxLoad);
+    FPMInstalledFiles installedFiles;
+    if (!installedFiles.Reserve(InstalledFileCount(database)))
+        return FPM_ERR_MEMORY;
+    CcStringHashTable table(kBuckets, kMaxLoad);
     int result = FPM_ERR_OK;
     FPMDatabaseIterator installed(database);
     FPMPackage entry;
     while (installed.Next(entry) == 1) {
-        const int rc = AddInstalledFiles(table, entry, results);
+        const int rc = AddInstalledFiles(installedFiles, entry, results);
         if (rc != FPM_ERR_OK)
             result = rc;
     }
@@ -229,14 +259,14 @@ int FPManager::CheckFileCollisions(FPMDatabase& database, FPMInstallPackage** pa
         int rc;
         if (package->IsPatch()) {
             FPMResultList own;
-            const int added = AddPackageFiles(table, *package, &own);
+            const int added = AddOpenedFiles(installedFiles, table, *package, &own);
             TransfsRootScope below(transfs, package->GetRoot());
-            rc = ResolvePatchRows(database, table, *package, own, transfs, results);
+            rc = ResolvePatchRows(database, installedFiles, table, *package, own, transfs, results);
             // Failures that left no row of their own.
             if (rc == FPM_ERR_OK && added != FPM_ERR_FILECOLLISION)
                 rc = added;
         } else {
-            rc = AddPackageFiles(table, *package, results);
+            rc = AddOpenedFiles(installedFiles, table, *package, results);
         }
         if (rc != FPM_ERR_OK)
             result = rc;

@@ -71,6 +71,54 @@ TEST_F(ManagerTest, AFileOfAnotherPackageCollides)
     EXPECT_EQ(Installed(), (std::vector<std::string>{"a 1.0"}));
 }
 
+// Files claimed by the packages of one install: by an installed package,
+// by an earlier package of the same install, or twice by one package. The
+// rows name the package that claims second.
+struct OpenedClaim {
+    const char* what;
+    std::vector<PackageDef> packages;
+    int result;
+    std::vector<std::string> rows;   // "|name" stands for the file's full path
+};
+
+void PrintTo(const OpenedClaim& c, std::ostream* os) { *os << c.what; }
+
+class OpenedClaimTest : public ManagerTest, public ::testing::WithParamInterface<OpenedClaim> {};
+
+TEST_P(OpenedClaimTest, RowsNameTheSecondClaim)
+{
+    const OpenedClaim& c = GetParam();
+    ASSERT_EQ(Install({Package("a.fpm", {"a", "1.0", {{"a.txt", "a"}}})}), 0);
+    std::vector<std::string> files;
+    for (const PackageDef& def : c.packages)
+        files.push_back(Package(def.name + ".fpm", def));
+    EXPECT_EQ(Install(files), c.result);
+    std::vector<std::string> rows;
+    for (const std::string& row : c.rows) {
+        const size_t bar = row.find('|');
+        rows.push_back(bar == std::string::npos ? row : row.substr(0, bar) + App(row.substr(bar + 1)));
+    }
+    EXPECT_EQ(Rows(results, true), rows);
+    EXPECT_EQ(Installed(), (std::vector<std::string>{"a 1.0"}));
+    EXPECT_EQ(ReadHost(App("a.txt")), "a");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, OpenedClaimTest,
+    ::testing::Values(
+        OpenedClaim{"two new packages share a file",
+                    {{"d", "1.0", {{"d.txt", "d"}, {"s.txt", "d's"}}}, {"e", "1.0", {{"s.txt", "e's"}}}},
+                    FPM_ERR_FILECOLLISION,
+                    {"8 e 1.0 |s.txt"}},
+        OpenedClaim{"each of two new packages takes a's file",
+                    {{"d", "1.0", {{"a.txt", "d's"}}}, {"e", "1.0", {{"e.txt", "e"}, {"a.txt", "e's"}}}},
+                    FPM_ERR_FILECOLLISION,
+                    {"8 d 1.0 |a.txt", "8 e 1.0 |a.txt"}},
+        OpenedClaim{"a new package takes a's file and shares another",
+                    {{"d", "1.0", {{"s.txt", "d's"}}}, {"e", "1.0", {{"a.txt", "e's"}, {"s.txt", "e's"}}}},
+                    FPM_ERR_FILECOLLISION,
+                    {"8 e 1.0 |a.txt", "8 e 1.0 |s.txt"}}));
+
 // What a damaged database holds of the installed package b: edits of its
 // entry (the last one), each the first text from there on replaced, file
 // names without the target, and the next install's result and rows ("|name"

@@ -66,6 +66,10 @@ protected:
 
     int Install(std::initializer_list<std::string> files, CcProgress* progress = nullptr)
     {
+        return Install(std::vector<std::string>(files), progress);
+    }
+    int Install(const std::vector<std::string>& files, CcProgress* progress = nullptr)
+    {
         CcDynStringList list;
         for (const std::string& f : files)
             list.Append(f.c_str());
