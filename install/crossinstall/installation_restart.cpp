@@ -86,8 +86,10 @@ void Installation::ScheduleRemovalAtReboot()
         files.push_back(file);
     }
     files.push_back(JoinEntry(m_paths.targetDirectory.FullPath(), ""));
-    // Each path once, also over a second uninstall before the restart.
+    // Each path once, also over a second uninstall before the restart. The
+    // list grows in one rewrite of the hive, not one per path.
     std::vector<std::string> pending = PendingItems();
+    plat::RegBatch batch(plat::RegRoot::LocalMachine);
     for (const CcPath& file : files) {
         const std::string entry = std::string("\\??\\") + file.FullPath();
         if (NamedIn(pending, entry))
@@ -95,6 +97,7 @@ void Installation::ScheduleRemovalAtReboot()
         plat::MoveFileAtRestart(file.FullPath());
         pending.push_back(entry);
     }
+    batch.Commit();
 }
 
 int Installation::Reboot()

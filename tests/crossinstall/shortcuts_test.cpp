@@ -365,4 +365,21 @@ TEST_F(Shortcuts, TheSetupFilesAndTheTargetWaitForTheRestart)
     EXPECT_EQ(GetFile("C:\\KVQ\\setup.exe"), "");
 }
 
+// What another program left for the restart stays, in front of ours, as
+// the list is written in one piece.
+TEST_F(Shortcuts, TheRestartListKeepsWhatWasThere)
+{
+    ASSERT_EQ(plat::MoveFileAtRestart("C:\\Other\\old.dll"), 0);
+    ASSERT_EQ(plat::MoveFileAtRestart("C:\\Other\\new.dll", "C:\\Other\\lib.dll", true), 0);
+    TestInstallation& installer = MakeInstaller();
+    installer.ScheduleRemovalAtReboot();
+    const std::vector<std::string> pending = Pending();
+    const std::vector<std::string> before{"\\??\\C:\\Other\\old.dll", "", "\\??\\C:\\Other\\new.dll",
+                                          "!\\??\\C:\\Other\\lib.dll"};
+    ASSERT_GT(pending.size(), before.size());
+    EXPECT_EQ(std::vector<std::string>(pending.begin(), pending.begin() + before.size()), before);
+    EXPECT_EQ(pending[before.size()], "\\??\\C:\\KVQ\\qvxinstall.log");
+    EXPECT_EQ(pending[pending.size() - 2], "\\??\\C:\\KVQ");
+}
+
 } // namespace
