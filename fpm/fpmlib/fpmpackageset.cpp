@@ -44,6 +44,7 @@ int FPMPackageSet::Add(const FPMPackage& package)
         return FPM_ERR_CORRUPT;
     switch (m_packages.Insert(name, package.GetNode())) {
     case CC_OK:
+        ++m_changes;
         return 0;
     case CC_ERR_MEMORY:
         return FPM_ERR_MEMORY;
@@ -70,6 +71,7 @@ int FPMPackageSet::Remove(const char* name)
 {
     if (name == nullptr || m_packages.Find(name) == nullptr)
         return FPM_ERR_NOTFOUND;
+    ++m_changes;
     if (m_packages.Remove(name) != CC_OK)
         return Internal();
     const int32_t rc = m_marks.Remove(name);
@@ -78,6 +80,7 @@ int FPMPackageSet::Remove(const char* name)
 
 void FPMPackageSet::Clear()
 {
+    ++m_changes;
     m_packages.RemoveAll();
     m_marks.RemoveAll();
 }

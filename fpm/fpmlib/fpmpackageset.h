@@ -4,6 +4,8 @@
 // hash buckets.
 #pragma once
 
+#include <cstdint>
+
 #include "ccobject.h"
 #include "markupnodemap.h"
 
@@ -39,6 +41,9 @@ public:
     void ClearMarks();
 
     int Count() const;
+    // Counts the changes of which names the set holds (adds, removes,
+    // clears), so that a set built from this one can tell it is current.
+    uint64_t Changes() const { return m_changes; }
 
     // As for FPMDatabase, over the set's packages in iteration order.
     int FindLanguagePack(const char* name, const char* version, const char* langtag,
@@ -51,6 +56,7 @@ private:
 
     MarkupNodeMap m_packages;  // name -> header root
     MarkupNodeMap m_marks;     // name -> header root, for marked names
+    uint64_t m_changes = 0;
 };
 
 enum : int {

@@ -1,5 +1,7 @@
 #include "fpmselect.h"
 
+#include <new>
+
 #include "ccstring.h"
 #include "fpmcodes.h"
 #include "fpmpackage.h"
@@ -154,11 +156,11 @@ int FPMSelector::BuildTargetSet(FPMPackageSet& set)
     return FPM_ERR_OK;
 }
 
-int FPMSelector::VisitTargetSet(FPMPackageSet& target, const std::function<int(const FPMPackage&)>& visit)
+namespace {
+
+int VisitEach(const FPMPackageSet& target, const std::function<int(const FPMPackage&)>& visit)
 {
-    int result = BuildTargetSet(target);
-    if (result != FPM_ERR_OK)
-        return result;
+    int result = FPM_ERR_OK;
     FPMPackageSetIterator it(target, FPM_SET_ALL);
     FPMPackage package;
     while (it.Next(package) != 0) {
@@ -167,6 +169,42 @@ int FPMSelector::VisitTargetSet(FPMPackageSet& target, const std::function<int(c
             result = rc;
     }
     return result;
+}
+
+} // namespace
+
+int FPMSelector::VisitTargetSet(FPMPackageSet& target, const std::function<int(const FPMPackage&)>& visit)
+{
+    const int rc = BuildTargetSet(target);
+    return rc != FPM_ERR_OK ? rc : VisitEach(target, visit);
+}
+
+int FPMSelector::CurrentTarget(TargetCache& cache)
+{
+    FPMSelectorState& s = *m_state;
+    if (cache.set != nullptr && cache.selected == s.selected.Changes() && cache.obsolete == s.obsolete.Changes())
+        return FPM_ERR_OK;
+    cache.set.reset(new (std::nothrow) FPMPackageSet);
+    if (cache.set == nullptr)
+        return FPM_ERR_MEMORY;
+    const int rc = BuildTargetSet(*cache.set);
+    if (rc != FPM_ERR_OK) {
+        cache.set.reset();
+        return rc;
+    }
+    cache.selected = s.selected.Changes();
+    cache.obsolete = s.obsolete.Changes();
+    return FPM_ERR_OK;
+}
+
+int FPMSelector::VisitTargetSet(TargetCache& cache,
+                                const std::function<int(const FPMPackage&, const FPMPackageSet&)>& visit)
+{
+    const int rc = CurrentTarget(cache);
+    if (rc != FPM_ERR_OK)
+        return rc;
+    const FPMPackageSet& target = *cache.set;
+    return VisitEach(target, [&](const FPMPackage& package) { return visit(package, target); });
 }
 
 namespace {

@@ -6,7 +6,9 @@
 // changes no package file and not "kvqfpm.db".
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "ccobject.h"
 #include "ccstringcollection.h"
@@ -117,6 +119,24 @@ public:
     FPMSelectorState& State() { return *m_state; }
 
 private:
+    // The target set of the present selection, built again only when the
+    // selected or the obsolete set has changed since its last build: a
+    // dependency round visits every installed package three times, and
+    // mostly nothing between the visits changes what they visit. A set
+    // built again is a new one, so that it iterates as a fresh build does.
+    struct TargetCache {
+        std::unique_ptr<FPMPackageSet> set;
+        uint64_t selected = 0;
+        uint64_t obsolete = 0;
+    };
+    int CurrentTarget(TargetCache& cache);
+    int MarkObsoletes(TargetCache& cache);
+    int MarkObsoletePredecessors(TargetCache& cache);
+    int MarkObsoleteLanguagePacks(TargetCache& cache);
+    // Visits each package of the cache's current target set, which the
+    // visit is given too.
+    int VisitTargetSet(TargetCache& cache, const std::function<int(const FPMPackage&, const FPMPackageSet&)>& visit);
+
     // Select that also tells whether the selected set changed.
     int SelectChanging(const char* name, const char* version, int forced, bool* changed);
     // Builds the target set and visits each of its packages; the build's

@@ -108,17 +108,17 @@ int FPMSelector::SelectDependencies(FPMResultList& results, int* selected)
         *selected = 0;
     FPMSelectorState& s = *m_state;
     FPMSelectionHistory history;
+    TargetCache targets;
     int result = FPM_ERR_OK;
     for (;;) {
-        result = MarkObsoletes();
+        result = MarkObsoletes(targets);
         if (result != FPM_ERR_OK)
             break;
-        FPMPackageSet target;
-        int rc = BuildTargetSet(target);
+        int rc = CurrentTarget(targets);
         if (rc != FPM_ERR_OK)
             return rc;
         FPMResultList missing;
-        rc = target.CheckAllDependencies(missing);
+        rc = targets.set->CheckAllDependencies(missing);
         if (rc == FPM_ERR_OK)
             break;
         if (rc != FPM_ERR_DEPENDENCY)

@@ -19,14 +19,25 @@ const char* Text(const char* text)
 
 int FPMSelector::MarkObsoletes()
 {
-    const int rc = MarkObsoletePredecessors();
-    return rc != FPM_ERR_OK ? rc : MarkObsoleteLanguagePacks();
+    TargetCache cache;
+    return MarkObsoletes(cache);
+}
+
+int FPMSelector::MarkObsoletes(TargetCache& cache)
+{
+    const int rc = MarkObsoletePredecessors(cache);
+    return rc != FPM_ERR_OK ? rc : MarkObsoleteLanguagePacks(cache);
 }
 
 int FPMSelector::MarkObsoletePredecessors()
 {
-    FPMPackageSet target;
-    return VisitTargetSet(target, [this](const FPMPackage& package) -> int {
+    TargetCache cache;
+    return MarkObsoletePredecessors(cache);
+}
+
+int FPMSelector::MarkObsoletePredecessors(TargetCache& cache)
+{
+    return VisitTargetSet(cache, [this](const FPMPackage& package, const FPMPackageSet&) -> int {
         CcDynStringList predecessors;
         int result = package.GetPredecessors(predecessors);
         if (result != FPM_ERR_OK)
@@ -49,8 +60,13 @@ int FPMSelector::MarkObsoletePredecessors()
 
 int FPMSelector::MarkObsoleteLanguagePacks()
 {
-    FPMPackageSet target;
-    return VisitTargetSet(target, [this, &target](const FPMPackage& package) -> int {
+    TargetCache cache;
+    return MarkObsoleteLanguagePacks(cache);
+}
+
+int FPMSelector::MarkObsoleteLanguagePacks(TargetCache& cache)
+{
+    return VisitTargetSet(cache, [this](const FPMPackage& package, const FPMPackageSet& target) -> int {
         FPMLanguageList languages;
         int result = package.GetLanguages(languages);
         bool obsolete = false;
