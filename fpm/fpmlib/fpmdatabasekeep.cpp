@@ -5,6 +5,9 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "ccstring.h"
 #include "fpmcodes.h"
@@ -76,31 +79,100 @@ constexpr uint64_t kUp = ~uint64_t{1};
 
 } // namespace
 
-uint64_t FPMTreePrint(const MarkupNode* root)
+namespace {
+
+// A node's own words: its name's length and type, then its bytes a word at
+// a time.
+uint64_t MixNode(uint64_t print, const MarkupNode* node)
+{
+    const char* name = node->GetName();
+    const size_t length = std::strlen(name);
+    print = MixWord(print, (static_cast<uint64_t>(length) << 8) | static_cast<unsigned char>(node->GetType()));
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= length; at += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, name + at, sizeof word);
+        print = MixWord(print, word);
+    }
+    if (at < length) {
+        uint64_t word = 0;
+        std::memcpy(&word, name + at, length - at);
+        print = MixWord(print, word);
+    }
+    return print;
+}
+
+uint64_t SubtreePrint(const MarkupNode* root)
 {
     uint64_t print = kPrintStart;
     Walk(root, [&](const MarkupNode* node, int step) {
-        if (step != 0) {
-            print = MixWord(print, step > 0 ? kDown : kUp);
-            return true;
-        }
-        const char* name = node->GetName();
-        const size_t length = std::strlen(name);
-        print = MixWord(print, (static_cast<uint64_t>(length) << 8) | static_cast<unsigned char>(node->GetType()));
-        size_t at = 0;
-        for (; at + sizeof(uint64_t) <= length; at += sizeof(uint64_t)) {
-            uint64_t word;
-            std::memcpy(&word, name + at, sizeof word);
-            print = MixWord(print, word);
-        }
-        if (at < length) {
-            uint64_t word = 0;
-            std::memcpy(&word, name + at, length - at);
-            print = MixWord(print, word);
-        }
+        print = step != 0 ? MixWord(print, step > 0 ? kDown : kUp) : MixNode(print, node);
         return true;
     });
     return print;
+}
+
+// From this many children of the root on, a few threads print them.
+constexpr size_t kThreadedChildren = 512;
+constexpr size_t kPrintThreads = 4;
+
+// The prints of the children, in order, by up to kPrintThreads threads
+// (the caller's one among them); where no thread can be had, by the caller.
+void ChildPrints(const std::vector<const MarkupNode*>& children, std::vector<uint64_t>& prints)
+{
+    auto range = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            prints[i] = SubtreePrint(children[i]);
+    };
+    const size_t share = (children.size() + kPrintThreads - 1) / kPrintThreads;
+    std::vector<std::thread> threads;
+    size_t from = share;
+    for (; from < children.size(); from += share) {
+        try {
+            threads.emplace_back(range, from, std::min(from + share, children.size()));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    range(0, std::min(share, children.size()));
+    range(from, children.size());   // what no thread took
+    for (std::thread& t : threads)
+        t.join();
+}
+
+} // namespace
+
+// The root's words, then one word for each of its children: that child's
+// own print. A changed word changes its child's print and so the whole;
+// the children of a large tree, a database's entries, are printed side by
+// side.
+uint64_t FPMTreePrint(const MarkupNode* root)
+{
+    uint64_t print = kPrintStart;
+    if (root == nullptr)
+        return print;
+    print = MixNode(print, root);
+    const MarkupNode* first = root->GetFirstChild();
+    if (first == nullptr)
+        return print;
+    print = MixWord(print, kDown);
+    std::vector<const MarkupNode*> children;
+    size_t count = 0;
+    for (const MarkupNode* c = first; c != nullptr; c = c->GetNextSibling())
+        ++count;
+    if (count < kThreadedChildren) {
+        for (const MarkupNode* c = first; c != nullptr; c = c->GetNextSibling())
+            print = MixWord(print, SubtreePrint(c));
+    } else {
+        children.reserve(count);
+        for (const MarkupNode* c = first; c != nullptr; c = c->GetNextSibling())
+            children.push_back(c);
+        std::vector<uint64_t> prints(count);
+        ChildPrints(children, prints);
+        for (const uint64_t child : prints)
+            print = MixWord(print, child);
+    }
+    return MixWord(print, kUp);
 }
 
 // The loader drops what it trims, so a text must be neither empty nor start

@@ -49,4 +49,33 @@ TEST(FPMTreePrintTest, EachChangeOfATreeChangesItsPrint)
     }
 }
 
+// A database of many entries, whose entries are printed side by side: a
+// change in any one entry, or two entries trading places, changes the
+// print; the same text read again prints the same.
+TEST(FPMTreePrintTest, AChangeInAnyOfManyEntriesChangesThePrint)
+{
+    auto text = [](int entries, int changed, bool swapped) {
+        std::string t = "<Set>";
+        for (int i = 0; i < entries; ++i) {
+            int n = i;
+            if (swapped && (i == 7 || i == entries - 2))
+                n = i == 7 ? entries - 2 : 7;
+            t += "<E><Name>pkg" + std::to_string(n) + "</Name><F>" + (i == changed ? "x" : "y") + "</F></E>";
+        }
+        return t + "</Set>";
+    };
+    for (const int entries : {3, 511, 512, 2001}) {
+        const uint64_t print = FPMTreePrint(TreeOf(text(entries, -1, false)).get());
+        EXPECT_EQ(FPMTreePrint(TreeOf(text(entries, -1, false)).get()), print) << entries;
+        std::set<uint64_t> prints{print};
+        for (const int changed : {0, 1, entries / 4, entries / 2, entries - 1})
+            prints.insert(FPMTreePrint(TreeOf(text(entries, changed, false)).get()));
+        EXPECT_EQ(prints.size(), entries > 4 ? 6u : 4u) << entries;
+        if (entries > 8) {
+            EXPECT_NE(FPMTreePrint(TreeOf(text(entries, -1, true)).get()), print) << entries;
+        }
+        EXPECT_NE(FPMTreePrint(TreeOf(text(entries + 1, -1, false)).get()), print) << entries;
+    }
+}
+
 } // namespace
