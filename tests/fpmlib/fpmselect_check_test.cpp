@@ -59,6 +59,10 @@ const CheckCase kCheckCases[] = {
     {"LanguagePackFollowsItsBase", {Pkg("Base", "1.0"), Pkg("Base-de", "1.0", LanguageFor("de", "Base", "1.0"))},
      {Pkg("Base", "2.0"), Pkg("Base-de", "2.0", LanguageFor("de", "Base", "2.0"))},
      FPM_ERR_OK, "", "14 Base 2.0 f0.fpm; 14 Base-de 2.0 f1.fpm"},
+    // The pack's base goes as a predecessor in the same round, so the pack
+    // goes too.
+    {"LanguagePackOfAReplacedPackage", {Pkg("Old", "1.0"), Pkg("Old-de", "1.0", LanguageFor("de", "Old", "1.0"))},
+     {Pkg("New", "1.0", Replaces("Old"))}, FPM_ERR_OK, "", "0 New 1.0 f0.fpm; 32 Old 1.0 ; 32 Old-de 1.0 "},
     {"OfferedLanguagePackWithoutBase", {}, {Pkg("Base-de", "1.0", LanguageFor("de", "Base", "1.0"))},
      FPM_ERR_OK, "", ""},
     // "2.5" equals "2" but not "2.3", and the higher 2.3 is selected: no
