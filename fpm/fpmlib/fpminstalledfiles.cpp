@@ -11,28 +11,26 @@ FPMInstalledFiles::~FPMInstalledFiles()
     delete[] m_slots;
 }
 
-uint64_t FPMInstalledFiles::Hash(const char* path, size_t& length)
+uint32_t FPMInstalledFiles::Hash(const char* path)
 {
-    // FNV-1a, folded once more so the low bits that pick the slot depend on
-    // every byte.
+    // FNV-1a, its two halves folded so that the low bits that pick the slot
+    // depend on every byte.
     uint64_t h = 1469598103934665603ull;
-    const char* p = path;
-    for (; *p != '\0'; ++p) {
+    for (const char* p = path; *p != '\0'; ++p) {
         h ^= static_cast<unsigned char>(*p);
         h *= 1099511628211ull;
     }
-    length = static_cast<size_t>(p - path);
-    return h ^ (h >> 29);
+    return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
-FPMInstalledFiles::Slot* FPMInstalledFiles::Probe(const char* path, size_t length, uint64_t hash) const
+FPMInstalledFiles::Slot* FPMInstalledFiles::Probe(const char* path, uint32_t hash) const
 {
     const size_t mask = m_capacity - 1;
-    for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
         if (slot.path == nullptr)
             return &slot;
-        if (slot.hash == hash && std::memcmp(slot.path, path, length + 1) == 0)
+        if (slot.hash == hash && std::strcmp(slot.path, path) == 0)
             return &slot;
     }
 }
@@ -47,21 +45,18 @@ bool FPMInstalledFiles::Grow(size_t capacity)
     m_slots = slots;
     m_capacity = capacity;
     for (size_t i = 0; i < oldCapacity; ++i)
-        if (old[i].path != nullptr) {
-            size_t length = 0;
-            Hash(old[i].path, length);
-            *Probe(old[i].path, length, old[i].hash) = old[i];
-        }
+        if (old[i].path != nullptr)
+            *Probe(old[i].path, old[i].hash) = old[i];
     delete[] old;
     return true;
 }
 
 bool FPMInstalledFiles::Reserve(size_t names)
 {
-    // At most half full, so a probe stays short.
+    // At most about two thirds full, so a probe stays short.
     size_t capacity = 16;
-    while (capacity < names * 2) {
-        if (capacity > SIZE_MAX / sizeof(Slot) / 4)
+    while (capacity * 2 < names * 3) {
+        if (capacity > SIZE_MAX / sizeof(Slot) / 4 || capacity >= (size_t{1} << 31))
             return false;
         capacity *= 2;
     }
@@ -70,14 +65,22 @@ bool FPMInstalledFiles::Reserve(size_t names)
 
 int32_t FPMInstalledFiles::Insert(const char* path, const char* owner)
 {
-    if ((m_count + 1) * 2 > m_capacity && !Reserve((m_count + 1) * 2))
+    if ((m_count + 1) * 3 > m_capacity * 2 && !Reserve((m_count + 1) * 2))
         return CC_ERR_MEMORY;
-    size_t length = 0;
-    const uint64_t hash = Hash(path, length);
-    Slot* slot = Probe(path, length, hash);
+    const uint32_t hash = Hash(path);
+    Slot* slot = Probe(path, hash);
     if (slot->path != nullptr)
         return CC_ERR_EXISTS;
-    *slot = Slot{path, owner, hash};
+    if (m_owners.empty() || m_owners.back() != owner) {
+        if (m_owners.size() >= UINT32_MAX)
+            return CC_ERR_MEMORY;
+        try {
+            m_owners.push_back(owner);
+        } catch (const std::bad_alloc&) {
+            return CC_ERR_MEMORY;
+        }
+    }
+    *slot = Slot{path, hash, static_cast<uint32_t>(m_owners.size() - 1)};
     ++m_count;
     return CC_OK;
 }
@@ -86,8 +89,6 @@ const char* FPMInstalledFiles::Find(const char* path) const
 {
     if (m_count == 0)
         return nullptr;
-    size_t length = 0;
-    const uint64_t hash = Hash(path, length);
-    const Slot* slot = Probe(path, length, hash);
-    return slot->path != nullptr ? slot->owner : nullptr;
+    const Slot* slot = Probe(path, Hash(path));
+    return slot->path != nullptr ? m_owners[slot->owner] : nullptr;
 }

@@ -2,13 +2,15 @@
 // collision check, kept as pointers to where they lie in the database's
 // tree with their owner's name, in one open-addressed array. A table that
 // copies each name and owner costs two allocations a file, which at tens of
-// thousands of installed files outweighs the rest of the check. Names are
+// thousands of installed files outweighs the rest of the check; the array
+// is kept small too, since every page of it is touched once. Names are
 // compared byte for byte, as the check's string table compares them. The
 // tree must outlive the index and stay unchanged while it is used.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class FPMInstalledFiles {
 public:
@@ -29,15 +31,17 @@ public:
 private:
     struct Slot {
         const char* path;
-        const char* owner;
-        uint64_t hash;
+        uint32_t hash;
+        uint32_t owner;   // into m_owners
     };
-    static uint64_t Hash(const char* path, size_t& length);
+    static uint32_t Hash(const char* path);
     // The slot holding the name, or the empty slot where it would go.
-    Slot* Probe(const char* path, size_t length, uint64_t hash) const;
+    Slot* Probe(const char* path, uint32_t hash) const;
     bool Grow(size_t capacity);
 
     Slot* m_slots = nullptr;
     size_t m_capacity = 0;   // a power of two, or 0
     size_t m_count = 0;
+    // Each owner once: an entry's files are claimed one after another.
+    std::vector<const char*> m_owners;
 };
