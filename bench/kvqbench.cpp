@@ -2,7 +2,7 @@
 // anchors, side by side.
 //   kvqbench [--short] [--files N] [--megabytes M] [--pairs P] [--dir DIR]
 //            [--small-files N] [--many-small-files N] [--only GROUPS]
-//   kvqbench stage DIR [SMALL-FILES] [PACKAGES]
+//   kvqbench stage DIR [SMALL-FILES] [PACKAGES] [FILES] [MEGABYTES]
 // The second form makes the payloads in DIR and keeps them, for profiling
 // one call alone (kvqbench op ... on them).
 // Each figure runs its own call and its anchor alternately (A B A B ...),
@@ -689,16 +689,18 @@ int Bench::Run()
 
 } // namespace
 
-// Makes the payload, the small files' package and a database of many
-// packages in dir and prints where they are.
-int Stage(const std::string& dir, int smallFiles, int packages)
+// Makes the payload (files of about megabytes in all: the full run's 2000
+// and 100 profile the bench package's own calls as the run makes them), the
+// small files' package and a database of many packages in dir and prints
+// where they are.
+int Stage(const std::string& dir, int smallFiles, int packages, int files, int megabytes)
 {
     std::error_code ec;
     fs::create_directories(dir, ec);
     Payload payload;
     SmallFiles small;
     const std::string database = dir + "/db" + std::to_string(packages) + ".txt";
-    if (MakePayload(dir, 200, 10u << 20, payload) != 0 || MakeSmallFiles(dir, payload.tree, smallFiles, small) != 0 ||
+    if (MakePayload(dir, files, static_cast<uint64_t>(megabytes) << 20, payload) != 0 || MakeSmallFiles(dir, payload.tree, smallFiles, small) != 0 ||
         WriteDatabase(database, packages) != 0)
         return 1;
     std::printf("extra %s\nsmall %s\nsmall-archive %s\ndatabase %s\n", payload.extra.c_str(), small.package.c_str(),
@@ -711,7 +713,8 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "op") == 0)
         return RunChildOp(argc - 2, argv + 2);
     if (argc > 2 && std::strcmp(argv[1], "stage") == 0)
-        return Stage(argv[2], argc > 3 ? std::atoi(argv[3]) : 20000, argc > 4 ? std::atoi(argv[4]) : 20000);
+        return Stage(argv[2], argc > 3 ? std::atoi(argv[3]) : 20000, argc > 4 ? std::atoi(argv[4]) : 20000,
+                     argc > 5 ? std::atoi(argv[5]) : 200, argc > 6 ? std::atoi(argv[6]) : 10);
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

@@ -67,6 +67,9 @@ enum OpenFlag : unsigned {
 // A descriptor, or -1 with errno (kErrNotAFile for what is neither a file
 // nor a directory: the open never waits for a peer).
 int Open(const char* path, unsigned flags, Share share = Share::None, unsigned perm = 0666);
+// Open(path, kOpenRead) with the status of the file it opened, as FStat
+// would give it (the open looks at it anyway, so this costs no call).
+int OpenRead(const char* path, FileInfo& status);
 // fopen modes "r", "w", "a", with "+", "b", "t" and "x"; extraFlags may hold
 // kOpenNoFollow. The stream is the layer's own (fileno() gives -1 on it: use
 // FileNo()); fclose closes it.

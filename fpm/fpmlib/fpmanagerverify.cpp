@@ -10,6 +10,7 @@
 #include "fpmanager.h"
 #include "fpmanagerrows.h"
 #include "fpmcodes.h"
+#include "fpmentrydigest.h"
 #include "fpmpackage.h"
 #include "fpmprogress.h"
 #include "fpmrecords.h"
@@ -28,6 +29,16 @@ int ModeWord(const plat::FileInfo& info)
     return type | static_cast<int>(info.permissions);
 }
 
+// The recorded mode against the file's status: 0, FPM_ERR_WRONGTYPE or
+// _WRONGATTRIBUTES.
+int ModeAgainst(const plat::FileInfo& info, int recorded)
+{
+    const int actual = ModeWord(info);
+    if ((actual & kTypeBits) != (recorded & kTypeBits))
+        return FPM_ERR_WRONGTYPE;
+    return (actual & kModeWord) == (recorded & kModeWord) ? FPM_ERR_OK : FPM_ERR_WRONGATTRIBUTES;
+}
+
 // The recorded mode of one file: 0, FPM_ERR_NOTFOUND, _WRONGTYPE or
 // _WRONGATTRIBUTES.
 int CheckMode(const FPMFile& file)
@@ -35,25 +46,32 @@ int CheckMode(const FPMFile& file)
     plat::FileInfo info;
     if (plat::Stat(file.name.GetBuffer(), info) != 0)
         return FPM_ERR_NOTFOUND;
-    const int actual = ModeWord(info);
-    if ((actual & kTypeBits) != (file.mode & kTypeBits))
-        return FPM_ERR_WRONGTYPE;
-    return (actual & kModeWord) == (file.mode & kModeWord) ? FPM_ERR_OK : FPM_ERR_WRONGATTRIBUTES;
+    return ModeAgainst(info, file.mode);
 }
 
-int CheckDigest(const FPMFile& file)
+// The mode, then the digest. A file with a digest is opened first and its
+// mode read on the descriptor, which the digest then reads: one look at the
+// path instead of two. What cannot be opened (gone, neither file nor
+// directory, unreadable) is judged by a look at the path, as the mode alone
+// would be, and is otherwise not found, as FileDigest finds it.
+int CheckFile(const FPMFile& file)
 {
+    if (file.shasum.Length() == 0)
+        return file.mode != 0 ? CheckMode(file) : FPM_ERR_OK;
+    plat::FileInfo info;
+    const int fd = plat::OpenRead(file.name.GetBuffer(), info);
+    if (fd < 0) {
+        const int rc = file.mode != 0 ? CheckMode(file) : FPM_ERR_OK;
+        return rc != FPM_ERR_OK ? rc : FPM_ERR_NOTFOUND;
+    }
+    int rc = file.mode != 0 ? ModeAgainst(info, file.mode) : FPM_ERR_OK;
     CcString digest;
-    const int rc = FPManager::FileDigest(file.name.GetBuffer(), digest);
+    if (rc == FPM_ERR_OK)
+        rc = FPMDigestOpenFile(fd, info.size, digest);
+    plat::Close(fd);
     if (rc != FPM_ERR_OK)
         return rc;
     return digest.Compare(file.shasum.GetBuffer()) == 0 ? FPM_ERR_OK : FPM_ERR_CORRUPT;
-}
-
-int CheckFile(const FPMFile& file)
-{
-    const int rc = file.mode != 0 ? CheckMode(file) : FPM_ERR_OK;
-    return rc == FPM_ERR_OK && file.shasum.Length() != 0 ? CheckDigest(file) : rc;
 }
 
 // Below this many files a second thread costs more than it saves.

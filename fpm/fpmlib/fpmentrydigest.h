@@ -2,6 +2,7 @@
 // a file's, or (through FPMDigestPieces) anything that reads like read(2).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -38,3 +39,7 @@ int FPMDigestEntry(TarEntry& entry, CcString& digest);
 // The same of the file at path (Windows form); FPM_ERR_NOTFOUND when it
 // cannot be opened.
 int FPMDigestFile(const char* path, CcString& digest);
+// The same of an open file (read from where it stands) whose status gave
+// size: a read that comes short where the file ends is taken for the end,
+// so that a file which fits one piece takes one read instead of two.
+int FPMDigestOpenFile(int fd, uint64_t size, CcString& digest);

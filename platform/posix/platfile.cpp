@@ -131,7 +131,11 @@ int OpenHost(const std::string& hostPath, unsigned flags, Share share, unsigned 
     return OpenHostAt(AT_FDCWD, hostPath.c_str(), flags, share, perm);
 }
 
-int OpenHostAt(int dirfd, const char* name, unsigned flags, Share share, unsigned perm)
+namespace {
+
+// OpenHostAt, and the status of what it opened in seen (not for an
+// exclusive create, which looks at nothing).
+int OpenAt(int dirfd, const char* name, unsigned flags, Share share, unsigned perm, struct stat* seen)
 {
     int oflags = O_CLOEXEC;
     bool writing = (flags & kOpenWrite) != 0;
@@ -174,8 +178,13 @@ int OpenHostAt(int dirfd, const char* name, unsigned flags, Share share, unsigne
             errno = kErrNotAFile;
             return CloseKeepErrno(fd);
         }
-        if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        // F_SETFL sets the status flags that can change (append,
+        // non-blocking, direct, no-atime, async) all at once, and of them
+        // the open asked for append alone: no F_GETFL is needed to keep it.
+        if (::fcntl(fd, F_SETFL, oflags & O_APPEND) != 0)
             return CloseKeepErrno(fd);
+        if (seen != nullptr)
+            *seen = st;
     }
     if (share != Share::None) {
         int op = (share == Share::DenyAll ? LOCK_EX : LOCK_SH) | LOCK_NB;
@@ -191,6 +200,25 @@ int OpenHostAt(int dirfd, const char* name, unsigned flags, Share share, unsigne
     }
     if ((flags & kOpenTruncate) && writing && ::ftruncate(fd, 0) != 0)
         return CloseKeepErrno(fd);
+    return fd;
+}
+
+} // namespace
+
+int OpenHostAt(int dirfd, const char* name, unsigned flags, Share share, unsigned perm)
+{
+    return OpenAt(dirfd, name, flags, share, perm, nullptr);
+}
+
+int OpenRead(const char* path, FileInfo& status)
+{
+    std::string host;
+    if (ToHostPath(path, host) != 0)
+        return -1;
+    struct stat st;
+    const int fd = OpenAt(AT_FDCWD, host.c_str(), kOpenRead, Share::None, 0, &st);
+    if (fd >= 0)
+        FillFileInfo(st, status);
     return fd;
 }
 

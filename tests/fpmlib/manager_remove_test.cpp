@@ -107,6 +107,8 @@ TEST_F(ManagerChain, VerifyFindsChangedFilesAndFileIdTheirOwner)
 
 // A package of many files is checked file by file as one of a few: each
 // changed file gives its row, in the package's file order, wherever it lies.
+// The large files end where a read piece ends, or past several of them, so
+// that a change in the last byte or a file cut or grown by one is seen.
 TEST_F(ManagerTest, VerifyOfManyFilesGivesEveryChangedFileItsRowInFileOrder)
 {
     PackageDef::Files files;
@@ -115,32 +117,53 @@ TEST_F(ManagerTest, VerifyOfManyFilesGivesEveryChangedFileItsRowInFileOrder)
         snprintf(name, sizeof name, "f%02d.txt", i);
         files.push_back({name, std::string(static_cast<size_t>(1000 * i), 'x') + name});
     }
+    for (const size_t size : {size_t{65536}, size_t{65537}, size_t{3 * 65536 + 100}, size_t{131072}}) {
+        snprintf(name, sizeof name, "big%zu.bin", size);
+        files.push_back({name, std::string(size, 'y')});
+    }
     ASSERT_EQ(Install({Package("many.fpm", {"many", "1.0", files})}), 0) << ::testing::PrintToString(Rows(results));
     results.RemoveAll();
     EXPECT_EQ(FPM::Verify("many", &results, nullptr), 0);
     EXPECT_EQ(results.Count(), 0);
 
-    enum Damage { kChanged, kMode, kGone, kDirectory };
+    enum Damage { kChanged, kMode, kGone, kDirectory, kFifo, kLastByte, kLonger, kShorter, kModeAndChanged };
     const struct {
         int file;
         Damage damage;
         int code;
     } cases[] = {
-        {0, kChanged, FPM_ERR_CORRUPT}, {7, kMode, FPM_ERR_WRONGATTRIBUTES}, {12, kGone, FPM_ERR_NOTFOUND},
-        {13, kChanged, FPM_ERR_CORRUPT}, {38, kDirectory, FPM_ERR_WRONGTYPE}, {39, kChanged, FPM_ERR_CORRUPT},
+        {0, kChanged, FPM_ERR_CORRUPT},       {7, kMode, FPM_ERR_WRONGATTRIBUTES},
+        {9, kModeAndChanged, FPM_ERR_WRONGATTRIBUTES},
+        {12, kGone, FPM_ERR_NOTFOUND},        {13, kChanged, FPM_ERR_CORRUPT},
+        {20, kFifo, FPM_ERR_WRONGTYPE},       {21, kLastByte, FPM_ERR_CORRUPT},
+        {38, kDirectory, FPM_ERR_WRONGTYPE},  {39, kChanged, FPM_ERR_CORRUPT},
+        {40, kLonger, FPM_ERR_CORRUPT},       {41, kLastByte, FPM_ERR_CORRUPT},
+        {42, kShorter, FPM_ERR_CORRUPT},
     };
     std::vector<std::string> expected;
     for (const auto& c : cases) {
+        const std::string& content = files[static_cast<size_t>(c.file)].second;
         const std::string path = App(files[static_cast<size_t>(c.file)].first);
         const std::string host = machine.Host(path);
         switch (c.damage) {
         case kChanged: WriteHost(path, "changed"); break;
         case kMode: ::chmod(host.c_str(), 0600); break;
+        case kModeAndChanged:
+            WriteHost(path, "changed");
+            ::chmod(host.c_str(), 0600);
+            break;
         case kGone: std::filesystem::remove(host); break;
         case kDirectory:
             std::filesystem::remove(host);
             std::filesystem::create_directory(host);
             break;
+        case kFifo:
+            std::filesystem::remove(host);
+            ASSERT_EQ(::mkfifo(host.c_str(), 0644), 0);
+            break;
+        case kLastByte: WriteHost(path, content.substr(0, content.size() - 1) + "z"); break;
+        case kLonger: WriteHost(path, content + "y"); break;
+        case kShorter: WriteHost(path, content.substr(0, content.size() - 1)); break;
         }
         expected.push_back(std::to_string(c.code) + " many 1.0 " + path);
     }

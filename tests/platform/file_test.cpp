@@ -130,6 +130,63 @@ TEST_F(PlatFile, EveryDescriptorIsCloseOnExec)
     std::fclose(f);
 }
 
+// An open that looks at what it opened first (every open but an exclusive
+// create) ends up blocking, with append exactly when it was asked for, and
+// OpenRead gives the status of what it opened; a FIFO is refused at once.
+TEST_F(PlatFile, AnOpenEndsBlockingWithTheFlagsAskedFor)
+{
+    Put("C:\\o.txt", "abc");
+    const struct {
+        unsigned flags;
+        bool append;
+    } cases[] = {
+        {plat::kOpenRead, false},
+        {plat::kOpenWrite, false},
+        {plat::kOpenReadWrite, false},
+        {plat::kOpenWrite | plat::kOpenAppend, true},
+        {plat::kOpenReadWrite | plat::kOpenAppend, true},
+        {plat::kOpenWrite | plat::kOpenCreate | plat::kOpenAppend, true},
+    };
+    for (const auto& c : cases) {
+        const int fd = plat::Open("C:\\o.txt", c.flags);
+        ASSERT_GE(fd, 0) << c.flags;
+        const int fl = ::fcntl(fd, F_GETFL);
+        EXPECT_EQ(fl & O_NONBLOCK, 0) << c.flags;
+        EXPECT_EQ((fl & O_APPEND) != 0, c.append) << c.flags;
+        plat::Close(fd);
+    }
+    const int fd = plat::Open("C:\\o.txt", plat::kOpenWrite | plat::kOpenAppend);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(plat::Write(fd, "d", 1), 1);
+    plat::Close(fd);
+    EXPECT_EQ(Get("C:\\o.txt"), "abcd");
+
+    plat::FileInfo opened, looked;
+    const int rd = plat::OpenRead("C:\\o.txt", opened);
+    ASSERT_GE(rd, 0);
+    EXPECT_EQ(::fcntl(rd, F_GETFL) & O_NONBLOCK, 0);
+    ASSERT_EQ(plat::FStat(rd, looked), 0);
+    EXPECT_TRUE(opened.isRegular);
+    EXPECT_EQ(opened.size, 4u);
+    EXPECT_EQ(opened.inode, looked.inode);
+    EXPECT_EQ(opened.permissions, looked.permissions);
+    char bytes[8] = {};
+    EXPECT_EQ(plat::Read(rd, bytes, sizeof bytes), 4);
+    plat::Close(rd);
+    const int dir = plat::OpenRead("C:\\WINDOWS", opened);
+    ASSERT_GE(dir, 0);
+    EXPECT_TRUE(opened.isDir);
+    plat::Close(dir);
+
+    ASSERT_EQ(::mkfifo(machine.Host("C:\\fifo").c_str(), 0644), 0);
+    errno = 0;
+    EXPECT_EQ(plat::OpenRead("C:\\fifo", opened), -1);
+    EXPECT_EQ(errno, plat::kErrNotAFile);
+    errno = 0;
+    EXPECT_EQ(plat::OpenRead("C:\\nothing", opened), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
 struct ShareCase {
     plat::Share first;
     const char* firstMode;
