@@ -36,7 +36,7 @@ public:
             return MARKUP_ERR_WRITE;
         Indent(depth);
         m_line.append(closing ? "</" : "<").append(name).append(">\n");
-        return m_sink->Write(m_line.c_str());
+        return m_sink->WriteLine(m_line.c_str(), m_line.size());
     }
 
     // Text and the document node: the text with the markup characters and
@@ -55,7 +55,7 @@ public:
             run = at + 1;
         }
         m_line.append(run).append("\n");
-        return m_sink->Write(m_line.c_str());
+        return m_sink->WriteLine(m_line.c_str(), m_line.size());
     }
 
 private:

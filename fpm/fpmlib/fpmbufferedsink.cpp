@@ -1,5 +1,6 @@
 #include "fpmbufferedsink.h"
 
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -34,7 +35,12 @@ int FPMBufferedSink::Write(const char* text)
 {
     if (text == nullptr)
         return m_failed ? MARKUP_ERR_WRITE : MARKUP_OK;
-    m_pending.append(text);
+    return WriteLine(text, std::strlen(text));
+}
+
+int FPMBufferedSink::WriteLine(const char* text, size_t length)
+{
+    m_pending.append(text, length);
     return m_pending.size() >= kBlock ? Hand() : (m_failed ? MARKUP_ERR_WRITE : MARKUP_OK);
 }
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -30,6 +31,7 @@ public:
 
     // 0, or MARKUP_ERR_WRITE once a block could not be written.
     int Write(const char* text) override;
+    int WriteLine(const char* text, size_t length) override;
     // Writes what is gathered and waits for every block: 0 or
     // MARKUP_ERR_WRITE.
     int Flush();
