@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "ccstring.h"
 #include "fpmreadheader.h"
 #include "markupnode.h"
 
@@ -19,7 +20,7 @@ constexpr size_t kMaxEntries = 16;
 constexpr size_t kMaxTotalText = kFPMHeaderTextLimit;
 
 struct Entry {
-    std::string text;
+    std::shared_ptr<const CcString> text;
     std::unique_ptr<MarkupNode> root;
 };
 
@@ -62,9 +63,11 @@ std::deque<Entry>::iterator FindLocked(Cache& c, const char* text, size_t length
 {
     if (c.scopes == 0)
         return c.entries.end();
-    for (auto e = c.entries.begin(); e != c.entries.end(); ++e)
-        if (e->text.size() == length && std::memcmp(e->text.data(), text, length) == 0)
+    for (auto e = c.entries.begin(); e != c.entries.end(); ++e) {
+        const CcString& kept = *e->text;
+        if (kept.Length() == length && (kept.GetBuffer() == text || std::memcmp(kept.GetBuffer(), text, length) == 0))
             return e;
+    }
     return c.entries.end();
 }
 
@@ -78,7 +81,7 @@ MarkupNode* FPMTakeCachedHeader(const char* text, size_t length)
     if (e == c.entries.end())
         return nullptr;
     MarkupNode* root = e->root.release();
-    c.total -= e->text.size();
+    c.total -= e->text->Length();
     c.entries.erase(e);
     return root;
 }
@@ -94,9 +97,10 @@ bool FPMCachedHeaderName(const char* text, size_t length, std::string& name)
     return true;
 }
 
-void FPMKeepHeader(const char* text, size_t length, MarkupNode* root)
+void FPMKeepHeader(CcString& text, MarkupNode* root)
 {
     std::unique_ptr<MarkupNode> owned(root);
+    const size_t length = text.Length();
     if (length > kMaxTotalText || owned == nullptr)
         return;
     Cache& c = TheCache();
@@ -104,9 +108,23 @@ void FPMKeepHeader(const char* text, size_t length, MarkupNode* root)
     if (c.scopes == 0)
         return;
     while (!c.entries.empty() && (c.entries.size() >= kMaxEntries || c.total + length > kMaxTotalText)) {
-        c.total -= c.entries.front().text.size();
+        c.total -= c.entries.front().text->Length();
         c.entries.pop_front();
     }
-    c.entries.push_back(Entry{std::string(text, length), std::move(owned)});
+    auto kept = std::make_shared<CcString>();
+    kept->Swap(text);
+    c.entries.push_back(Entry{std::move(kept), std::move(owned)});
     c.total += length;
+}
+
+std::vector<std::shared_ptr<const CcString>> FPMKeptHeaderTexts()
+{
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    std::vector<std::shared_ptr<const CcString>> texts;
+    if (c.scopes == 0)
+        return texts;
+    for (auto e = c.entries.rbegin(); e != c.entries.rend(); ++e)
+        texts.push_back(e->text);
+    return texts;
 }

@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
+class CcString;
 class MarkupNode;
 
 class FPMHeaderCacheScope {
@@ -28,5 +31,10 @@ MarkupNode* FPMTakeCachedHeader(const char* text, size_t length);
 // when none is kept.
 bool FPMCachedHeaderName(const char* text, size_t length, std::string& name);
 // Keeps root (taking it over) as the tree of text, within the cache's
-// bounds; outside a scope, or beyond them, root is deleted.
-void FPMKeepHeader(const char* text, size_t length, MarkupNode* root);
+// bounds; outside a scope, or beyond them, root is deleted. The text is
+// taken over too (text is left empty): a large header's text is not copied.
+void FPMKeepHeader(CcString& text, MarkupNode* root);
+// The texts kept now, newest first (none outside a scope): a reader may
+// compare what it reads with them as it goes instead of holding a second
+// copy. A text stays valid while held here, even once its tree is taken.
+std::vector<std::shared_ptr<const CcString>> FPMKeptHeaderTexts();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ccstring.h"
 #include "fpmheadercache.h"
@@ -11,8 +13,14 @@
 #include "markuploader.h"
 #include "markupnode.h"
 #include "platfile.h"
+#include "platmemory.h"
 
 namespace {
+
+// About the heap that a package header's tree takes for each byte of its
+// text (its reader's buffers included), and that a copy of the tree takes.
+constexpr size_t kTreeBytesPerText = 7;
+constexpr size_t kCopyBytesPerText = 4;
 
 // Collects the header text piece by piece.
 class HeaderText {
@@ -29,12 +37,17 @@ public:
             m_text.Reserve(static_cast<uint32_t>(n));
     }
 
+    // Compares the text with the ones the call keeps as it is read, and
+    // holds none of it while one of them goes on matching: a header read
+    // again is then never copied whole.
+    void MatchKept() { m_candidates = FPMKeptHeaderTexts(); }
+
     Step Take(const char* piece, size_t n)
     {
         m_read += n;
         if (IsSignatureLine(piece, n))
             return Beyond() ? kFault : kMore;
-        if (m_text.AppendN(piece, static_cast<uint32_t>(n)) != 0)
+        if (Append(piece, n) != 0)
             return kFault;
         if (IsClosingLine(piece, n))
             return kEnd;
@@ -42,8 +55,10 @@ public:
     }
 
     // The root of the text; null unless the whole text loads.
-    MarkupNode* Parse() const
+    MarkupNode* Parse()
     {
+        if (Materialize() != 0)
+            return nullptr;
         MarkupLoader loader;
         if (loader.Parse(m_text.GetBuffer(), -1) != MARKUP_LOAD_OK)
             return nullptr;
@@ -62,20 +77,36 @@ public:
                 return nullptr;
             return loader.TakeRoot();
         }
+        for (const auto& kept : m_candidates) {
+            if (kept->Length() != m_matched)
+                continue;
+            MarkupNode* root = FPMTakeCachedHeader(kept->GetBuffer(), kept->Length());
+            if (root != nullptr)
+                return root;
+        }
+        if (Materialize() != 0)
+            return nullptr;
         MarkupNode* root = FPMTakeCachedHeader(m_text.GetBuffer(), m_text.Length());
         if (root != nullptr)
             return root;
+        // A large header's tree and then its copy are the call's largest
+        // bursts of small allocations.
+        plat::PrefaultHeap(m_text.Length() * kTreeBytesPerText, plat::kMaxPrefaultBlock);
         root = Parse();
-        if (root != nullptr)
-            FPMKeepHeader(m_text.GetBuffer(), m_text.Length(), MarkupNode::Clone(root));
+        if (root == nullptr)
+            return nullptr;
+        plat::PrefaultHeap(m_text.Length() * kCopyBytesPerText, plat::kMaxPrefaultBlock);
+        FPMKeepHeader(m_text, MarkupNode::Clone(root));
         return root;
     }
 
     // The root's name, "" when the text does not load; no tree is built
     // for it.
-    std::string RootName() const
+    std::string RootName()
     {
         std::string name;
+        if (Materialize() != 0)
+            return name;
         if (FPMCachedHeaderName(m_text.GetBuffer(), m_text.Length(), name))
             return name;
         MarkupLoader::ParseRootName(m_text.GetBuffer(), name);
@@ -89,9 +120,47 @@ public:
 private:
     bool Beyond() const { return m_limit != kFPMHeaderNoLimit && m_read > m_limit; }
 
+    // As CcString::AppendN takes a piece: up to a zero byte in it.
+    int Append(const char* piece, size_t n)
+    {
+        const size_t len = strnlen(piece, n);
+        if (!m_candidates.empty()) {
+            const auto differs = [&](const std::shared_ptr<const CcString>& kept) {
+                return kept->Length() < m_matched + len || std::memcmp(kept->GetBuffer() + m_matched, piece, len) != 0;
+            };
+            // What matched so far is the text of any candidate, a dropped one too.
+            std::shared_ptr<const CcString> prefix = m_candidates.front();
+            m_candidates.erase(std::remove_if(m_candidates.begin(), m_candidates.end(), differs), m_candidates.end());
+            if (!m_candidates.empty()) {
+                m_matched += len;
+                return 0;
+            }
+            if (m_text.AppendN(prefix->GetBuffer(), static_cast<uint32_t>(m_matched)) != 0)
+                return -1;
+            m_matched = 0;
+        }
+        return m_text.AppendN(piece, static_cast<uint32_t>(len));
+    }
+
+    // The text read so far held in m_text, a matching kept one copied.
+    int Materialize()
+    {
+        if (m_candidates.empty())
+            return 0;
+        const std::shared_ptr<const CcString> kept = m_candidates.front();
+        m_candidates.clear();
+        const int rc = m_text.AppendN(kept->GetBuffer(), static_cast<uint32_t>(m_matched));
+        m_matched = 0;
+        return rc;
+    }
+
     size_t m_limit;
     size_t m_read = 0;
     CcString m_text;
+    // While not empty: the kept texts that begin with all that was read,
+    // m_matched bytes, none of which m_text holds.
+    std::vector<std::shared_ptr<const CcString>> m_candidates;
+    size_t m_matched = 0;
 };
 
 // Line pieces from a descriptor through a buffer of its own, counting the
@@ -177,6 +246,8 @@ MarkupNode* ReadHeader(int fd, size_t limit)
     plat::FileInfo info;
     if (limit == kFPMHeaderNoLimit && plat::FStat(fd, info) == 0 && info.size > static_cast<uint64_t>(start))
         text.Reserve(info.size - static_cast<uint64_t>(start));
+    else if (limit != kFPMHeaderNoLimit)
+        text.MatchKept();
     int64_t consumed = 0;
     if (!CollectText(fd, text, consumed))
         return nullptr;

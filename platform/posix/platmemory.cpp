@@ -1,5 +1,6 @@
 #include "platmemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
@@ -41,13 +42,13 @@ void KeepFreedMemory()
 } // namespace
 #endif
 
-void PrefaultHeap(size_t bytes)
+void PrefaultHeap(size_t bytes, size_t most)
 {
 #if defined(KVQ_PREFAULT_HEAP)
     static std::once_flag once;
     std::call_once(once, KeepFreedMemory);
-    if (bytes > kMaxPrefault)
-        bytes = kMaxPrefault;
+    static_assert(kMaxPrefaultBlock < kHeapBlocks, "a prefault block must come from the heap");
+    bytes = std::min(bytes, std::min(most, kMaxPrefaultBlock));
     const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
     if (bytes < 4 * page)
         return;
@@ -56,6 +57,15 @@ void PrefaultHeap(size_t bytes)
         return;
     const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
     const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+#if defined(MADV_HUGEPAGE)
+    // Where the block spans whole huge pages, each is made ready at once
+    // instead of 512 small ones; a kernel without them refuses the advice.
+    const uintptr_t huge = uintptr_t(2) << 20;
+    const uintptr_t hugeFrom = (from + huge - 1) & ~(huge - 1);
+    const uintptr_t hugeTo = to & ~(huge - 1);
+    if (hugeTo > hugeFrom)
+        ::madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
+#endif
     // Pages already in place cost only their table walk; a kernel without
     // the advice refuses it, and the faults come one by one as before.
     if (to > from)
@@ -63,6 +73,7 @@ void PrefaultHeap(size_t bytes)
     std::free(block);
 #else
     (void)bytes;
+    (void)most;
 #endif
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "fpmdatabasekeep.h"
@@ -157,6 +159,43 @@ TEST_P(ReadHeaderText, ReadsOrRefuses)
     delete root;
     // Read as it comes in chunks, the same again, or sent to the whole read.
     ExpectStreamedAsWhole(c.bytes, c.whole, {1, 7, 1024, size_t{1} << 20});
+}
+
+// Read again within a call, while texts that agree with it for a while
+// are kept (a line added early, midway or late in its header, or a header
+// that ends sooner), the same bytes give what they give on their own,
+// whether the kept tree is taken or the text parsed: a kept text is
+// compared as the file is read.
+TEST_P(ReadHeaderText, ReadAgainBesideLikeTextsReadsAlike)
+{
+    const TextCase& c = GetParam();
+    off_t alonePosition = -1;
+    std::unique_ptr<MarkupNode> alone(Read(c.bytes, &alonePosition));
+    const uint64_t print = alone != nullptr ? FPMTreePrint(alone.get()) : 0;
+    // The header's text (all of the bytes without one).
+    const size_t n = alone != nullptr ? static_cast<size_t>(alonePosition) : c.bytes.size();
+    auto lineAdded = [&](size_t at) {
+        const size_t line = c.bytes.find('\n', at);
+        const size_t cut = line == std::string::npos ? c.bytes.size() : line + 1;
+        return c.bytes.substr(0, cut) + "<!--Q-->\n" + c.bytes.substr(cut);
+    };
+    std::vector<std::string> likeTexts = {lineAdded(n / 4), lineAdded(n / 2), lineAdded(n * 3 / 4)};
+    const size_t inner = c.bytes.find(kInner);
+    if (inner != std::string::npos)
+        likeTexts.push_back(c.bytes.substr(0, inner) + kInner.substr(0, kInner.find("\t<Version>")) +
+                            c.bytes.substr(inner + kInner.size()));
+    FPMHeaderCacheScope call;
+    for (const std::string& like : likeTexts)
+        std::unique_ptr<MarkupNode>(Read(like));
+    for (const char* read : {"parsed beside the like texts", "taken from the call"}) {
+        off_t position = -1;
+        std::unique_ptr<MarkupNode> again(Read(c.bytes, &position));
+        ASSERT_EQ(again != nullptr, alone != nullptr) << read;
+        if (again != nullptr) {
+            EXPECT_EQ(FPMTreePrint(again.get()), print) << read;
+            EXPECT_EQ(position, alonePosition) << read;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReadHeaderText, ::testing::Values(
