@@ -21,6 +21,8 @@ namespace {
 // text (its reader's buffers included), and that a copy of the tree takes.
 constexpr size_t kTreeBytesPerText = 7;
 constexpr size_t kCopyBytesPerText = 4;
+// The text's buffer from this size on.
+constexpr uint32_t kReadyTextFrom = uint32_t{1} << 20;
 
 // Collects the header text piece by piece.
 class HeaderText {
@@ -135,11 +137,24 @@ private:
                 m_matched += len;
                 return 0;
             }
-            if (m_text.AppendN(prefix->GetBuffer(), static_cast<uint32_t>(m_matched)) != 0)
+            if (AppendText(prefix->GetBuffer(), m_matched) != 0)
                 return -1;
             m_matched = 0;
         }
-        return m_text.AppendN(piece, static_cast<uint32_t>(len));
+        return AppendText(piece, len);
+    }
+
+    // A large text grows by doubling: each larger buffer comes from memory
+    // made ready at once, not a page fault at a time as it is filled.
+    int AppendText(const char* bytes, size_t len)
+    {
+        const uint64_t reserve = uint64_t{m_text.Length()} + len + 1;
+        if (reserve + 1 > m_text.Capacity() && reserve < UINT32_MAX) {
+            const uint32_t capacity = CcStringCapacityFor(static_cast<uint32_t>(reserve));
+            if (capacity >= kReadyTextFrom)
+                plat::PrefaultHeap(capacity, plat::kMaxPrefaultBlock);
+        }
+        return m_text.AppendN(bytes, static_cast<uint32_t>(len));
     }
 
     // The text read so far held in m_text, a matching kept one copied.
@@ -149,7 +164,7 @@ private:
             return 0;
         const std::shared_ptr<const CcString> kept = m_candidates.front();
         m_candidates.clear();
-        const int rc = m_text.AppendN(kept->GetBuffer(), static_cast<uint32_t>(m_matched));
+        const int rc = AppendText(kept->GetBuffer(), m_matched);
         m_matched = 0;
         return rc;
     }
