@@ -16,7 +16,18 @@
 namespace {
 
 constexpr unsigned kOwnerWrite = 0200;
+constexpr int kPermissionBits = 0777;
 constexpr int kKeptNameTries = 64;
+
+// How much of path names its directory: up to its last separator.
+size_t DirectoryLength(const char* path)
+{
+    size_t length = 0;
+    for (size_t i = 0; path[i] != '\0'; ++i)
+        if (plat::IsSeparator(path[i]))
+            length = i;
+    return length;
+}
 
 // The directory path lies in, by the C runtime's split: empty when path has
 // no directory part or lies in a root directory.
@@ -72,6 +83,9 @@ int Transfs::Journal(const TransfsEntry& undo, const TransfsEntry& commit)
 template <typename Change>
 int Transfs::Step(const TransfsEntry& undo, const TransfsEntry& commit, Change change)
 {
+    // A directory made, moved or removed may not create as the one before.
+    if (undo.type != TRANSFS_REMOVE_FILE)
+        m_exactPerms.clear();
     // Both entries, on disk and in memory, name the root the step runs
     // below, so that every replay walks below that root again.
     TransfsEntry undoBelow(undo);
@@ -227,27 +241,58 @@ int Transfs::OpenNewFile(const char* path, int mode)
     // A new file's name is nearly always free: the exclusive create comes
     // first, and only a name that is taken (a file, a link, a directory) is
     // looked at and moved aside, then created again.
-    int fd = CreateNewFile(path);
+    const int perm = mode & kPermissionBits;
+    int fd = CreateNewFile(path, perm);
     if (fd < 0 && GetError() == TRANSFS_EXISTS) {
         const int code = RemoveFile(path);
         if (code != TRANSFS_OK && code != TRANSFS_NOTFOUND)
             return -1;
-        fd = CreateNewFile(path);
+        fd = CreateNewFile(path, perm);
     }
     if (fd < 0)
         return -1;
+    // A file created with its mode mostly has it already: then, as the
+    // first such file of its directory shows, the change is left out.
+    if (CreatesExactly(path, perm))
+        return fd;
+    plat::FileInfo info;
+    if (plat::FStat(fd, info) == 0 && static_cast<int>(info.permissions) == perm) {
+        NoteExact(path, perm);
+        return fd;
+    }
     // On the descriptor: the file is new, so removing it undoes the mode too.
-    if (plat::SetPermissionsFd(fd, static_cast<uint32_t>(mode)) != 0)
+    if (plat::SetPermissionsFd(fd, static_cast<uint32_t>(perm)) != 0)
         ErrnoToCode();
     return fd;
 }
 
-int Transfs::CreateNewFile(const char* path)
+bool Transfs::CreatesExactly(const char* path, int perm) const
+{
+    const size_t length = DirectoryLength(path);
+    if (length != m_exactDir.size() || m_exactDir.compare(0, length, path, length) != 0)
+        return false;
+    for (const int known : m_exactPerms)
+        if (known == perm)
+            return true;
+    return false;
+}
+
+void Transfs::NoteExact(const char* path, int perm)
+{
+    const size_t length = DirectoryLength(path);
+    if (length != m_exactDir.size() || m_exactDir.compare(0, length, path, length) != 0) {
+        m_exactDir.assign(path, length);
+        m_exactPerms.clear();
+    }
+    m_exactPerms.push_back(perm);
+}
+
+int Transfs::CreateNewFile(const char* path, int perm)
 {
     int fd = -1;
     const int code = Step(TransfsEntry(TRANSFS_REMOVE_FILE, path), TransfsEntry(), [&] {
         fd = m_walk.Open(Root(), path, plat::kOpenWrite | plat::kOpenCreate | plat::kOpenExclusive |
-                             plat::kOpenNoFollow, plat::Share::None, 0600);
+                             plat::kOpenNoFollow, plat::Share::None, static_cast<unsigned>(perm));
         return fd < 0 ? ErrnoToCode() : TRANSFS_OK;
     });
     if (code == TRANSFS_OK)

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ccobject.h"
@@ -156,9 +157,16 @@ private:
     int Step(const TransfsEntry& undo, const TransfsEntry& commit, Change change);
     int SetModeJournaled(const char* path, const plat::FileInfo& saved, int mode);
     int RemoveLink(const char* path);
-    // The journaled exclusive create of OpenNewFile: the descriptor, or -1
-    // with the last error set (TRANSFS_EXISTS when the name is taken).
-    int CreateNewFile(const char* path);
+    // The journaled exclusive create of OpenNewFile with the permissions
+    // perm: the descriptor, or -1 with the last error set (TRANSFS_EXISTS
+    // when the name is taken).
+    int CreateNewFile(const char* path, int perm);
+    // Whether new files in path's directory come out with the permissions
+    // perm they are created with (the umask and the directory's default
+    // access take none of them away), as an earlier file there showed: the
+    // change of mode would change nothing.
+    bool CreatesExactly(const char* path, int perm) const;
+    void NoteExact(const char* path, int perm);
     int Replay(TransfsJournal& journal, bool rollingBack);
     int ReplayEntry(const TransfsEntry& entry, bool recovering);
     int RecreateLink(const char* path, const char* text);
@@ -168,6 +176,11 @@ private:
     int m_lastError;
     CcString m_root;
     plat::BelowWalk m_walk;   // the directories below the roots, held open
+    // The directory (its path up to the last separator) and the permissions
+    // that CreatesExactly answers for; any step that is not a file's create
+    // forgets them.
+    std::string m_exactDir;
+    std::vector<int> m_exactPerms;
     std::unique_ptr<TransfsJournalFile> m_file;   // null: memory only
 };
 

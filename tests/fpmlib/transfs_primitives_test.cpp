@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 #include "fpmcodes.h"
 #include "fpmlogreader.h"
@@ -128,6 +129,38 @@ TEST_F(TransfsPrimitives, MakePathCreatesOnlyMissingParents)
     EXPECT_EQ(below.Steps(), 0);
     EXPECT_EQ(TransfsDescribe("C:\\a\\b\\c").substr(0, 1), "d");
     EXPECT_EQ(TransfsDescribe("C:\\f"), "-");
+}
+
+// A new file gets the mode asked for, whatever the umask takes away from
+// a create, in each directory and for each mode however often it comes.
+TEST_F(TransfsPrimitives, NewFilesGetTheirModeWhateverTheUmask)
+{
+    struct Create {
+        const char* path;
+        int mode;
+    };
+    const Create creates[] = {
+        {"C:\\app\\m1\\a", 0644}, {"C:\\app\\m1\\b", 0644}, {"C:\\app\\m1\\c", 0755},
+        {"C:\\app\\m1\\d", 0600}, {"C:\\app\\m1\\e", 0666}, {"C:\\app\\m1\\f", 0644},
+        {"C:\\app\\m2\\g", 0640}, {"C:\\app\\m2\\h", 0777}, {"C:\\app\\m2\\i", 0000},
+        {"C:\\app\\m1\\j", 0644}, {"C:\\app\\m1\\k", 04755}, {"C:\\app\\m2\\l", 0644},
+    };
+    const mode_t saved = ::umask(022);
+    for (const mode_t mask : {022, 077, 0, 027, 007}) {
+        ::umask(mask);
+        Transfs t;
+        for (const Create& c : creates) {
+            const int fd = t.OpenNewFile(c.path, c.mode);
+            ASSERT_GE(fd, 0) << c.path;
+            EXPECT_EQ(t.GetError(), TRANSFS_OK) << c.path;
+            EXPECT_EQ(plat::Close(fd), 0);
+            plat::FileInfo info;
+            ASSERT_EQ(plat::Stat(c.path, info), 0) << c.path;
+            EXPECT_EQ(info.permissions, static_cast<uint32_t>(c.mode & 0777)) << c.path << " umask " << mask;
+        }
+        EXPECT_EQ(t.Rollback(), TRANSFS_OK);
+    }
+    ::umask(saved);
 }
 
 TEST(TransfsCodes, MapToFpmErrors)
