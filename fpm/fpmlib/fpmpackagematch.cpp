@@ -29,11 +29,13 @@ int FPMCheckDependencies(const FPMPackage& package, FPMResultList& results, FPMN
                          void* source, void* second)
 {
     FPMDependencyList dependencies;
-    const char* description = package.GetDescription(nullptr);
+    // Looked up only for a row: every installed package is checked on each
+    // install, and almost none gives one.
+    auto description = [&package] { return package.GetDescription(nullptr); };
     int rc = package.GetDependencies(dependencies);
     if (rc == FPM_ERR_CORRUPT) {
         FPMResult row = FPM_RESULT(FPM_ERR_CORRUPT, package.GetName(), package.GetVersion(), "",
-                                   description, 0);
+                                   description(), 0);
         results.Append(&row);
         return FPM_ERR_CORRUPT;
     }
@@ -49,7 +51,7 @@ int FPMCheckDependencies(const FPMPackage& package, FPMResultList& results, FPMN
         if (met == 1)
             continue;
         FPMResult row = FPM_RESULT(FPM_ERR_DEPENDENCY, dependency.name.GetBuffer(),
-                                   dependency.version.GetBuffer(), package.GetName(), description, 0);
+                                   dependency.version.GetBuffer(), package.GetName(), description(), 0);
         if (results.Append(&row) != 0)
             return FPM_ERR_MEMORY;
         rc = FPM_ERR_DEPENDENCY;
