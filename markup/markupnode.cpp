@@ -143,26 +143,6 @@ void MarkupNode::DestroyChain(MarkupNode* node)
     }
 }
 
-int MarkupNode::GetType(const MarkupNode* node)
-{
-    return node != nullptr ? static_cast<int>(node->m_type) : static_cast<int>(MARKUP_NONE);
-}
-
-int MarkupNode::IsElement(const MarkupNode* node)
-{
-    return node != nullptr && node->m_type == MARKUP_ELEMENT ? 1 : 0;
-}
-
-int MarkupNode::IsText(const MarkupNode* node)
-{
-    return node != nullptr && node->m_type == MARKUP_TEXT ? 1 : 0;
-}
-
-const char* MarkupNode::GetName(const MarkupNode* node)
-{
-    return node != nullptr ? node->m_name : nullptr;
-}
-
 void MarkupNode::SetName(MarkupNode* node, const char* name)
 {
     if (node == nullptr)
@@ -170,21 +150,6 @@ void MarkupNode::SetName(MarkupNode* node, const char* name)
     if (name == nullptr)
         name = "";
     node->AssignName(name, strlen(name));
-}
-
-MarkupNode* MarkupNode::GetParent(const MarkupNode* node)
-{
-    return node != nullptr ? node->m_parent : nullptr;
-}
-
-MarkupNode* MarkupNode::GetFirstChild(const MarkupNode* node)
-{
-    return node != nullptr ? node->m_firstChild : nullptr;
-}
-
-MarkupNode* MarkupNode::GetNextSibling(const MarkupNode* node)
-{
-    return node != nullptr ? node->m_nextSibling : nullptr;
 }
 
 MarkupNode* MarkupNode::AddChild(MarkupNode* node, int type, const char* name)

@@ -178,3 +178,40 @@ private:
     MarkupNode* m_lastChild;    // not owned: the tail of the child list
     char* m_name;               // the node's tail, a block of its own, or a shared ""
 };
+
+// The accessors every walk over a tree calls, inline: a large database's
+// tree is walked several times a call.
+inline int MarkupNode::GetType(const MarkupNode* node)
+{
+    return node != nullptr ? static_cast<int>(node->m_type) : static_cast<int>(MARKUP_NONE);
+}
+
+inline int MarkupNode::IsElement(const MarkupNode* node)
+{
+    return node != nullptr && node->m_type == MARKUP_ELEMENT ? 1 : 0;
+}
+
+inline int MarkupNode::IsText(const MarkupNode* node)
+{
+    return node != nullptr && node->m_type == MARKUP_TEXT ? 1 : 0;
+}
+
+inline const char* MarkupNode::GetName(const MarkupNode* node)
+{
+    return node != nullptr ? node->m_name : nullptr;
+}
+
+inline MarkupNode* MarkupNode::GetParent(const MarkupNode* node)
+{
+    return node != nullptr ? node->m_parent : nullptr;
+}
+
+inline MarkupNode* MarkupNode::GetFirstChild(const MarkupNode* node)
+{
+    return node != nullptr ? node->m_firstChild : nullptr;
+}
+
+inline MarkupNode* MarkupNode::GetNextSibling(const MarkupNode* node)
+{
+    return node != nullptr ? node->m_nextSibling : nullptr;
+}
