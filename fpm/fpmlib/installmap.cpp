@@ -222,7 +222,8 @@ int FPMInstallMap::NextEntry(TarEntry& entry)
     const int rc = FPMPackageFile::NextEntry(entry);
     if (rc != 0)
         return rc;
-    const char* path = ChildText(m_index.Find(entry.GetName()), fpmhdr::kName);
+    m_entryFile = m_index.Find(entry.GetName());
+    const char* path = ChildText(m_entryFile, fpmhdr::kName);
     if (path == nullptr) {
         // The header is the package's list of what it installs: an entry
         // beyond it is a package at odds with itself.

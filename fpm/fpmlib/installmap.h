@@ -64,6 +64,8 @@ protected:
     // too long there), or the payload entry that "Files" lacks; empty when
     // none was.
     const char* GetRefusedName() const { return m_refused.GetBuffer(); }
+    // The "File" element that lists the entry NextEntry gave last.
+    const MarkupNode* EntryFile() const { return m_entryFile; }
 
 private:
     CcString m_root;
@@ -71,4 +73,5 @@ private:
     FPMRegistry m_registry;
     bool m_mapped;
     CcString m_refused;
+    const MarkupNode* m_entryFile = nullptr;
 };

@@ -202,12 +202,13 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
     }
     // The mode the transaction set on the new file, or what it has.
     plat::FileInfo info;
+    const MarkupNode* listed = EntryFile();
     if (modeSet)
-        m_written[entry.GetName()] = 0100000u | static_cast<unsigned>(entry.GetMode() & kPermissionBits);
+        m_written[listed] = 0100000u | static_cast<unsigned>(entry.GetMode() & kPermissionBits);
     else if (plat::FStat(fd, info) == 0)
-        m_written[entry.GetName()] = ModeWord(info);
+        m_written[listed] = ModeWord(info);
     else
-        m_written.erase(entry.GetName());
+        m_written.erase(listed);
     if (plat::Close(fd) != 0) {
         PackageRow(results, FPM_ERR_IO, entry.GetName());
         return FPM_ERR_IO;
@@ -224,7 +225,7 @@ int FPMInstallPackage::RecordModes(FPMResultList& results)
         const char* path = ChildText(f, fpmhdr::kName);
         if (path == nullptr)
             return FPM_ERR_CORRUPT;
-        const auto written = m_written.find(path);
+        const auto written = m_written.find(f);
         unsigned word = 0;
         if (written != m_written.end()) {
             word = written->second;

@@ -13,6 +13,7 @@
 #include "installmap.h"
 
 class CcProgress;
+class MarkupNode;
 class FPMResultList;
 class TarEntry;
 class Transfs;
@@ -50,9 +51,11 @@ private:
 
     // The copy buffer, made once per Install.
     std::unique_ptr<char[]> m_block;
-    // The mode word of each file written, from its descriptor, so that
-    // recording the modes looks up only what was not written.
-    std::unordered_map<std::string, unsigned> m_written;
+    // The mode word of each file written, from its descriptor, by the
+    // "File" element that lists it, so that recording the modes looks up
+    // only what was not written (another element of the same name too: its
+    // file reads as this one was written).
+    std::unordered_map<const MarkupNode*, unsigned> m_written;
     CcProgress* m_progress = nullptr;
     int32_t m_unitsReported = 0;
     int32_t m_unitsTotal = 0;
