@@ -10,6 +10,7 @@
 #include "fpmpackage.h"
 #include "fpmreadheader.h"
 #include "markupnode.h"
+#include "markupwritewide.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ int FPMDatabase::WriteToFd(int fd, uint64_t* written, CcString* sha1, std::strin
         bytes->clear();
         sink.CopyTo(bytes);
     }
-    int rc = MarkupNode::Write(m_root, &sink, 0);
+    int rc = MarkupWriteWide(m_root, &sink);
     if (rc == MARKUP_OK)
         rc = sink.Flush();
     if (rc == MARKUP_OK) {
