@@ -1,16 +1,14 @@
 #include "fpmdatabasekeep.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "ccstring.h"
 #include "fpmcodes.h"
+#include "fpmslices.h"
 #include "markupnode.h"
 #include "platfile.h"
 #include "sha1digest.h"
@@ -117,27 +115,13 @@ constexpr size_t kThreadedChildren = 512;
 constexpr size_t kPrintThreads = 4;
 
 // The prints of the children, in order, by up to kPrintThreads threads
-// (the caller's one among them); where no thread can be had, by the caller.
+// (the caller's one among them).
 void ChildPrints(const std::vector<const MarkupNode*>& children, std::vector<uint64_t>& prints)
 {
-    auto range = [&](size_t from, size_t to) {
+    FPMInSlices(children.size(), kPrintThreads, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
             prints[i] = SubtreePrint(children[i]);
-    };
-    const size_t share = (children.size() + kPrintThreads - 1) / kPrintThreads;
-    std::vector<std::thread> threads;
-    size_t from = share;
-    for (; from < children.size(); from += share) {
-        try {
-            threads.emplace_back(range, from, std::min(from + share, children.size()));
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    range(0, std::min(share, children.size()));
-    range(from, children.size());   // what no thread took
-    for (std::thread& t : threads)
-        t.join();
+    });
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "fpmpackageset.h"
 
 #include <new>
+#include <vector>
 
 #include "cchashiterator.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
 #include "fpmdatabase.h"
+#include "fpmgroupscan.h"
+#include "fpmheadernames.h"
 #include "fpmpackage.h"
 #include "fpmpackagematch.h"
 #include "markupnode.h"
@@ -142,10 +145,18 @@ int FPMPackageSet::CheckDependencies(const FPMPackage& package, FPMResultList& r
 
 int FPMPackageSet::CheckAllDependencies(FPMResultList& results)
 {
-    FPMPackageSetIterator it(*this, FPM_SET_ALL);
-    return FPMForEachPackage(it, [&](const FPMPackage& package) {
-        return CheckDependencies(package, results, nullptr);
-    });
+    // A package without dependencies has nothing to check.
+    std::vector<MarkupNode*> entries;
+    FPMEntriesWithGroup(*this, fpmhdr::kDependencies, entries);
+    int rc = 0;
+    FPMPackage package;
+    for (MarkupNode* entry : entries) {
+        package.SetNode(entry);
+        const int one = CheckDependencies(package, results, nullptr);
+        if (one != 0)
+            rc = one;
+    }
+    return rc;
 }
 
 FPMPackageSetIterator::FPMPackageSetIterator(const FPMPackageSet& set, int mode)

@@ -1,9 +1,11 @@
 #include "fpmselect.h"
 
 #include <new>
+#include <vector>
 
 #include "ccstring.h"
 #include "fpmcodes.h"
+#include "fpmgroupscan.h"
 #include "fpmpackage.h"
 #include "fpmplatform.h"
 #include "fpmresult.h"
@@ -197,14 +199,24 @@ int FPMSelector::CurrentTarget(TargetCache& cache)
     return FPM_ERR_OK;
 }
 
-int FPMSelector::VisitTargetSet(TargetCache& cache,
+int FPMSelector::VisitTargetSet(TargetCache& cache, const char* group,
                                 const std::function<int(const FPMPackage&, const FPMPackageSet&)>& visit)
 {
     const int rc = CurrentTarget(cache);
     if (rc != FPM_ERR_OK)
         return rc;
     const FPMPackageSet& target = *cache.set;
-    return VisitEach(target, [&](const FPMPackage& package) { return visit(package, target); });
+    std::vector<MarkupNode*> entries;
+    FPMEntriesWithGroup(target, group, entries);
+    int result = FPM_ERR_OK;
+    FPMPackage package;
+    for (MarkupNode* entry : entries) {
+        package.SetNode(entry);
+        const int one = visit(package, target);
+        if (one != FPM_ERR_OK)
+            result = one;
+    }
+    return result;
 }
 
 namespace {

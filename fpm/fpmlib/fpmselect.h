@@ -134,8 +134,10 @@ private:
     int MarkObsoletePredecessors(TargetCache& cache);
     int MarkObsoleteLanguagePacks(TargetCache& cache);
     // Visits each package of the cache's current target set, which the
-    // visit is given too.
-    int VisitTargetSet(TargetCache& cache, const std::function<int(const FPMPackage&, const FPMPackageSet&)>& visit);
+    // visit is given too; only those whose group element is not empty,
+    // since the visit of any other does nothing.
+    int VisitTargetSet(TargetCache& cache, const char* group,
+                       const std::function<int(const FPMPackage&, const FPMPackageSet&)>& visit);
 
     // Select that also tells whether the selected set changed.
     int SelectChanging(const char* name, const char* version, int forced, bool* changed);

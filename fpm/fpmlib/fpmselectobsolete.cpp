@@ -3,6 +3,7 @@
 #include "ccstringlist.h"
 #include "fpmcodes.h"
 #include "fpmconfig.h"
+#include "fpmheadernames.h"
 #include "fpmpackage.h"
 #include "fpmrecords.h"
 #include "fpmselect.h"
@@ -37,7 +38,7 @@ int FPMSelector::MarkObsoletePredecessors()
 
 int FPMSelector::MarkObsoletePredecessors(TargetCache& cache)
 {
-    return VisitTargetSet(cache, [this](const FPMPackage& package, const FPMPackageSet&) -> int {
+    return VisitTargetSet(cache, fpmhdr::kPredecessors, [this](const FPMPackage& package, const FPMPackageSet&) -> int {
         CcDynStringList predecessors;
         int result = package.GetPredecessors(predecessors);
         if (result != FPM_ERR_OK)
@@ -66,7 +67,8 @@ int FPMSelector::MarkObsoleteLanguagePacks()
 
 int FPMSelector::MarkObsoleteLanguagePacks(TargetCache& cache)
 {
-    return VisitTargetSet(cache, [this](const FPMPackage& package, const FPMPackageSet& target) -> int {
+    return VisitTargetSet(cache, fpmhdr::kLanguages,
+                          [this](const FPMPackage& package, const FPMPackageSet& target) -> int {
         FPMLanguageList languages;
         int result = package.GetLanguages(languages);
         bool obsolete = false;

@@ -89,19 +89,40 @@ const CheckCase kCheckCases[] = {
      FPM_ERR_OK, "", "0 A 1.0 f0.fpm"},
 };
 
-class CheckInstallCase : public SelectMachine, public ::testing::WithParamInterface<CheckCase> {};
+class CheckInstallCase : public SelectMachine, public ::testing::WithParamInterface<CheckCase> {
+protected:
+    // The case's packages offered over installed: its result, rows and plan.
+    void Check(const std::vector<std::string>& installed)
+    {
+        const CheckCase& c = GetParam();
+        Install(installed);
+        CcDynStringList files;
+        OfferAll(c.offered, files);
+        FPMSelector selector;
+        FPMResultList results;
+        EXPECT_EQ(selector.CheckInstall(files, nullptr, results, nullptr, nullptr), c.result);
+        EXPECT_EQ(RowsText(results), c.rows);
+        EXPECT_EQ(PlanText(selector), c.plan);
+    }
+};
 
 TEST_P(CheckInstallCase, ResultRowsAndPlan)
 {
+    Check(GetParam().installed);
+}
+
+// The same among hundreds of installed packages that list nothing: a large
+// set is looked over by a few threads, and the rows and the plan stay.
+TEST_P(CheckInstallCase, SameAmongManyInstalled)
+{
     const CheckCase& c = GetParam();
-    Install(c.installed);
-    CcDynStringList files;
-    OfferAll(c.offered, files);
-    FPMSelector selector;
-    FPMResultList results;
-    EXPECT_EQ(selector.CheckInstall(files, nullptr, results, nullptr, nullptr), c.result);
-    EXPECT_EQ(RowsText(results), c.rows);
-    EXPECT_EQ(PlanText(selector), c.plan);
+    std::vector<std::string> installed;
+    for (int i = 0; i < 300; ++i)
+        installed.push_back(Pkg("Filler" + std::to_string(i), "1.0", "<Predecessors/><Languages/>"));
+    installed.insert(installed.end(), c.installed.begin(), c.installed.end());
+    for (int i = 300; i < 600; ++i)
+        installed.push_back(Pkg("Filler" + std::to_string(i), "1.0"));
+    Check(installed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selection, CheckInstallCase, ::testing::ValuesIn(kCheckCases),

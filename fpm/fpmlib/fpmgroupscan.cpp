@@ -1,0 +1,42 @@
+#include "fpmgroupscan.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+
+#include "fpmheadertree.h"
+#include "fpmpackage.h"
+#include "fpmpackageset.h"
+#include "fpmslices.h"
+#include "markupnode.h"
+
+namespace {
+
+// From this many entries on, the look is shared: below it the threads'
+// start costs more than it saves.
+constexpr size_t kSharedFrom = 512;
+constexpr unsigned kMaxThreads = 4;
+
+} // namespace
+
+void FPMEntriesWithGroup(const FPMPackageSet& set, const char* group, std::vector<MarkupNode*>& entries)
+{
+    entries.clear();
+    FPMPackageSetIterator it(set, FPM_SET_ALL);
+    FPMPackage package;
+    while (it.Next(package) != 0)
+        entries.push_back(package.GetNode());
+    const unsigned threads = std::min(std::thread::hardware_concurrency(), kMaxThreads);
+    if (entries.size() < kSharedFrom || threads < 2)
+        return;
+    std::vector<char> keep(entries.size());
+    FPMInSlices(entries.size(), threads, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            keep[i] = MarkupNode::GetFirstChild(fpmtree::Element(entries[i], group)) != nullptr;
+    });
+    size_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (keep[i] != 0)
+            entries[kept++] = entries[i];
+    entries.resize(kept);
+}
