@@ -167,6 +167,26 @@ int GzAhead::Read(void* buffer, unsigned count)
     return Take(static_cast<char*>(buffer), count);
 }
 
+int GzAhead::Read(char* buffer, unsigned count, const char*& data)
+{
+    data = buffer;
+    // A piece is given back only at a later call, once its bytes are used.
+    if (m_running && m_skip == 0 && count > 0 && count <= INT_MAX) {
+        const Piece* piece = &Head();
+        if (m_at == piece->size && !piece->last) {
+            ReleaseHead();
+            piece = &Head();
+        }
+        if (piece->size - m_at >= static_cast<int>(count)) {
+            data = piece->data.get() + m_at;
+            m_at += static_cast<int>(count);
+            m_position += count;
+            return static_cast<int>(count);
+        }
+    }
+    return Read(buffer, count);
+}
+
 int GzAhead::Finish()
 {
     if (m_stream == nullptr)

@@ -29,6 +29,10 @@ public:
 
     // As gzread: up to count bytes, 0 at the end, -1 on a failure.
     int Read(void* buffer, unsigned count);
+    // As Read, but where all count bytes lie in the piece being given out,
+    // data points at them there instead of at their copy in buffer; they
+    // stay there until the next call.
+    int Read(char* buffer, unsigned count, const char*& data);
     // As gzseek with SEEK_SET on a stream read: the offset (a forward one
     // is skipped at the next read; a backward one rewinds first), or -1.
     int64_t Seek(int64_t offset);

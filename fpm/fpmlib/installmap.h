@@ -66,6 +66,8 @@ protected:
     const char* GetRefusedName() const { return m_refused.GetBuffer(); }
     // The "File" element that lists the entry NextEntry gave last.
     const MarkupNode* EntryFile() const { return m_entryFile; }
+    // How many "File" elements the mapping indexed.
+    int32_t IndexedFiles() const { return m_index.Count(); }
 
 private:
     CcString m_root;

@@ -109,6 +109,8 @@ int FPMInstallPackage::Install(Transfs& transfs, FPMResultList& results, CcProgr
     if (m_block == nullptr)
         return FPM_ERR_MEMORY;
     m_written.clear();
+    // One entry a listed file: never grown and rehashed along the payload.
+    m_written.reserve(static_cast<size_t>(IndexedFiles()));
     rc = Rewind();
     TarEntry entry;
     while (rc == 0 && (rc = NextEntry(entry)) == 0) {
@@ -188,10 +190,12 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
         return code;
     }
     char* block = m_block.get();
+    const char* data = block;
     int copied = 0;
     int n;
-    while ((n = entry.Read(block, kCopyBlock)) > 0) {
-        if (plat::Write(fd, block, static_cast<size_t>(n)) != n) {
+    // Written from where the inflated bytes lie when they lie whole.
+    while ((n = entry.Read(block, kCopyBlock, data)) > 0) {
+        if (plat::Write(fd, data, static_cast<size_t>(n)) != n) {
             const int code = errno == ENOSPC ? FPM_ERR_NOSPACE : FPM_ERR_IO;
             plat::Close(fd);
             PackageRow(results, code, entry.GetName());

@@ -65,13 +65,24 @@ int TarEntry::ParseHeader(const char* block, GzAhead* stream)
 
 int TarEntry::Read(char* buffer, unsigned count)
 {
+    return ReadSome(buffer, count, nullptr);
+}
+
+int TarEntry::Read(char* buffer, unsigned count, const char*& data)
+{
+    data = buffer;
+    return ReadSome(buffer, count, &data);
+}
+
+int TarEntry::ReadSome(char* buffer, unsigned count, const char** lent)
+{
     if (count > static_cast<unsigned>(m_left))
         count = static_cast<unsigned>(m_left);
     if (count == 0)
         return 0;
     if (buffer == nullptr || m_stream == nullptr)
         return -1;
-    const int n = m_stream->Read(buffer, count);
+    const int n = lent != nullptr ? m_stream->Read(buffer, count, *lent) : m_stream->Read(buffer, count);
     if (n < 0)
         return -1;
     m_left -= n;

@@ -45,8 +45,14 @@ public:
     // Up to count bytes of the data not yet read: their number, 0 at the end
     // of the data, -1 when the stream fails (nothing counts as read then).
     int Read(char* buffer, unsigned count);
+    // The same, with data pointing at the bytes: in buffer, or where the
+    // stream holds them, until the next read.
+    int Read(char* buffer, unsigned count, const char*& data);
 
 private:
+    // Read, lending where lent is given.
+    int ReadSome(char* buffer, unsigned count, const char** lent);
+
     GzAhead* m_stream;
     int m_left;
     CcString m_name;

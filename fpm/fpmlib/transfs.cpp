@@ -56,6 +56,9 @@ Transfs::Transfs() : m_lastError(TRANSFS_OK) {}
 
 int Transfs::SetRoot(const char* root)
 {
+    // What was learnt below one root says nothing of another: a link there
+    // may be exempt here.
+    ForgetLearnt();
     // Leaves the last error alone: a scope that ends after a failed step
     // must not clear its code.
     return m_root.Assign(root) == 0 ? TRANSFS_OK : TRANSFS_NOMEM;
@@ -83,9 +86,10 @@ int Transfs::Journal(const TransfsEntry& undo, const TransfsEntry& commit)
 template <typename Change>
 int Transfs::Step(const TransfsEntry& undo, const TransfsEntry& commit, Change change)
 {
-    // A directory made, moved or removed may not create as the one before.
+    // A directory made, moved or removed may not be there or create as the
+    // one before.
     if (undo.type != TRANSFS_REMOVE_FILE)
-        m_exactPerms.clear();
+        ForgetLearnt();
     // Both entries, on disk and in memory, name the root the step runs
     // below, so that every replay walks below that root again.
     TransfsEntry undoBelow(undo);
@@ -110,16 +114,27 @@ int Transfs::MakePath(const char* path)
 {
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
+    // A package's files come a directory at a time: the parent that the
+    // last call found or made is there still, unless a step since changed
+    // directories (ForgetLearnt). The same text through the last separator
+    // splits into the same parent.
+    const size_t through = DirectoryLength(path) + 1;
+    if (through > 1 && through == m_knownParent.size() && m_knownParent.compare(0, through, path, through) == 0)
+        return Fail(TRANSFS_OK);
     std::string parent = ParentOf(path);
     if (parent.empty())
         return Fail(TRANSFS_OK);
     // The parent counts as a directory component: a link there is refused
     // unless it is the root or lies above it.
-    if (m_walk.IsDir(Root(), parent.c_str()) == 0)
-        return Fail(TRANSFS_OK);
-    if (errno == plat::kErrThroughLink)
-        return Fail(TRANSFS_LINK);
-    return MakeDir(parent.c_str(), 0777);
+    int code = TRANSFS_OK;
+    if (m_walk.IsDir(Root(), parent.c_str()) != 0) {
+        if (errno == plat::kErrThroughLink)
+            return Fail(TRANSFS_LINK);
+        code = MakeDir(parent.c_str(), 0777);
+    }
+    if (code == TRANSFS_OK && through > 1)
+        m_knownParent.assign(path, through);
+    return Fail(code);
 }
 
 int Transfs::MakeDir(const char* path, int mode)
@@ -264,6 +279,12 @@ int Transfs::OpenNewFile(const char* path, int mode)
     if (plat::SetPermissionsFd(fd, static_cast<uint32_t>(perm)) != 0)
         ErrnoToCode();
     return fd;
+}
+
+void Transfs::ForgetLearnt()
+{
+    m_exactPerms.clear();
+    m_knownParent.clear();
 }
 
 bool Transfs::CreatesExactly(const char* path, int perm) const

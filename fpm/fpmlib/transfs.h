@@ -167,6 +167,9 @@ private:
     // change of mode would change nothing.
     bool CreatesExactly(const char* path, int perm) const;
     void NoteExact(const char* path, int perm);
+    // Forgets the parent MakePath knows and what CreatesExactly answers
+    // for: a step or primitive that may change directories calls it.
+    void ForgetLearnt();
     int Replay(TransfsJournal& journal, bool rollingBack);
     int ReplayEntry(const TransfsEntry& entry, bool recovering);
     int RecreateLink(const char* path, const char* text);
@@ -181,6 +184,9 @@ private:
     // forgets them.
     std::string m_exactDir;
     std::vector<int> m_exactPerms;
+    // The text through the last separator of the path whose parent MakePath
+    // last found as a directory or made; empty for none.
+    std::string m_knownParent;
     std::unique_ptr<TransfsJournalFile> m_file;   // null: memory only
 };
 

@@ -28,6 +28,7 @@ struct Pending {
 
 void Transfs::RemoveFiles(const std::vector<const char*>& paths, std::vector<int>& codes)
 {
+    ForgetLearnt();
     codes.assign(paths.size(), TRANSFS_OK);
     std::vector<Pending> run;
     run.reserve(kRunLength);

@@ -45,6 +45,7 @@ int Transfs::FS_mkdir(const char* path, int /*mode*/)
 
 int Transfs::FS_rmdir(const char* path)
 {
+    ForgetLearnt();
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
     if (m_walk.RemoveDir(Root(), path) == 0)
@@ -55,6 +56,7 @@ int Transfs::FS_rmdir(const char* path)
 
 int Transfs::FS_chmod(const char* path, int mode)
 {
+    ForgetLearnt();
     plat::FileInfo info;
     int code = Status(path, info);
     if (code != TRANSFS_OK)
@@ -69,6 +71,7 @@ int Transfs::FS_chmod(const char* path, int mode)
 
 int Transfs::FS_removeFile(const char* path)
 {
+    ForgetLearnt();
     if (TransfsNoPath(path))
         return Fail(TRANSFS_INVAL);
     // Linux deletes a read-only file as it is: the write bit is added only
@@ -87,6 +90,7 @@ int Transfs::FS_removeFile(const char* path)
 
 int Transfs::FS_moveFile(const char* src, const char* dst)
 {
+    ForgetLearnt();
     plat::FileInfo info;
     int code = SourceStatus(src, dst, info);
     if (code != TRANSFS_OK)

@@ -93,6 +93,7 @@ int Transfs::Replay(TransfsJournal& journal, bool rollingBack)
 // holds its old file or the kept one at every moment.
 int Transfs::FS_replaceFile(const char* src, const char* dst)
 {
+    ForgetLearnt();
     plat::FileInfo info;
     const int code = SourceStatus(src, dst, info);
     if (code != TRANSFS_OK)

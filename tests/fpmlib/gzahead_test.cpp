@@ -22,15 +22,26 @@ std::string Varied(size_t n)
     return s;
 }
 
+// How ReadAll reads: copies only, reads that may lend the bytes where they
+// lie, or the two in turn.
+enum class Reads { Copied, Lent, InTurn };
+
 // Reads to the end in pieces of the given size: the bytes, and the answer
-// that ended the reads (0 or -1), which a second read must give again.
-std::string ReadAll(GzAhead& reader, unsigned size, int& last)
+// that ended the reads (0 or -1), which a second read must give again. A
+// lent piece is taken at once: it lasts only until the next read.
+std::string ReadAll(GzAhead& reader, unsigned size, int& last, Reads reads = Reads::Copied)
 {
     std::string out;
     std::string piece(size, '\0');
     int n;
-    while ((n = reader.Read(&piece[0], size)) > 0)
-        out.append(piece, 0, static_cast<size_t>(n));
+    for (int i = 0;; ++i) {
+        const bool lend = reads == Reads::Lent || (reads == Reads::InTurn && i % 2 == 1);
+        const char* data = nullptr;
+        n = lend ? reader.Read(&piece[0], size, data) : reader.Read(&piece[0], size);
+        if (n <= 0)
+            break;
+        out.append(lend ? data : piece.data(), static_cast<size_t>(n));
+    }
     last = n;
     EXPECT_EQ(reader.Read(&piece[0], size), n);
     return out;
@@ -71,11 +82,14 @@ TEST_F(GzAheadTest, ReadsOfAnySizeGiveTheWholeStreamThenItsEnd)
 {
     const std::string host = Host("a.gz", gz_);
     for (unsigned size : {7u, 512u, 65536u, 300000u}) {
-        SCOPED_TRACE("reads of " + std::to_string(size));
-        GzAhead reader(gzopen(host.c_str(), "rb"));
-        int last = 1;
-        EXPECT_TRUE(ReadAll(reader, size, last) == data_);
-        EXPECT_EQ(last, 0);
+        for (const Reads reads : {Reads::Copied, Reads::Lent, Reads::InTurn}) {
+            SCOPED_TRACE("reads of " + std::to_string(size) + " kind " + std::to_string(static_cast<int>(reads)));
+            GzAhead reader(gzopen(host.c_str(), "rb"));
+            int last = 1;
+            EXPECT_TRUE(ReadAll(reader, size, last, reads) == data_);
+            EXPECT_EQ(last, 0);
+            EXPECT_GT(reader.FileOffset(), 0);
+        }
     }
 }
 
@@ -89,6 +103,7 @@ TEST_F(GzAheadTest, SeeksEitherWayAndRewindsPartWay)
         int64_t to;   // -1: rewind
         size_t at;    // where the next 100 bytes come from
     };
+    int moves = 0;
     for (const Move& m : {Move{2 * 1024 * 1024, 2 * 1024 * 1024}, Move{10, 10}, Move{-1, 0},
                           Move{1024 * 1024 + 1, 1024 * 1024 + 1}, Move{1024 * 1024 + 900, 1024 * 1024 + 900}}) {
         SCOPED_TRACE(m.to);
@@ -96,8 +111,13 @@ TEST_F(GzAheadTest, SeeksEitherWayAndRewindsPartWay)
             ASSERT_EQ(reader.Rewind(), 0);
         else
             ASSERT_EQ(reader.Seek(m.to), m.to);
-        ASSERT_EQ(reader.Read(piece, sizeof piece), 100);
-        EXPECT_EQ(std::string(piece, 100), data_.substr(m.at, 100));
+        // The moves count lent reads as copied ones.
+        for (int i = 0; i < 2; ++i) {
+            const char* data = piece;
+            const int n = ++moves % 2 == 0 ? reader.Read(piece, sizeof piece, data) : reader.Read(piece, sizeof piece);
+            ASSERT_EQ(n, 100);
+            EXPECT_EQ(std::string(data, 100), data_.substr(m.at + 100 * static_cast<size_t>(i), 100));
+        }
     }
     const int64_t beyond = static_cast<int64_t>(data_.size()) + 100;
     EXPECT_EQ(reader.Seek(beyond), beyond);
@@ -131,7 +151,7 @@ TEST_F(GzAheadTest, ACutOrDamagedStreamEndsAsGzreadEndsIt)
         const std::string host = Host(c.name, c.bytes);
         GzAhead reader(gzopen(host.c_str(), "rb"));
         int last = 1;
-        const std::string got = ReadAll(reader, 65536, last);
+        const std::string got = ReadAll(reader, 65536, last, Reads::InTurn);
         int error = Z_OK;
         EXPECT_EQ(last, GzreadEnd(host, &error));
         EXPECT_EQ(error, c.error);

@@ -163,6 +163,48 @@ TEST_F(TransfsPrimitives, NewFilesGetTheirModeWhateverTheUmask)
     ::umask(saved);
 }
 
+// A file created in a directory that went since the last create there
+// (by a step, a primitive or a rollback) makes the directory again.
+TEST_F(TransfsPrimitives, ACreateAfterItsDirectoryWentMakesItAgain)
+{
+    struct Case {
+        const char* how;
+        bool (*gone)(Transfs& t);
+        int rollback;   // the first file's undo finds nothing after the primitives
+    };
+    const Case cases[] = {
+        {"journaled removal",
+         [](Transfs& t) {
+             return t.RemoveFile("C:\\app\\d\\a") == TRANSFS_OK && t.RemoveDir("C:\\app\\d") == TRANSFS_OK;
+         },
+         TRANSFS_OK},
+        {"primitives",
+         [](Transfs& t) {
+             return t.FS_removeFile("C:\\app\\d\\a") == TRANSFS_OK && t.FS_rmdir("C:\\app\\d") == TRANSFS_OK;
+         },
+         TRANSFS_NOTFOUND},
+        {"rollback", [](Transfs& t) { return t.Rollback() == TRANSFS_OK; }, TRANSFS_OK},
+    };
+    const TransfsTree before = TransfsSnapshot("C:\\app");
+    for (const Case& c : cases) {
+        Transfs t;
+        int fd = t.OpenNewFile("C:\\app\\d\\a", 0644);
+        ASSERT_GE(fd, 0) << c.how;
+        EXPECT_EQ(plat::Close(fd), 0);
+        ASSERT_TRUE(c.gone(t)) << c.how;
+        plat::FileInfo info;
+        ASSERT_NE(plat::Stat("C:\\app\\d", info), 0) << c.how;
+        fd = t.OpenNewFile("C:\\app\\d\\b", 0644);
+        ASSERT_GE(fd, 0) << c.how;
+        EXPECT_EQ(t.GetError(), TRANSFS_OK) << c.how;
+        EXPECT_EQ(plat::Close(fd), 0);
+        ASSERT_EQ(plat::Stat("C:\\app\\d\\b", info), 0) << c.how;
+        EXPECT_TRUE(info.isRegular) << c.how;
+        EXPECT_EQ(t.Rollback(), c.rollback) << c.how;
+        EXPECT_EQ(TransfsSnapshot("C:\\app"), before) << c.how;
+    }
+}
+
 TEST(TransfsCodes, MapToFpmErrors)
 {
     TempMachine machine;
