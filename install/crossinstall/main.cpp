@@ -16,6 +16,7 @@
 #include "cmdline.h"
 #include "installassert.h"
 #include "platconsole.h"
+#include "platend.h"
 #include "platlibrary.h"
 #include "platmachine.h"
 #include "platsysdirs.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv)
     int mode = IF_WIZARD;
     int result = 0;
     int exitCode = 0;
+    bool wizardShown = false;
     // A bad command line shows the help; its result is never shown.
     if (!cmdLine->HasError()) {
         operation = GetOperation(cmdLine);
@@ -179,6 +181,7 @@ int main(int argc, char** argv)
         }
     } else if (mode == IF_WIZARD && (operation == OP_INSTALL || operation == OP_UNINSTALL)) {
         exitCode = RunWizard(argc, argv, cmdLine, operation == OP_UNINSTALL);
+        wizardShown = true;
     }
 
     // A script reads the result from the log; without one it goes to stderr
@@ -193,5 +196,10 @@ int main(int argc, char** argv)
         std::fclose(log);
     NetShutdown();
     CcLibTerm();
-    return exitCode;
+    // The run's own teardown is done; the libraries' at exit would free only
+    // what the end of the process frees. A run that showed the wizard ends
+    // as the GUI libraries expect.
+    if (wizardShown)
+        return exitCode;
+    return plat::EndProcess(exitCode);
 }
