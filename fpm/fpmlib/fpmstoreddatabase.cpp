@@ -1,7 +1,9 @@
 #include "fpmstoreddatabase.h"
 
 #include <cerrno>
+#include <future>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "ccstring.h"
@@ -22,12 +24,14 @@ FPMStoredDatabase::FPMStoredDatabase() : FPMDatabase(0), m_clean(1), m_loadFaile
 FPMStoredDatabase::~FPMStoredDatabase()
 {
     Commit();
+    DropKeepFacts();
     if (m_keepable && m_clean && m_loadFailed == 0 && FPMTreePrint(GetRoot()) == m_keepPrint)
         FPMKeepDatabase(std::move(m_keepKey), ReleaseRoot(), m_keepPrint);
 }
 
 int FPMStoredDatabase::Load()
 {
+    DropKeepFacts();
     m_keepable = false;
     CcString path;
     int rc = FPMHomePath(FPM_DATABASE_FILE, &path);
@@ -158,6 +162,7 @@ int FPMStoredDatabase::PrepareCommit(TransfsCommitMark& mark)
                               plat::Share::None, 0600);
     if (fd < 0)
         return Set(FPM_ERR_IO);
+    StartKeepFacts();
     uint64_t written = 0;
     rc = WriteToFd(fd, &written, &mark.sha1);
     if (rc == 0 && (plat::Sync(fd) != 0 || plat::FStat(fd, info) != 0))
@@ -169,6 +174,7 @@ int FPMStoredDatabase::PrepareCommit(TransfsCommitMark& mark)
     if (rc == 0)
         m_preparedKey = FPMDatabaseKey(written, mark.sha1.GetBuffer());
     if (rc != 0) {
+        DropKeepFacts();
         m_preparedKey.clear();
         plat::Remove(temp.GetBuffer());
         return Set(rc);
@@ -188,16 +194,18 @@ int FPMStoredDatabase::PlaceCommit()
     if (rc == 0 && plat::Rename(temp.GetBuffer(), path.GetBuffer(), true) != 0)
         rc = FPM_ERR_IO;
     if (rc != 0) {
+        DropKeepFacts();
         m_preparedKey.clear();
         plat::Remove(temp.GetBuffer());
         return Set(rc);
     }
     // The file holds what memory holds, and where the loader would read
     // the same tree from it, the next call may take this one.
-    m_keepable = !m_preparedKey.empty() && FPMReadsBack(GetRoot());
+    const KeepFacts facts = TakeKeepFacts();
+    m_keepable = !m_preparedKey.empty() && facts.readsBack;
     if (m_keepable) {
         m_keepKey = std::move(m_preparedKey);
-        m_keepPrint = FPMTreePrint(GetRoot());
+        m_keepPrint = facts.print;
     }
     m_preparedKey.clear();
     m_clean = 1;
@@ -220,8 +228,50 @@ int FPMStoredDatabase::SyncCommit()
     return 0;
 }
 
+void FPMStoredDatabase::Changed()
+{
+    DropKeepFacts();
+    m_clean = 0;
+    m_keepable = false;
+    m_preparedKey.clear();   // no longer the key of what memory holds
+}
+
+FPMStoredDatabase::KeepFacts FPMStoredDatabase::KeepFactsOf(const MarkupNode* root)
+{
+    FPMStoredDatabase::KeepFacts facts;
+    facts.readsBack = FPMReadsBack(root);
+    if (facts.readsBack)
+        facts.print = FPMTreePrint(root);
+    return facts;
+}
+
+void FPMStoredDatabase::StartKeepFacts()
+{
+    DropKeepFacts();
+    const MarkupNode* root = GetRoot();
+    try {
+        m_keepFacts = std::async(std::launch::async, [root] { return KeepFactsOf(root); });
+    } catch (const std::system_error&) {
+        // Worked out in PlaceCommit instead.
+    }
+}
+
+FPMStoredDatabase::KeepFacts FPMStoredDatabase::TakeKeepFacts()
+{
+    if (m_keepFacts.valid())
+        return m_keepFacts.get();
+    return KeepFactsOf(GetRoot());
+}
+
+void FPMStoredDatabase::DropKeepFacts()
+{
+    if (m_keepFacts.valid())
+        m_keepFacts.get();
+}
+
 void FPMStoredDatabase::DiscardCommit()
 {
+    DropKeepFacts();
     CcString path;
     CcString temp;
     if (m_prepared && Paths(path, temp) == 0)

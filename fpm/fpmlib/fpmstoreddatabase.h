@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 
 #include "fpmdatabase.h"
 #include "transfsjournal.h"
 
 class CcString;
+class MarkupNode;
 
 class FPMStoredDatabase : public FPMDatabase {
 public:
@@ -48,12 +50,7 @@ protected:
     // Every changing operation of the database (Add, AddAll, AddFromFile,
     // PatchMerge, Unpatch, Remove, RemovePackage, Take, Clear) leaves it
     // changed whatever its result, also when called through the base class.
-    void Changed() override
-    {
-        m_clean = 0;
-        m_keepable = false;
-        m_preparedKey.clear();   // no longer the key of what memory holds
-    }
+    void Changed() override;
 
 private:
     int Load();
@@ -63,6 +60,18 @@ private:
     void Keep(const std::string& key, uint64_t print);
     // The database's path and its temporary sibling: 0 or the failure.
     int Paths(CcString& path, CcString& temp);
+    // Whether the tree reads back as it is, and its print: worked out on a
+    // thread of its own while the file is written (the tree does not change
+    // between PrepareCommit and PlaceCommit), or here where none was had.
+    struct KeepFacts {
+        bool readsBack = false;
+        uint64_t print = 0;
+    };
+    static KeepFacts KeepFactsOf(const MarkupNode* root);
+    void StartKeepFacts();
+    KeepFacts TakeKeepFacts();
+    // Waits for facts no longer wanted, before the tree may change.
+    void DropKeepFacts();
 
     int m_clean;       // 1: the file holds what memory holds
     int m_loadFailed;  // the last load's failure, 0 after a good one
@@ -74,4 +83,5 @@ private:
     std::string m_keepKey;
     uint64_t m_keepPrint = 0;
     bool m_placed = false;    // renamed into place, the directory not yet synced
+    std::future<KeepFacts> m_keepFacts;   // while prepared, if a thread was had
 };
