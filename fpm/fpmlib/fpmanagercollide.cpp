@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "ccstring.h"
 #include "ccstringhashtable.h"
@@ -17,6 +21,7 @@
 #include "fpmheadernames.h"
 #include "fpmheadertree.h"
 #include "fpminstalledfiles.h"
+#include "fpmslices.h"
 #include "installpackage.h"
 #include "fpmpackage.h"
 #include "fpmrecords.h"
@@ -98,21 +103,6 @@ bool ListedBefore(const FPMFileList& files, int32_t at)
     return false;
 }
 
-// Every installed file, counted first so that the index is made once: one
-// grown by doubling is rebuilt a dozen times over a large database.
-size_t InstalledFileCount(FPMDatabase& database)
-{
-    size_t files = 0;
-    FPMDatabaseIterator installed(database);
-    FPMPackage entry;
-    while (installed.Next(entry) == 1) {
-        const MarkupNode* list = fpmtree::Element(entry.GetNode(), fpmhdr::kFiles);
-        for (const MarkupNode* c = MarkupNode::GetFirstChild(list); c != nullptr; c = c->GetNextSibling())
-            ++files;
-    }
-    return files;
-}
-
 } // namespace
 
 namespace {
@@ -145,40 +135,109 @@ int AddPath(Claim claim, const FPMPackage& package, const char* path, ListedBefo
     return FPM_ERR_INTERNAL;
 }
 
+// One installed file's name where it lies in the tree, with its hash and
+// its "File" element.
+struct InstalledName {
+    const char* path;
+    uint32_t hash;
+    const MarkupNode* file;
+};
+
+// An installed entry's named files in order (empty names left out), and
+// whether one had no name.
+struct GatheredEntry {
+    const MarkupNode* entry = nullptr;
+    const InstalledName* names = nullptr;
+    size_t count = 0;
+    bool nameless = false;
+};
+
+// From this many installed entries on, a few threads gather their names.
+constexpr size_t kGatherSharedFrom = 512;
+constexpr size_t kGatherThreads = 4;
+
+// Every installed entry's file names and their hashes, read from the tree
+// (a walk over every entry's children, most of the check's time at
+// thousands of packages) side by side for a large database; the claims then
+// go in the database's order. False when out of memory.
+bool GatherInstalled(FPMDatabase& database, std::vector<GatheredEntry>& gathered,
+                     std::deque<std::vector<InstalledName>>& store, size_t& total)
+{
+    FPMDatabaseIterator it(database);
+    FPMPackage entry;
+    while (it.Next(entry) == 1) {
+        gathered.emplace_back();
+        gathered.back().entry = entry.GetNode();
+    }
+    std::mutex mutex;
+    bool failed = false;
+    auto gather = [&](size_t from, size_t to) {
+        std::vector<InstalledName>* names = nullptr;
+        try {
+            std::lock_guard<std::mutex> lock(mutex);
+            store.emplace_back();
+            names = &store.back();
+            size_t count = 0;
+            for (size_t i = from; i < to; ++i)
+                for (const MarkupNode* c = MarkupNode::GetFirstChild(fpmtree::Element(gathered[i].entry, fpmhdr::kFiles));
+                     c != nullptr; c = c->GetNextSibling())
+                    ++count;
+            names->reserve(count);
+        } catch (const std::bad_alloc&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            failed = true;
+            return;
+        }
+        for (size_t i = from; i < to; ++i) {
+            GatheredEntry& g = gathered[i];
+            const size_t first = names->size();
+            for (const MarkupNode* c = MarkupNode::GetFirstChild(fpmtree::Element(g.entry, fpmhdr::kFiles));
+                 c != nullptr; c = c->GetNextSibling()) {
+                const char* path = fpmtree::ChildText(c, fpmhdr::kName);
+                if (path == nullptr)
+                    g.nameless = true;
+                else if (*path != '\0')
+                    names->push_back(InstalledName{path, FPMInstalledFiles::Hash(path), c});
+            }
+            g.names = names->data() + first;
+            g.count = names->size() - first;
+        }
+    };
+    FPMInSlices(gathered.size(), gathered.size() >= kGatherSharedFrom ? kGatherThreads : 1, gather);
+    total = 0;
+    for (const std::vector<InstalledName>& names : store)
+        total += names.size();
+    return !failed;
+}
+
 // An installed entry's files as AddPackageFiles adds them, their names read
 // from the entry's tree where they lie: no list of every file's name, sum
 // and mode is copied out for each of the database's packages. Rows come in
 // the same order: the entry's fault (a file without a name) first.
-int AddInstalledFiles(FPMInstalledFiles& installed, const FPMPackage& entry, FPMResultList* results)
+int AddInstalledFiles(FPMInstalledFiles& installed, const GatheredEntry& gathered, FPMResultList* results)
 {
-    const MarkupNode* files = fpmtree::Element(entry.GetNode(), fpmhdr::kFiles);
+    const FPMPackage entry(const_cast<MarkupNode*>(gathered.entry));
+    const MarkupNode* files = fpmtree::Element(gathered.entry, fpmhdr::kFiles);
     const char* owner = FPMNameText(entry);
     FPMResultList rows;
     FPMResultList* own = results != nullptr ? &rows : nullptr;
-    bool nameless = false;
     int result = FPM_ERR_OK;
-    for (const MarkupNode* c = MarkupNode::GetFirstChild(files); c != nullptr; c = c->GetNextSibling()) {
-        const char* path = fpmtree::ChildText(c, fpmhdr::kName);
-        if (path == nullptr) {
-            nameless = true;
-            continue;
-        }
-        if (*path == '\0')
-            continue;
+    for (size_t i = 0; i < gathered.count; ++i) {
+        const InstalledName& name = gathered.names[i];
         auto listedBefore = [&]() {
-            for (const MarkupNode* b = MarkupNode::GetFirstChild(files); b != c; b = b->GetNextSibling()) {
-                const char* name = fpmtree::ChildText(b, fpmhdr::kName);
-                if (name != nullptr && std::strcmp(name, path) == 0)
+            for (const MarkupNode* b = MarkupNode::GetFirstChild(files); b != name.file; b = b->GetNextSibling()) {
+                const char* other = fpmtree::ChildText(b, fpmhdr::kName);
+                if (other != nullptr && std::strcmp(other, name.path) == 0)
                     return true;
             }
             return false;
         };
-        const int rc = AddPath([&](const char* p) { return installed.Insert(p, owner); }, entry, path, listedBefore,
-                               own);
+        const int rc = AddPath([&](const char* p) { return installed.Insert(p, name.hash, owner); }, entry,
+                               name.path, listedBefore, own);
         if (rc != FPM_ERR_OK)
             result = rc;
     }
-    if (nameless) {
+    if (gathered.nameless) {
         FPMAppendPackageRow(results, FPM_ERR_CORRUPT, entry, "");
         if (result == FPM_ERR_OK)
             result = FPM_ERR_CORRUPT;
@@ -238,14 +297,23 @@ int FPManager::CheckFileCollisions(FPMDatabase& database, FPMInstallPackage** pa
 {
     if (packages == nullptr || count < 0)
         return FPM_ERR_ARGUMENT;
+    std::vector<GatheredEntry> gathered;
+    std::deque<std::vector<InstalledName>> names;
+    size_t total = 0;
     FPMInstalledFiles installedFiles;
-    if (!installedFiles.Reserve(InstalledFileCount(database)))
+    try {
+        if (!GatherInstalled(database, gathered, names, total))
+            return FPM_ERR_MEMORY;
+    } catch (const std::bad_alloc&) {
+        return FPM_ERR_MEMORY;
+    }
+    // Sized once: an index grown by doubling is rebuilt a dozen times over
+    // a large database.
+    if (!installedFiles.Reserve(total))
         return FPM_ERR_MEMORY;
     CcStringHashTable table(kBuckets, kMaxLoad);
     int result = FPM_ERR_OK;
-    FPMDatabaseIterator installed(database);
-    FPMPackage entry;
-    while (installed.Next(entry) == 1) {
+    for (const GatheredEntry& entry : gathered) {
         const int rc = AddInstalledFiles(installedFiles, entry, results);
         if (rc != FPM_ERR_OK)
             result = rc;

@@ -65,9 +65,13 @@ bool FPMInstalledFiles::Reserve(size_t names)
 
 int32_t FPMInstalledFiles::Insert(const char* path, const char* owner)
 {
+    return Insert(path, Hash(path), owner);
+}
+
+int32_t FPMInstalledFiles::Insert(const char* path, uint32_t hash, const char* owner)
+{
     if ((m_count + 1) * 3 > m_capacity * 2 && !Reserve((m_count + 1) * 2))
         return CC_ERR_MEMORY;
-    const uint32_t hash = Hash(path);
     Slot* slot = Probe(path, hash);
     if (slot->path != nullptr)
         return CC_ERR_EXISTS;

@@ -25,8 +25,12 @@ public:
     // CC_OK when the name was added, CC_ERR_EXISTS when it is held already
     // (its holder stays), CC_ERR_MEMORY when no room could be had.
     int32_t Insert(const char* path, const char* owner);
+    // The same with the name's Hash, worked out ahead.
+    int32_t Insert(const char* path, uint32_t hash, const char* owner);
     // The owner of the name, or nullptr.
     const char* Find(const char* path) const;
+
+    static uint32_t Hash(const char* path);
 
 private:
     struct Slot {
@@ -34,7 +38,6 @@ private:
         uint32_t hash;
         uint32_t owner;   // into m_owners
     };
-    static uint32_t Hash(const char* path);
     // The slot holding the name, or the empty slot where it would go.
     Slot* Probe(const char* path, uint32_t hash) const;
     bool Grow(size_t capacity);

@@ -139,30 +139,47 @@ protected:
         const size_t bar = text.find('|');
         return bar == std::string::npos ? text : text.substr(0, bar) + App(text.substr(bar + 1));
     }
+
+    void CheckAmong(int fillers)
+    {
+        const InstalledDamage& c = GetParam();
+        ASSERT_EQ(Install({Package("a.fpm", {"a", "1.0", {{"a.txt", "a"}}})}), 0);
+        ASSERT_EQ(Install({Package("b.fpm", {"b", "1.0", {{"b.txt", "b"}, {"b2.txt", "b2"}}})}), 0);
+        std::string db = ReadHost("C:\\WINDOWS\\kvqfpm.db");
+        std::string more;
+        for (int i = 0; i < fillers; ++i)
+            more += "<FPMHeader><Name>f" + std::to_string(i) + "</Name><Version>1</Version><Files><File><Name>"
+                    + App("f" + std::to_string(i) + ".txt") + "</Name></File></Files></FPMHeader>\n";
+        db.insert(db.rfind("<FPMHeader>"), more);
+        for (const auto& edit : c.edits) {
+            const std::string from = Full(edit.first);
+            const size_t at = db.find(from, db.rfind("<FPMHeader>"));
+            ASSERT_NE(at, std::string::npos) << db;
+            db.replace(at, from.size(), Full(edit.second));
+        }
+        WriteHost("C:\\WINDOWS\\kvqfpm.db", db);
+        EXPECT_EQ(Install({Package("c.fpm", {"c", "1.0", {{"c.txt", "c"}}})}), c.result);
+        std::vector<std::string> rows;
+        for (const std::string& row : c.rows)
+            rows.push_back(Full(row));
+        EXPECT_EQ(Rows(results, true), rows);
+        EXPECT_FALSE(Exists(App("c.txt")));
+    }
 };
 
 // Installed packages at odds with each other or with themselves fail every
 // later install, with rows that name them in the order the check meets
-// them, however it reads their files.
+// them, however it reads their files; also with fillers more packages
+// installed between a and b (a large database's names are gathered by a few
+// threads).
 TEST_P(InstalledDamageTest, FailsTheNextInstall)
 {
-    const InstalledDamage& c = GetParam();
-    ASSERT_EQ(Install({Package("a.fpm", {"a", "1.0", {{"a.txt", "a"}}})}), 0);
-    ASSERT_EQ(Install({Package("b.fpm", {"b", "1.0", {{"b.txt", "b"}, {"b2.txt", "b2"}}})}), 0);
-    std::string db = ReadHost("C:\\WINDOWS\\kvqfpm.db");
-    for (const auto& edit : c.edits) {
-        const std::string from = Full(edit.first);
-        const size_t at = db.find(from, db.rfind("<FPMHeader>"));
-        ASSERT_NE(at, std::string::npos) << db;
-        db.replace(at, from.size(), Full(edit.second));
-    }
-    WriteHost("C:\\WINDOWS\\kvqfpm.db", db);
-    EXPECT_EQ(Install({Package("c.fpm", {"c", "1.0", {{"c.txt", "c"}}})}), c.result);
-    std::vector<std::string> rows;
-    for (const std::string& row : c.rows)
-        rows.push_back(Full(row));
-    EXPECT_EQ(Rows(results, true), rows);
-    EXPECT_FALSE(Exists(App("c.txt")));
+    CheckAmong(0);
+}
+
+TEST_P(InstalledDamageTest, FailsTheNextInstallAmongMany)
+{
+    CheckAmong(700);
 }
 
 INSTANTIATE_TEST_SUITE_P(
