@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "fpmheadertree.h"
-#include "fpmpackage.h"
 #include "fpmpackageset.h"
 #include "fpmslices.h"
 #include "markupnode.h"
@@ -21,11 +20,7 @@ constexpr unsigned kMaxThreads = 4;
 
 void FPMEntriesWithGroup(const FPMPackageSet& set, const char* group, std::vector<MarkupNode*>& entries)
 {
-    entries.clear();
-    FPMPackageSetIterator it(set, FPM_SET_ALL);
-    FPMPackage package;
-    while (it.Next(package) != 0)
-        entries.push_back(package.GetNode());
+    entries = set.Entries();
     const unsigned threads = std::min(std::thread::hardware_concurrency(), kMaxThreads);
     if (entries.size() < kSharedFrom || threads < 2)
         return;

@@ -143,6 +143,23 @@ int FPMPackageSet::CheckDependencies(const FPMPackage& package, FPMResultList& r
     return FPMCheckDependencies(package, results, SetLookup, this, second);
 }
 
+const std::vector<MarkupNode*>& FPMPackageSet::Entries() const
+{
+    if (m_entriesAt == m_changes)
+        return m_entries;
+    m_entries.clear();
+    try {
+        FPMPackageSetIterator it(*this, FPM_SET_ALL);
+        FPMPackage package(static_cast<MarkupNode*>(nullptr));
+        while (it.Next(package) != 0)
+            m_entries.push_back(package.GetNode());
+        m_entriesAt = m_changes;
+    } catch (const std::bad_alloc&) {
+        m_entries.clear();
+    }
+    return m_entries;
+}
+
 int FPMPackageSet::CheckAllDependencies(FPMResultList& results)
 {
     // A package without dependencies has nothing to check.

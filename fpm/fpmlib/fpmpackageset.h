@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ccobject.h"
 #include "markupnodemap.h"
@@ -44,6 +45,10 @@ public:
     // Counts the changes of which names the set holds (adds, removes,
     // clears), so that a set built from this one can tell it is current.
     uint64_t Changes() const { return m_changes; }
+    // The entries in the order an iterator gives them (marked or not), kept
+    // while the set is unchanged: a dependency round walks a large set
+    // several times. Empty when out of memory.
+    const std::vector<MarkupNode*>& Entries() const;
 
     // As for FPMDatabase, over the set's packages in iteration order.
     int FindLanguagePack(const char* name, const char* version, const char* langtag,
@@ -57,6 +62,8 @@ private:
     MarkupNodeMap m_packages;  // name -> header root
     MarkupNodeMap m_marks;     // name -> header root, for marked names
     uint64_t m_changes = 0;
+    mutable std::vector<MarkupNode*> m_entries;
+    mutable uint64_t m_entriesAt = UINT64_MAX;   // m_changes when m_entries was made
 };
 
 enum : int {
