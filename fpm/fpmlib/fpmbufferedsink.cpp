@@ -20,15 +20,21 @@ FPMBufferedSink::~FPMBufferedSink()
     Stop();
 }
 
-bool FPMBufferedSink::Put(const std::string& block)
+bool FPMBufferedSink::Put(const std::string& block, bool digest)
 {
     if (plat::Write(m_fd, block.data(), block.size()) < 0)
         return false;
-    m_sha1.Update(reinterpret_cast<const unsigned char*>(block.data()), static_cast<int>(block.size()));
+    if (digest)
+        DigestBlock(block);
     m_written += block.size();
     if (m_copy != nullptr)
         m_copy->append(block);
     return true;
+}
+
+void FPMBufferedSink::DigestBlock(const std::string& block)
+{
+    m_sha1.Update(reinterpret_cast<const unsigned char*>(block.data()), static_cast<int>(block.size()));
 }
 
 int FPMBufferedSink::Write(const char* text)
@@ -60,6 +66,11 @@ int FPMBufferedSink::Hand()
         m_pending.clear();
         return m_failed ? MARKUP_ERR_WRITE : MARKUP_OK;
     }
+    // Digested here while the thread writes the blocks before it: the
+    // digest and the write of a large text each take about as long as
+    // forming it on a few threads.
+    if (!m_failed)
+        DigestBlock(m_pending);
     std::string next;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -93,7 +104,7 @@ void FPMBufferedSink::Work()
         m_queue.pop_front();
         const bool failed = m_failed;
         lock.unlock();
-        const bool put = !failed && Put(block);
+        const bool put = !failed && Put(block, false);
         lock.lock();
         if (!put)
             m_failed = true;

@@ -2,10 +2,10 @@
 // descriptor in large blocks: a database of thousands of entries is written
 // in a few hundred writes instead of one per line. It keeps the length and
 // the SHA-1 digest of what it wrote, which name the file in the journal.
-// From the second block on, a thread of its own digests and writes each
-// block while the writer forms the next, so that a large database's digest
-// and writes do not wait on the walk over its tree; a text of one block
-// never starts it.
+// From the second block on, a thread of its own writes each block while
+// the writer digests it and forms the next, so that a large database's
+// digest and writes do not wait on each other or on the walk over its tree;
+// a text of one block never starts it.
 #pragma once
 
 #include <atomic>
@@ -43,8 +43,10 @@ public:
     void CopyTo(std::string* copy) { m_copy = copy; }
 
 private:
-    // Writes, digests and copies one block: false when the write failed.
-    bool Put(const std::string& block);
+    // Writes, digests (unless the block was digested when handed on) and
+    // copies one block: false when the write failed.
+    bool Put(const std::string& block, bool digest = true);
+    void DigestBlock(const std::string& block);
     // The full block to the thread (started at the second one), or put.
     int Hand();
     void Work();
