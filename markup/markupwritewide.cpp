@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -17,9 +18,11 @@ namespace {
 
 constexpr unsigned kMaxWorkers = 4;
 // Children in one run: a run's text is some tens of KiB.
-constexpr size_t kRunChildren = 64;
-// Runs formed ahead of the one the sink takes next, per worker.
-constexpr size_t kAheadPerWorker = 4;
+constexpr size_t kRunChildren = 32;
+// Runs formed ahead of the one the sink takes next, per worker: enough to
+// keep the workers busy, few enough that a large tree's text adds little
+// to the peak.
+constexpr size_t kAheadPerWorker = 2;
 
 class StringSink : public MarkupSink {
 public:
@@ -109,8 +112,12 @@ private:
     {
         StringSink sink(run.text);
         const size_t end = std::min(m_children.size(), (index + 1) * kRunChildren);
-        for (size_t i = index * kRunChildren; i < end && run.rc == MARKUP_OK; ++i)
-            run.rc = MarkupNode::Write(m_children[i], &sink, 1);
+        try {
+            for (size_t i = index * kRunChildren; i < end && run.rc == MARKUP_OK; ++i)
+                run.rc = MarkupNode::Write(m_children[i], &sink, 1);
+        } catch (const std::bad_alloc&) {
+            run.rc = MARKUP_ERR_MEMORY;
+        }
     }
 
     const std::vector<const MarkupNode*>& m_children;

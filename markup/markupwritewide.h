@@ -9,5 +9,6 @@ class MarkupSink;
 // same order, the same result. From wideFrom children on, runs of children
 // are formed into text by up to workers threads (0: as many as the machine
 // has, at most four) and each run is handed to the sink in one call of many
-// lines, in order; a few runs wait at most, so memory stays small.
+// lines, in order; a few runs wait at most, so memory stays small. A run
+// that cannot have the memory for its text gives MARKUP_ERR_MEMORY.
 int MarkupWriteWide(const MarkupNode* node, MarkupSink* sink, unsigned workers = 0, unsigned wideFrom = 512);

@@ -135,12 +135,11 @@ int AddPath(Claim claim, const FPMPackage& package, const char* path, ListedBefo
     return FPM_ERR_INTERNAL;
 }
 
-// One installed file's name where it lies in the tree, with its hash and
-// its "File" element.
+// One installed file's name where it lies in the tree, with its hash: 16
+// bytes, since a large database has tens of thousands.
 struct InstalledName {
     const char* path;
     uint32_t hash;
-    const MarkupNode* file;
 };
 
 // An installed entry's named files in order (empty names left out), and
@@ -197,7 +196,7 @@ bool GatherInstalled(FPMDatabase& database, std::vector<GatheredEntry>& gathered
                 if (path == nullptr)
                     g.nameless = true;
                 else if (*path != '\0')
-                    names->push_back(InstalledName{path, FPMInstalledFiles::Hash(path), c});
+                    names->push_back(InstalledName{path, FPMInstalledFiles::Hash(path)});
             }
             g.names = names->data() + first;
             g.count = names->size() - first;
@@ -217,16 +216,19 @@ bool GatherInstalled(FPMDatabase& database, std::vector<GatheredEntry>& gathered
 int AddInstalledFiles(FPMInstalledFiles& installed, const GatheredEntry& gathered, FPMResultList* results)
 {
     const FPMPackage entry(const_cast<MarkupNode*>(gathered.entry));
-    const MarkupNode* files = fpmtree::Element(gathered.entry, fpmhdr::kFiles);
     const char* owner = FPMNameText(entry);
     FPMResultList rows;
     FPMResultList* own = results != nullptr ? &rows : nullptr;
     int result = FPM_ERR_OK;
     for (size_t i = 0; i < gathered.count; ++i) {
         const InstalledName& name = gathered.names[i];
+        // The name is the File's own text: the walk stops at its File.
         auto listedBefore = [&]() {
-            for (const MarkupNode* b = MarkupNode::GetFirstChild(files); b != name.file; b = b->GetNextSibling()) {
+            const MarkupNode* files = fpmtree::Element(gathered.entry, fpmhdr::kFiles);
+            for (const MarkupNode* b = MarkupNode::GetFirstChild(files); b != nullptr; b = b->GetNextSibling()) {
                 const char* other = fpmtree::ChildText(b, fpmhdr::kName);
+                if (other == name.path)
+                    return false;
                 if (other != nullptr && std::strcmp(other, name.path) == 0)
                     return true;
             }
