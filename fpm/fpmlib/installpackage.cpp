@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "fpmcodes.h"
@@ -100,6 +101,7 @@ int FPMInstallPackage::Install(Transfs& transfs, FPMResultList& results, CcProgr
         return PackageRow(results, Get(), GetRefusedName());
     // Nothing is written through a link below the root.
     TransfsRootScope below(transfs, GetRoot());
+    TransfsUpcomingScope ahead(transfs, this);
     int rc = MakeRoot(transfs, results);
     if (rc != 0) {
         INSTALLER_LOG("Can't create directory: %s\n", GetRoot());
@@ -218,6 +220,21 @@ int FPMInstallPackage::InstallFile(TarEntry& entry, Transfs& transfs, FPMResultL
         return FPM_ERR_IO;
     }
     return n < 0 || copied != entry.GetSize() ? FPM_ERR_EOF : 0;
+}
+
+void FPMInstallPackage::Upcoming(const char* path, size_t most, std::vector<const char*>& out)
+{
+    const MarkupNode* file = EntryFile();
+    const char* listed = file != nullptr ? ChildText(file, fpmhdr::kName) : nullptr;
+    if (listed == nullptr || std::strcmp(listed, path) != 0)
+        return;
+    for (const MarkupNode* next = file->GetNextSibling(); next != nullptr && out.size() < most;
+         next = next->GetNextSibling()) {
+        const char* name = ChildText(next, fpmhdr::kName);
+        if (name == nullptr)
+            return;
+        out.push_back(name);
+    }
 }
 
 int FPMInstallPackage::RecordModes(FPMResultList& results)

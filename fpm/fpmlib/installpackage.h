@@ -9,16 +9,17 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "installmap.h"
+#include "transfs.h"
 
 class CcProgress;
 class MarkupNode;
 class FPMResultList;
 class TarEntry;
-class Transfs;
 
-class FPMInstallPackage : public FPMInstallMap {
+class FPMInstallPackage : public FPMInstallMap, private TransfsUpcoming {
 public:
     explicit FPMInstallPackage(const char* path);
     ~FPMInstallPackage() override;
@@ -46,6 +47,9 @@ private:
     int InstallEntry(TarEntry& entry, Transfs& transfs, FPMResultList& results);
     int InstallFile(TarEntry& entry, Transfs& transfs, FPMResultList& results);
     int RecordModes(FPMResultList& results);
+    // The files listed after the entry's in the header, which a payload
+    // written from the header gives next.
+    void Upcoming(const char* path, size_t most, std::vector<const char*>& out) override;
     // Steps up to the bytes read so far, or up to all of them.
     void ReportRead(bool all = false);
 

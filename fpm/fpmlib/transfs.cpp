@@ -19,16 +19,6 @@ constexpr unsigned kOwnerWrite = 0200;
 constexpr int kPermissionBits = 0777;
 constexpr int kKeptNameTries = 64;
 
-// How much of path names its directory: up to its last separator.
-size_t DirectoryLength(const char* path)
-{
-    size_t length = 0;
-    for (size_t i = 0; path[i] != '\0'; ++i)
-        if (plat::IsSeparator(path[i]))
-            length = i;
-    return length;
-}
-
 // The directory path lies in, by the C runtime's split: empty when path has
 // no directory part or lies in a root directory.
 std::string ParentOf(const char* path)
@@ -53,6 +43,15 @@ std::string ParentOf(const char* path)
 } // namespace
 
 Transfs::Transfs() : m_lastError(TRANSFS_OK) {}
+
+size_t Transfs::DirectoryLength(const char* path)
+{
+    size_t length = 0;
+    for (size_t i = 0; path[i] != '\0'; ++i)
+        if (plat::IsSeparator(path[i]))
+            length = i;
+    return length;
+}
 
 int Transfs::SetRoot(const char* root)
 {
@@ -97,7 +96,7 @@ int Transfs::Step(const TransfsEntry& undo, const TransfsEntry& commit, Change c
     if (undoBelow.root.Assign(m_root.GetBuffer()) != 0 || commitBelow.root.Assign(m_root.GetBuffer()) != 0)
         return Fail(TRANSFS_NOMEM);
     if (m_file != nullptr) {
-        const int code = m_file->AppendStep(undoBelow, commitBelow, undoBelow.record);
+        const int code = Record(undoBelow, commitBelow);
         if (code != TRANSFS_OK)
             return Fail(code);
     }
@@ -152,8 +151,10 @@ int Transfs::MakeDir(const char* path, int mode)
         return Fail(TRANSFS_EXISTS);
     if (code == TRANSFS_LINK)
         return code;
-    return Step(TransfsEntry(TRANSFS_REMOVE_DIR, path), TransfsEntry(),
-                [&] { return FS_mkdir(path, mode); });
+    code = Step(TransfsEntry(TRANSFS_REMOVE_DIR, path), TransfsEntry(), [&] { return FS_mkdir(path, mode); });
+    if (code == TRANSFS_OK)
+        m_madeDir.assign(path);
+    return code;
 }
 
 int Transfs::RemoveDir(const char* path)
@@ -285,6 +286,7 @@ void Transfs::ForgetLearnt()
 {
     m_exactPerms.clear();
     m_knownParent.clear();
+    m_madeDir.clear();
 }
 
 bool Transfs::CreatesExactly(const char* path, int perm) const

@@ -42,6 +42,15 @@
 
 class TransfsJournalFile;
 
+// What a caller knows of the files it is about to create: the paths that
+// the creates after the one of path will likely name, in order, up to most
+// (texts that last while the caller's creates do).
+class TransfsUpcoming {
+public:
+    virtual ~TransfsUpcoming() = default;
+    virtual void Upcoming(const char* path, size_t most, std::vector<const char*>& out) = 0;
+};
+
 class Transfs : public CcObject {
 public:
     Transfs();
@@ -131,6 +140,16 @@ public:
     // replay's is.
     int RecoverEntry(const TransfsEntry& entry);
 
+    // The caller's guess at its next creates (null for none). A create in a
+    // directory that this transaction made, where no step since changed
+    // directories, writes the records of the creates guessed to follow it
+    // there together with its own, in one write: nothing but this
+    // transaction has put a file there, so none of their paths holds a file
+    // that a recovery could take for the transaction's. A later create that
+    // names the next of them uses its record; any other step first cancels
+    // those left over, and no more are written ahead.
+    void SetUpcoming(TransfsUpcoming* upcoming) { m_upcoming = upcoming; }
+
     int GetError() const { return m_lastError; }
     void SetError(int code) { m_lastError = code; }
     // Pending steps (each has one entry in either journal).
@@ -142,6 +161,8 @@ public:
 
 private:
     int Fail(int code) { return m_lastError = code; }
+    // How much of path names its directory: up to its last separator.
+    static size_t DirectoryLength(const char* path);
     // The code for errno, stored as the last error.
     int ErrnoToCode();
     // The root for the platform layer's walk: null for none.
@@ -155,6 +176,16 @@ private:
     // record.
     template <typename Change>
     int Step(const TransfsEntry& undo, const TransfsEntry& commit, Change change);
+    // Writes the step's record to the journal file, or takes the one written
+    // ahead for it: 0 with undo.record set, or a Transfs code.
+    int Record(TransfsEntry& undo, const TransfsEntry& commit);
+    // The create's record with those of the creates guessed to follow it.
+    int RecordAhead(TransfsEntry& undo, const TransfsEntry& commit);
+    // Cancel records for every record written ahead and not taken (one
+    // write): 0 or the write's code.
+    int CancelAhead();
+    // Whether path lies in the directory the last MakeDir made.
+    bool InMadeDirectory(const char* path) const;
     int SetModeJournaled(const char* path, const plat::FileInfo& saved, int mode);
     int RemoveLink(const char* path);
     // The journaled exclusive create of OpenNewFile with the permissions
@@ -187,7 +218,34 @@ private:
     // The text through the last separator of the path whose parent MakePath
     // last found as a directory or made; empty for none.
     std::string m_knownParent;
+    // The directory the last MakeDir made (as its path), while no step
+    // since changed directories; empty for none.
+    std::string m_madeDir;
+    struct Ahead {
+        std::string path;
+        int64_t record;
+    };
+    std::vector<Ahead> m_ahead;   // records written ahead, m_aheadAt the next to take
+    size_t m_aheadAt = 0;
+    bool m_aheadMissed = false;   // a guess failed: no more records ahead
+    TransfsUpcoming* m_upcoming = nullptr;
     std::unique_ptr<TransfsJournalFile> m_file;   // null: memory only
+};
+
+// Gives the transaction the caller's guess for a scope.
+class TransfsUpcomingScope {
+public:
+    TransfsUpcomingScope(Transfs& transfs, TransfsUpcoming* upcoming) : m_transfs(transfs)
+    {
+        m_transfs.SetUpcoming(upcoming);
+    }
+    ~TransfsUpcomingScope() { m_transfs.SetUpcoming(nullptr); }
+
+    TransfsUpcomingScope(const TransfsUpcomingScope&) = delete;
+    TransfsUpcomingScope& operator=(const TransfsUpcomingScope&) = delete;
+
+private:
+    Transfs& m_transfs;
 };
 
 // Sets the transaction's root for a scope and puts the previous one back.

@@ -42,7 +42,9 @@ void Transfs::RemoveFiles(const std::vector<const char*>& paths, std::vector<int
                 pairs.push_back(&p.undo);
                 pairs.push_back(&p.commit);
             }
-            const int written = m_file->AppendSteps(pairs, offsets);
+            int written = CancelAhead();
+            if (written == TRANSFS_OK)
+                written = m_file->AppendSteps(pairs, offsets);
             if (written != TRANSFS_OK) {
                 for (const Pending& p : run)
                     codes[p.index] = Fail(written);

@@ -202,6 +202,17 @@ int TransfsJournalFile::AppendCancel(int64_t offset)
     return code;
 }
 
+int TransfsJournalFile::AppendCancels(const std::vector<int64_t>& offsets)
+{
+    if (m_fd < 0 || offsets.empty())
+        return TRANSFS_OK;
+    std::string records;
+    for (const int64_t offset : offsets)
+        records += "X " + std::to_string(offset) + "\n";
+    int64_t at = 0;
+    return Append(records, at);
+}
+
 int TransfsJournalFile::AppendCommit(const TransfsCommitMark& mark)
 {
     std::string records = "C " + std::to_string(mark.device) + " " + std::to_string(mark.inode) + "\nD ";

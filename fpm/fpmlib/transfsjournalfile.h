@@ -50,6 +50,10 @@ public:
     // when that cannot be written, the file cut off at that record, which
     // drops the records after it too (the write's code).
     int AppendCancel(int64_t offset);
+    // The cancel records of several records whose steps were never begun,
+    // in one write: 0 or the write's code (the records stay; each names a
+    // change never made).
+    int AppendCancels(const std::vector<int64_t>& offsets);
     // The commit records of the mark, synced: 0 or a Transfs code.
     int AppendCommit(const TransfsCommitMark& mark);
     // Cuts off the commit records, so that a rollback once begun is never

@@ -17,6 +17,9 @@ int Transfs::RecordCommit(const TransfsCommitMark& mark)
 {
     if (m_file == nullptr || !m_file->IsOpen())
         return Fail(TRANSFS_OK);
+    const int cancelled = CancelAhead();
+    if (cancelled != TRANSFS_OK)
+        return Fail(cancelled);
     return Fail(m_file->AppendCommit(mark));
 }
 
@@ -86,6 +89,10 @@ int Transfs::Replay(TransfsJournal& journal, bool rollingBack)
     }
     m_undo.RemoveAll();
     m_commit.RemoveAll();
+    // Records written ahead went with the file's records or name creates
+    // never made.
+    m_ahead.clear();
+    m_aheadAt = 0;
     return Fail(result);
 }
 
