@@ -1,5 +1,6 @@
 // FPManager: verification of installed files against their records, and the
 // search for the package that owns a path.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <system_error>
@@ -76,11 +77,14 @@ int CheckFile(const FPMFile& file)
 
 // Below this many files a second thread costs more than it saves.
 constexpr int32_t kSharedFiles = 8;
+// Threads at most, the caller's among them: the reads and digests of a
+// large package's files spread over the cores a machine has.
+constexpr unsigned kMaxCheckThreads = 4;
 
 // Every file's check, codes in list order. The checks only read, so the
-// files are shared out, one at a time, with a second thread where there are
-// several and a thread can be had: reading and hashing a file then overlaps
-// with the next one's.
+// files are shared out, one at a time, with a few more threads where there
+// are several files and threads can be had: reading and hashing files then
+// overlap.
 std::vector<int> CheckFiles(const FPMFileList& files)
 {
     const int32_t count = files.Count();
@@ -90,16 +94,19 @@ std::vector<int> CheckFiles(const FPMFileList& files)
         for (int32_t i; (i = next.fetch_add(1)) < count;)
             codes[static_cast<size_t>(i)] = CheckFile(*files.GetAt(i));
     };
-    std::thread helper;
+    std::vector<std::thread> helpers;
     if (count >= kSharedFiles) {
-        try {
-            helper = std::thread(work);
-        } catch (const std::system_error&) {
-            // The files are all checked here.
+        const unsigned threads = std::max(2u, std::min(std::thread::hardware_concurrency(), kMaxCheckThreads));
+        for (unsigned t = 1; t < threads && static_cast<int32_t>(t) * kSharedFiles <= count; ++t) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;   // the rest is checked by those there are
+            }
         }
     }
     work();
-    if (helper.joinable())
+    for (std::thread& helper : helpers)
         helper.join();
     return codes;
 }
