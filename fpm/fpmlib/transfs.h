@@ -226,6 +226,7 @@ private:
         int64_t record;
     };
     std::vector<Ahead> m_ahead;   // records written ahead, m_aheadAt the next to take
+    std::string m_aheadRoot;      // the root they were written below
     size_t m_aheadAt = 0;
     bool m_aheadMissed = false;   // a guess failed: no more records ahead
     TransfsUpcoming* m_upcoming = nullptr;

@@ -32,7 +32,9 @@ bool Transfs::InMadeDirectory(const char* path) const
 
 int Transfs::Record(TransfsEntry& undo, const TransfsEntry& commit)
 {
-    if (m_aheadAt < m_ahead.size() && IsCreate(undo, commit) && m_ahead[m_aheadAt].path == undo.path.GetBuffer()) {
+    // Taken only below the root it was written below: the record names it.
+    if (m_aheadAt < m_ahead.size() && IsCreate(undo, commit) && m_ahead[m_aheadAt].path == undo.path.GetBuffer() &&
+        m_aheadRoot == undo.root.GetBuffer()) {
         undo.record = m_ahead[m_aheadAt].record;
         if (++m_aheadAt == m_ahead.size()) {
             m_ahead.clear();
@@ -80,6 +82,7 @@ int Transfs::RecordAhead(TransfsEntry& undo, const TransfsEntry& commit)
     undo.record = offsets[0];
     m_ahead.clear();
     m_aheadAt = 0;
+    m_aheadRoot = undo.root.GetBuffer();
     for (size_t i = 0; i < ahead.size(); ++i)
         m_ahead.push_back(Ahead{ahead[i].path.GetBuffer(), offsets[i + 1]});
     FPMTestPointReached(FPMTestPoint::JournalRecord);

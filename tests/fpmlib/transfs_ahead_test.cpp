@@ -152,4 +152,35 @@ TEST(TransfsAhead, RecordsGoAheadOnlyWhereNothingButTheTransactionPutFiles)
     }
 }
 
+// A record written ahead below one root is not taken by a create below
+// another: the record names the root its step is replayed below.
+TEST(TransfsAhead, ARecordAheadIsTakenOnlyBelowItsRoot)
+{
+    TempMachine machine;
+    ASSERT_TRUE(machine.Ok());
+    ASSERT_EQ(plat::MakeDir("C:\\app"), 0);
+    const std::vector<std::string> guessed = AheadNames("C:\\app\\new", 4);
+    Transfs t(kAheadJournal);
+    AheadGuess guess(guessed);
+    TransfsUpcomingScope upcoming(t, &guess);
+    ASSERT_EQ(t.SetRoot("C:\\app"), TRANSFS_OK);
+    ASSERT_EQ(t.MakeDir("C:\\app\\new", 0755), TRANSFS_OK);
+    for (size_t i = 0; i < guessed.size(); ++i) {
+        if (i == 2) {
+            ASSERT_EQ(t.SetRoot("C:\\app\\new"), TRANSFS_OK);
+        }
+        const int fd = t.OpenNewFile(guessed[i].c_str(), 0644);
+        ASSERT_GE(fd, 0) << guessed[i];
+        ASSERT_EQ(plat::Close(fd), 0);
+    }
+    TransfsJournalText text;
+    TransfsParseJournal(GetFile(kAheadJournal), text);
+    std::vector<std::string> roots;
+    for (const TransfsJournalStep& step : text.steps)
+        if (!step.cancelled && step.undo.type == TRANSFS_REMOVE_FILE)
+            roots.push_back(step.undo.root.GetBuffer());
+    EXPECT_EQ(roots, (std::vector<std::string>{"C:\\app", "C:\\app", "C:\\app\\new", "C:\\app\\new"}));
+    EXPECT_EQ(t.Rollback(), TRANSFS_OK);
+}
+
 } // namespace
