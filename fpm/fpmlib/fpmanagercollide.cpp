@@ -171,16 +171,20 @@ bool GatherInstalled(FPMDatabase& database, std::vector<GatheredEntry>& gathered
     std::mutex mutex;
     bool failed = false;
     auto gather = [&](size_t from, size_t to) {
+        // Counted first, so that the names never move once gathered: the
+        // entries keep pointers into them.
+        size_t count = 0;
+        for (size_t i = from; i < to; ++i)
+            for (const MarkupNode* c = MarkupNode::GetFirstChild(fpmtree::Element(gathered[i].entry, fpmhdr::kFiles));
+                 c != nullptr; c = c->GetNextSibling())
+                ++count;
         std::vector<InstalledName>* names = nullptr;
         try {
-            std::lock_guard<std::mutex> lock(mutex);
-            store.emplace_back();
-            names = &store.back();
-            size_t count = 0;
-            for (size_t i = from; i < to; ++i)
-                for (const MarkupNode* c = MarkupNode::GetFirstChild(fpmtree::Element(gathered[i].entry, fpmhdr::kFiles));
-                     c != nullptr; c = c->GetNextSibling())
-                    ++count;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                store.emplace_back();
+                names = &store.back();
+            }
             names->reserve(count);
         } catch (const std::bad_alloc&) {
             std::lock_guard<std::mutex> lock(mutex);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "fpmheadertree.h"
+#include "fpmpackage.h"
 #include "fpmpackageset.h"
 #include "fpmslices.h"
 #include "markupnode.h"
@@ -34,4 +35,20 @@ void FPMEntriesWithGroup(const FPMPackageSet& set, const char* group, std::vecto
         if (keep[i] != 0)
             entries[kept++] = entries[i];
     entries.resize(kept);
+}
+
+int FPMVisitWithGroup(const FPMPackageSet& set, const char* group,
+                      const std::function<int(const FPMPackage&)>& visit)
+{
+    std::vector<MarkupNode*> entries;
+    FPMEntriesWithGroup(set, group, entries);
+    int result = 0;
+    FPMPackage package(static_cast<MarkupNode*>(nullptr));
+    for (MarkupNode* entry : entries) {
+        package.SetNode(entry);
+        const int one = visit(package);
+        if (one != 0)
+            result = one;
+    }
+    return result;
 }

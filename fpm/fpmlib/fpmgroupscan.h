@@ -3,8 +3,10 @@
 // install visits each installed package for them, and almost none has any.
 #pragma once
 
+#include <functional>
 #include <vector>
 
+class FPMPackage;
 class FPMPackageSet;
 class MarkupNode;
 
@@ -13,3 +15,7 @@ class MarkupNode;
 // that have, looked over by a few threads. A visit of an entry left out
 // finds an empty group.
 void FPMEntriesWithGroup(const FPMPackageSet& set, const char* group, std::vector<MarkupNode*>& entries);
+// Visits those entries in that order: the last failure a visit returned, or
+// 0.
+int FPMVisitWithGroup(const FPMPackageSet& set, const char* group,
+                      const std::function<int(const FPMPackage&)>& visit);

@@ -163,17 +163,9 @@ const std::vector<MarkupNode*>& FPMPackageSet::Entries() const
 int FPMPackageSet::CheckAllDependencies(FPMResultList& results)
 {
     // A package without dependencies has nothing to check.
-    std::vector<MarkupNode*> entries;
-    FPMEntriesWithGroup(*this, fpmhdr::kDependencies, entries);
-    int rc = 0;
-    FPMPackage package;
-    for (MarkupNode* entry : entries) {
-        package.SetNode(entry);
-        const int one = CheckDependencies(package, results, nullptr);
-        if (one != 0)
-            rc = one;
-    }
-    return rc;
+    return FPMVisitWithGroup(*this, fpmhdr::kDependencies, [&](const FPMPackage& package) {
+        return CheckDependencies(package, results, nullptr);
+    });
 }
 
 FPMPackageSetIterator::FPMPackageSetIterator(const FPMPackageSet& set, int mode)

@@ -1,7 +1,6 @@
 #include "fpmselect.h"
 
 #include <new>
-#include <vector>
 
 #include "ccstring.h"
 #include "fpmcodes.h"
@@ -206,17 +205,7 @@ int FPMSelector::VisitTargetSet(TargetCache& cache, const char* group,
     if (rc != FPM_ERR_OK)
         return rc;
     const FPMPackageSet& target = *cache.set;
-    std::vector<MarkupNode*> entries;
-    FPMEntriesWithGroup(target, group, entries);
-    int result = FPM_ERR_OK;
-    FPMPackage package;
-    for (MarkupNode* entry : entries) {
-        package.SetNode(entry);
-        const int one = visit(package, target);
-        if (one != FPM_ERR_OK)
-            result = one;
-    }
-    return result;
+    return FPMVisitWithGroup(target, group, [&](const FPMPackage& package) { return visit(package, target); });
 }
 
 namespace {
